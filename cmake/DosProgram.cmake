@@ -1,0 +1,22 @@
+# tf_dos_program(TARGET NAME.EXT sources...): a program that the shell's command lines reach on
+# the Z: drive, built into dos/ under its DOS name (PKZIP.EXE, COMMAND.COM, PKSFX.PGM, ...).
+function(tf_dos_program target dos_name)
+  add_executable(${target} ${ARGN})
+  set_target_properties(${target} PROPERTIES
+    OUTPUT_NAME ${dos_name}
+    SUFFIX ""
+    RUNTIME_OUTPUT_DIRECTORY ${TF_DOS_DIR})
+  install(TARGETS ${target} RUNTIME DESTINATION lib/tallyforge/dos)
+endfunction()
+
+# tf_test(TARGET sources... LIBS libs...): a GoogleTest binary registered with CTest.
+function(tf_test target)
+  if(NOT TF_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
+  add_executable(${target} ${T_UNPARSED_ARGUMENTS})
+  target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "TF_BUILD_DIR=${CMAKE_BINARY_DIR};TF_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()

@@ -1,0 +1,33 @@
+// Code page 437, the program's own character set, against the host's UTF-8.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace dos {
+
+// The Unicode character that CP437 byte `b` shows on a PC screen. Codes below 32 and 127 are
+// the PC's glyphs (☺, ♥, ⌂, ...), not control characters.
+char32_t cp437ToUnicode(uint8_t b);
+
+// The CP437 byte for a Unicode character, or -1 when CP437 has none.
+int unicodeToCp437(char32_t c);
+
+// CP437 text as UTF-8, every byte mapped through cp437ToUnicode (so nothing comes out as a
+// control character).
+std::string cp437ToUtf8(std::string_view text);
+
+// A host name or text in UTF-8 as CP437: printable ASCII passes unchanged, other characters map
+// to their CP437 code, and anything CP437 lacks (or a byte of invalid UTF-8) becomes '?'.
+std::string utf8ToCp437(std::string_view text);
+
+// For host names at the library boundary: like utf8ToCp437, but control characters (below 32,
+// 127) stay as their byte values so that the name still round-trips; the screen shows them as
+// CP437 glyphs.
+std::string hostNameToDos(std::string_view host_name);
+
+// The host (UTF-8) form of a name typed in CP437.
+std::string dosNameToHost(std::string_view dos_name);
+
+}  // namespace dos

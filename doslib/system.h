@@ -1,0 +1,151 @@
+// The DOS personality: drives, current directories, paths, file services and listings on a
+// POSIX host, shared by the shell, the command interpreter and the utilities.
+//
+// Every DOS text here is CP437; host names are converted at this boundary. Every operation that
+// can fail returns a DOS error number (0 on success) and never throws or prints.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "attributes.h"
+#include "dos_error.h"
+#include "drive_map.h"
+
+namespace dos {
+
+struct DirEntry {
+  std::string name;       // the host name in CP437 ('?' for characters outside it), any length
+  std::string host_name;  // the name exactly as stored on the host
+  int attributes = 0;     // DOS attribute bits (attributes.h)
+  uint64_t size = 0;      // bytes; 0 for folders
+  int64_t mtime = 0;      // modification time, seconds since the Unix epoch
+};
+
+struct DiskSpace {
+  uint64_t total_bytes = 0;
+  uint64_t free_bytes = 0;  // what an ordinary user may still write
+  uint32_t bytes_per_sector = 512;
+  uint32_t sectors_per_cluster = 0;
+  uint64_t total_clusters = 0;
+  uint64_t free_clusters = 0;
+};
+
+// A DOS path resolved against the host.
+struct ResolvedPath {
+  char drive = 0;         // 'A'..'Z'
+  std::string dos_path;   // full DOS form, "C:\WORK\NOTES.TXT", in the case stored on the host
+  std::string host_path;  // the host path to use with POSIX calls
+  bool exists = false;    // the last component exists (every earlier one must)
+};
+
+class System {
+ public:
+  // The current drive and directories at start: the hand-over of a parent program when there is
+  // one (see handOverEnvironment), else the drive map of the environment with the current drive
+  // found from the host working directory (longest match; other drives in their root).
+  static System fromEnvironment(const std::string& dos_programs_dir);
+
+  // A fresh personality over `drives`, current drive and directory from the host working
+  // directory as above; when no drive holds it, the first mapped drive in its root.
+  explicit System(DriveMap drives);
+
+  const DriveMap& drives() const { return drives_; }
+
+  // Current drive, upper-case letter.
+  char currentDrive() const { return current_drive_; }
+  // 0, or 15 when `letter` is not mapped. The host working directory follows.
+  int setCurrentDrive(char letter);
+
+  // The current directory of drive `letter` (0 for the current drive), without drive and leading
+  // backslash: "" in the root, "UTILS\UNARC" below it. 0, or 15 for an unmapped drive.
+  int currentDirectory(char letter, std::string& directory) const;
+  // The current path of the current drive, "C:\" or "C:\UTILS\UNARC".
+  std::string currentPath() const;
+
+  // Makes a folder the current directory of the drive the path names (or of the current drive).
+  // The current drive does not change. 0, 3 when the folder does not exist, 15.
+  int changeDirectory(std::string_view dos_path);
+
+  // Resolves a DOS path: drive prefix optional, '\' and '/' both separate, runs of separators count
+  // as one, "." and ".." work ("..": no further than the root). Each component is matched to the
+  // host case-insensitively (an exact match first, else the first match in byte order). Every
+  // component but the last must exist (3 otherwise); a missing last one keeps the case typed.
+  // 0, 3, 15, or 5 for a folder that cannot be searched.
+  int resolve(std::string_view dos_path, ResolvedPath& out) const;
+
+  // The DOS form ("C:\WORK\A.TXT") of a host path, by the drive whose folder holds it (longest
+  // match); "" when no drive holds it.
+  std::string hostToDos(std::string_view host_path) const;
+
+  // File services, each acting on exactly the name resolved.
+  int makeDirectory(std::string_view dos_path);
+  int removeDirectory(std::string_view dos_path);  // 16 when current on any drive, 5 not empty
+  int deleteFile(std::string_view dos_path);       // 2, 3, 5 (read-only or a folder)
+  int rename(std::string_view from, std::string_view to);  // never replaces: 5 when `to` exists
+  int getAttributes(std::string_view dos_path, int& attributes) const;
+  int setAttributes(std::string_view dos_path, int attributes);  // 5 where xattrs are unsupported
+
+  // Opens a file for reading, or creates/truncates one for writing (in the case typed when new;
+  // a .COM or .EXE file created gets the run permission). Returns the host fd in `fd`.
+  int openRead(std::string_view dos_path, int& fd) const;
+  int create(std::string_view dos_path, int& fd);
+
+  // Gives a host file the run permission when its DOS extension is .COM or .EXE (used by every
+  // program that writes a file by other means than create()).
+  static void markProgram(const std::string& host_path);
+
+  // The entries matching a pattern: a folder part (DOS path) and a last component with '*' and
+  // '?'; an empty pattern or one ending in '\' or ':' means "*.*" there. Hidden and system entries
+  // are left out unless `include` has kHidden / kSystem; "." and ".." are never listed. Sorted by
+  // name (byte order of the CP437 form). 0; 18 when nothing matches; 3, 15, 5 as resolve.
+  int list(std::string_view pattern, int include, std::vector<DirEntry>& out) const;
+
+  // Total and free space of a drive (0 for the current drive). 0, or 15.
+  int diskSpace(char letter, DiskSpace& out) const;
+
+  // --- Across processes -------------------------------------------------------------------------
+  // Environment variables that hand the drive map, every drive's current directory and the
+  // current drive to a child: merged into `env` (name -> value).
+  void handOverEnvironment(std::map<std::string, std::string>& env) const;
+
+  // For a child that was handed over: writes its final state to the parent (the pipe named in the
+  // environment), if there is one. The interpreter calls this when it ends.
+  void handBack() const;
+
+  // The state as one text, and back (the form of the hand-back).
+  std::string serializeState() const;
+  // 0 when `state` was well formed and applied; 1 otherwise (nothing changed).
+  int restoreState(std::string_view state);
+
+  // The parent side of the hand-back: makes a pipe, adds its number to `env`; after the child
+  // has ended, collect() reads what the child wrote and applies it (nothing when it wrote nothing).
+  class HandBackChannel {
+   public:
+    HandBackChannel();
+    ~HandBackChannel();
+    HandBackChannel(const HandBackChannel&) = delete;
+    HandBackChannel& operator=(const HandBackChannel&) = delete;
+    void addTo(std::map<std::string, std::string>& env) const;
+    // Call in the parent once the child has started (closes the parent's copy of the write end).
+    void childStarted();
+    // Reads the child's state and applies it to `system`; true when there was one.
+    bool collect(System& system);
+    int writeFd() const { return write_fd_; }
+
+   private:
+    int read_fd_ = -1;
+    int write_fd_ = -1;
+  };
+
+ private:
+  DriveMap drives_;
+  char current_drive_ = 'C';
+  std::array<std::string, 26> current_dirs_;  // per drive, DOS form without leading '\'
+};
+
+}  // namespace dos

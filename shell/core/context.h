@@ -1,0 +1,24 @@
+// Everything a command reaches: the platform and the program-wide state.
+#pragma once
+
+#include "archive/archiver_profile.h"
+#include "core/error_trap.h"
+#include "platform/command_runner.h"
+#include "platform/dos_services.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "platform/speaker.h"
+
+namespace tf {
+
+struct Context {
+  Screen& screen;
+  Keyboard& keyboard;
+  Speaker& speaker;
+  DosServices& dos;
+  CommandRunner& runner;
+  ArchiverProfile profile;  // filled by start-up, changed by Select Compression Method
+  ErrorTrap trap;
+};
+
+}  // namespace tf

@@ -1,0 +1,42 @@
+// The operating-system side of the shell: drives, directories and files, with DOS error numbers.
+// One real implementation over the DOS personality library (host_dos_services.h); tests may
+// use it over a temporary folder mapped as C:, or a fake of their own.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "system.h"  // dos::DirEntry, dos::DiskSpace
+
+namespace tf {
+
+class DosServices {
+ public:
+  virtual ~DosServices() = default;
+
+  // Current drive letter, upper case ('C').
+  virtual char currentDrive() = 0;
+  // Current directory of drive `letter` (0: the current drive) without drive and leading '\'.
+  // 0, or 15 for an invalid drive.
+  virtual int currentDirectory(char letter, std::string& directory) = 0;
+
+  virtual int changeDirectory(std::string_view path) = 0;
+  virtual int makeDirectory(std::string_view path) = 0;
+  virtual int removeDirectory(std::string_view path) = 0;
+  virtual int deleteFile(std::string_view path) = 0;
+  virtual int rename(std::string_view from, std::string_view to) = 0;
+  virtual int getAttributes(std::string_view path, int& attributes) = 0;
+  virtual int setAttributes(std::string_view path, int attributes) = 0;
+  // 0 when the file can be opened for reading.
+  virtual int openForReading(std::string_view path) = 0;
+  // Appends `text` (CP437 bytes, written as they are) to a file, creating it. 0 or a DOS error.
+  virtual int appendToFile(std::string_view path, std::string_view text) = 0;
+
+  // Entries of a pattern, hidden and system left out, sorted by name; 0 or a DOS error (18 when
+  // nothing matches).
+  virtual int list(std::string_view pattern, std::vector<dos::DirEntry>& out) = 0;
+  virtual int diskSpace(char letter, dos::DiskSpace& out) = 0;
+};
+
+}  // namespace tf

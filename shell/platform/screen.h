@@ -1,0 +1,68 @@
+// The 25x80 text screen as the program sees it: CP437 cells in one of two colour pairs, a
+// cursor, and DOS teletype rules (text past column 80 wraps, past row 25 scrolls). It knows
+// nothing of terminals; the renderer shows it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tf {
+
+enum class Video : uint8_t {
+  kNormal,   // light grey on black
+  kReverse,  // black on light grey
+};
+
+struct Cell {
+  uint8_t ch = ' ';
+  Video video = Video::kNormal;
+  bool operator==(const Cell&) const = default;
+};
+
+class Screen {
+ public:
+  static constexpr int kRows = 25;
+  static constexpr int kCols = 80;
+
+  Screen();
+
+  // Blanks all cells in the video in force; cursor to row 1, column 1.
+  void clear();
+  // Rows and columns count from 1; out-of-range values are clamped to the screen.
+  void moveTo(int row, int col);
+  // Writes CP437 bytes at the cursor; every byte is a glyph (no control codes are interpreted).
+  // Past column 80 the text goes on at column 1 of the next row; past row 25 the screen scrolls.
+  void write(std::string_view text);
+  // write(), then a line end: the cursor goes to column 1 of the next row (scrolling at row 25).
+  void writeLine(std::string_view text);
+  void lineEnd();
+
+  void setVideo(Video video) { video_ = video; }
+  Video video() const { return video_; }
+
+  int row() const { return row_; }
+  int col() const { return col_; }
+  void setCursorVisible(bool visible) { cursor_visible_ = visible; }
+  bool cursorVisible() const { return cursor_visible_; }
+
+  const Cell& at(int row, int col) const { return cells_[row - 1][col - 1]; }
+  // The 80 CP437 bytes of a row.
+  std::string rowText(int row) const;
+
+ private:
+  void put(uint8_t ch);
+  void scrollUp();
+
+  std::array<std::array<Cell, kCols>, kRows> cells_;
+  Video video_ = Video::kNormal;
+  int row_ = 1;
+  int col_ = 1;
+  // After a write fills column 80 the cursor waits there; the next byte wraps (as the PC's BIOS
+  // teletype did), so writing exactly 80 characters on row 25 does not scroll.
+  bool pending_wrap_ = false;
+  bool cursor_visible_ = true;
+};
+
+}  // namespace tf
