@@ -6,4 +6,5 @@ list(APPEND TF_SHELL_SOURCES
 list(APPEND TF_SHELL_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/directory_listing_test.cc
   ${CMAKE_CURRENT_LIST_DIR}/directory_commands_test.cc
+  ${CMAKE_CURRENT_LIST_DIR}/directory_listing_host_test.cc
 )
