@@ -69,7 +69,7 @@ TEST_F(HostListingTest, HostNamesKeepTheGridAndNeverReachTheTerminalRaw) {
   // In byte order of the CP437 form; the name outside CP437 shows '?', long names are cut.
   EXPECT_EQ(textAt(s, 2, 1, 72),
             std::string("?       .txt      Sub         <DIR> a-rathe~.ma~      ") +
-                "bell\a    .txt      ");
+                "bell\a   .txt      ");
   // Control and escape bytes stay single bytes in their cells: the screen shows them as CP437
   // glyphs (the renderer never sends a cell's byte as a control code).
   EXPECT_EQ(textAt(s, 3, 1, 36), "caf\x82    .txt      esc\x1b[2J .txt      ");
