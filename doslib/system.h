@@ -94,6 +94,8 @@ class System {
   // a .COM or .EXE file created gets the run permission). Returns the host fd in `fd`.
   int openRead(std::string_view dos_path, int& fd) const;
   int create(std::string_view dos_path, int& fd);
+  // Opens a file for appending, creating it (in the case typed, like create()) when missing.
+  int openAppend(std::string_view dos_path, int& fd);
 
   // Gives a host file the run permission when its DOS extension is .COM or .EXE (used by every
   // program that writes a file by other means than create()).
@@ -143,9 +145,26 @@ class System {
   };
 
  private:
+  System() = default;
+  // Sets the current directory of a drive from its host form (below the drive's folder,
+  // '/'-separated, "" for the root); keeps the DOS form beside it.
+  void setDirectory(char letter, std::string host_relative);
+  // The host folder of a drive's current directory.
+  std::string currentHostDirectory(char letter) const;
+  // Takes the current drive and its directory from a host folder, by the drive whose folder
+  // holds it (longest match); false when no drive holds it.
+  bool followDirectory(const std::string& host_dir);
+  // The start as the constructor describes it, from the host working directory `cwd`.
+  void startFrom(const std::string& cwd);
+  // chdir() to the current drive's current directory (its root when that is gone).
+  int enterCurrentDirectory();
+  int openForWriting(std::string_view dos_path, int flags, int& fd);
+
   DriveMap drives_;
   char current_drive_ = 'C';
   std::array<std::string, 26> current_dirs_;  // per drive, DOS form without leading '\'
+  std::array<std::string, 26> current_host_;  // per drive, host form below the drive's folder
+  int hand_back_fd_ = -1;                     // the parent's pipe, when handed over
 };
 
 }  // namespace dos
