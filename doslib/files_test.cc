@@ -98,6 +98,24 @@ TEST_F(FilesTest, SettingAttributes) {
   EXPECT_EQ(attributes, 0);
 }
 
+TEST_F(FilesTest, AttributesWhereTheHostCannotKeepThem) {
+  // The host keeps no user extended attributes on a named pipe: hidden, system and archive
+  // cannot be set there, and the refusal changes nothing else either.
+  ASSERT_EQ(mkfifo(host("Pipe").c_str(), 0644), 0);
+  System system(drives());
+  EXPECT_EQ(system.setAttributes("pipe", kReadOnly | kHidden), kAccessDenied);
+  struct stat st;
+  ASSERT_EQ(stat(host("Pipe").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+  int attributes = -1;
+  ASSERT_EQ(system.getAttributes("pipe", attributes), 0);
+  EXPECT_EQ(attributes, 0);
+  // Read-only alone needs no extended attribute and still works.
+  ASSERT_EQ(system.setAttributes("pipe", kReadOnly), 0);
+  ASSERT_EQ(system.getAttributes("pipe", attributes), 0);
+  EXPECT_EQ(attributes, kReadOnly);
+}
+
 TEST_F(FilesTest, FoldersMadeAndRemoved) {
   System system(drives());
   ASSERT_EQ(system.makeDirectory("work\\NewDir"), 0);
@@ -192,6 +210,44 @@ TEST_F(FilesTest, RenameNeverReplaces) {
   EXPECT_FALSE(exists(host("Work/ReadMe.1st")));
   ASSERT_EQ(system.rename("work\\sub", "work\\Sub2"), 0);  // folders too
   EXPECT_TRUE(exists(host("Work/Sub2/Deep/file.dat")));
+  EXPECT_EQ(system.rename("\\", "Elsewhere"), kAccessDenied);  // never a drive's own folder
+  EXPECT_EQ(system.rename("work", "work\\sub2\\inside"), kAccessDenied);  // into itself
+  EXPECT_TRUE(exists(root_));
+}
+
+TEST_F(FilesTest, CurrentDirectoriesFollowARenamedFolder) {
+  DriveMap map = drives();
+  map.map('E', root_);  // the same tree through a second drive
+  System system(map);
+  ASSERT_EQ(system.changeDirectory("work\\sub\\deep"), 0);
+  ASSERT_EQ(system.changeDirectory("E:\\WORK\\SUB"), 0);
+  ASSERT_EQ(system.rename("\\work", "\\Job"), 0);
+  EXPECT_EQ(system.currentPath(), "C:\\Job\\Sub\\Deep");
+  EXPECT_EQ(cwd(), host("Job/Sub/Deep"));
+  std::string directory;
+  ASSERT_EQ(system.currentDirectory('E', directory), 0);
+  EXPECT_EQ(directory, "Job\\Sub");
+  ResolvedPath resolved;
+  ASSERT_EQ(system.resolve("file.dat", resolved), 0);
+  EXPECT_TRUE(resolved.exists);
+  // Another drive's own folder is not renamed away under it.
+  map.map('F', host("Job/Sub"));
+  System with_f(map);
+  EXPECT_EQ(with_f.rename("C:\\JOB\\SUB", "C:\\JOB\\SUB3"), kAccessDenied);
+}
+
+TEST_F(FilesTest, NulIsTheNullDevice) {
+  System system(drives());
+  int fd = -1;
+  ASSERT_EQ(system.create("nul", fd), 0);
+  EXPECT_EQ(write(fd, "gone", 4), 4);
+  close(fd);
+  ASSERT_EQ(system.openRead("WORK\\NUL", fd), 0);
+  char byte;
+  EXPECT_EQ(read(fd, &byte, 1), 0);
+  close(fd);
+  EXPECT_FALSE(exists(host("nul")));
+  EXPECT_FALSE(exists(host("NUL")));
 }
 
 TEST_F(FilesTest, CreateAndOpen) {

@@ -26,6 +26,9 @@ TEST_F(ResolveTest, PathsFindTheHostEntries) {
       {"\\", "C:\\", "", true},
       {"", "C:\\", "", true},
       {"Work\\NewFile.Txt", "C:\\Work\\NewFile.Txt", "Work/NewFile.Txt", false},
+      {"readme.", "C:\\README", "README", true},  // a trailing dot only says "no extension"
+      {"work.\\notes.txt", "C:\\Work\\Notes.TXT", "Work/Notes.TXT", true},
+      {"Work\\New.", "C:\\Work\\New", "Work/New", false},
       // Exact first, else the first match but for case in byte order.
       {"dup\\Notes.txt", "C:\\Dup\\Notes.txt", "Dup/Notes.txt", true},
       {"dup\\NOTES.TXT", "C:\\Dup\\NOTES.TXT", "Dup/NOTES.TXT", true},

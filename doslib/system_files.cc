@@ -48,6 +48,14 @@ int renameNoReplace(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
+// NUL is DOS's bit bucket in every folder: programs write to it to throw output away.
+bool isNullDevice(std::string_view dos_path) { return upperCase(baseName(dos_path)) == "NUL"; }
+
+int openNullDevice(int flags, int& fd) {
+  fd = open("/dev/null", flags | O_CLOEXEC);
+  return fd < 0 ? errorFromErrno(errno) : kOk;
+}
+
 bool isReadOnly(const struct stat& st) {
   return !S_ISLNK(st.st_mode) && (st.st_mode & S_IWUSR) == 0;
 }
@@ -75,12 +83,7 @@ int System::removeDirectory(std::string_view dos_path) {
       return kCurrentDirectory;
     }
   }
-  for (char letter : drives_.letters()) {
-    struct stat root;
-    if (stat(drives_.root(letter).c_str(), &root) == 0 && sameEntry(st, root)) {
-      return kAccessDenied;  // a drive's own folder is never removed through it
-    }
-  }
+  if (isDriveRoot(target.host_path)) return kAccessDenied;  // never through the drive itself
   if (rmdir(target.host_path.c_str()) != 0) return errorFromErrno(errno, true);
   return kOk;
 }
@@ -102,6 +105,7 @@ int System::rename(std::string_view from, std::string_view to) {
   if (const int error = resolve(to, target)) return error;
   if (!source.exists) return kFileNotFound;
   if (source.drive != target.drive) return kNotSameDevice;
+  if (isDriveRoot(source.host_path)) return kAccessDenied;
   std::string target_host = target.host_path;
   if (target.exists) {
     // The new name may be the old one in another case ("REN notes.txt NOTES.TXT"): that is the
@@ -113,7 +117,30 @@ int System::rename(std::string_view from, std::string_view to) {
   if (const int err = renameNoReplace(source.host_path, target_host)) {
     return errorFromErrno(err, true);
   }
+  followRename(source.host_path, target_host);
   return kOk;
+}
+
+bool System::isDriveRoot(const std::string& host_path) const {
+  struct stat st;
+  if (stat(host_path.c_str(), &st) != 0) return false;
+  for (char letter : drives_.letters()) {
+    struct stat root;
+    if (stat(drives_.root(letter).c_str(), &root) == 0 && sameEntry(st, root)) return true;
+  }
+  return false;
+}
+
+void System::followRename(const std::string& from, const std::string& to) {
+  // A renamed folder may hold the current directory of a drive: keep that directory's text in
+  // step (the host's working directory follows the folder by itself).
+  for (char letter : drives_.letters()) {
+    const std::string current = currentHostDirectory(letter);
+    if (!host::isWithin(from, current)) continue;
+    const std::string moved = to + current.substr(from.size());
+    const std::string& root = drives_.root(letter);
+    setDirectory(letter, host::isWithin(root, moved) ? host::relativeTo(root, moved) : "");
+  }
 }
 
 int System::getAttributes(std::string_view dos_path, int& attributes) const {
@@ -159,6 +186,7 @@ int System::setAttributes(std::string_view dos_path, int attributes) {
 }
 
 int System::openRead(std::string_view dos_path, int& fd) const {
+  if (isNullDevice(dos_path)) return openNullDevice(O_RDONLY, fd);
   ResolvedPath target;
   if (const int error = resolve(dos_path, target)) return error;
   if (!target.exists) return kFileNotFound;
@@ -169,6 +197,7 @@ int System::openRead(std::string_view dos_path, int& fd) const {
 }
 
 int System::openForWriting(std::string_view dos_path, int flags, int& fd) {
+  if (isNullDevice(dos_path)) return openNullDevice(O_WRONLY, fd);
   ResolvedPath target;
   if (const int error = resolve(dos_path, target)) return error;
   if (target.exists) {

@@ -20,6 +20,11 @@ char takeDrive(std::string_view& path) {
   return letter;
 }
 
+std::string_view withoutTrailingDots(std::string_view name) {
+  const size_t end = name.find_last_not_of('.');
+  return end == std::string_view::npos ? name : name.substr(0, end + 1);
+}
+
 std::string joinAll(const std::string& root, const std::vector<std::string>& parts) {
   std::string path = root;
   for (const std::string& part : parts) path = host::join(path, part);
@@ -56,9 +61,14 @@ int System::resolve(std::string_view dos_path, ResolvedPath& out) const {
     }
     std::string host_name;
     bool is_dir = false;
-    const int error = host::findEntry(folder, component, host_name, is_dir);
+    int error = host::findEntry(folder, component, host_name, is_dir);
+    const std::string_view bare = withoutTrailingDots(component);
+    if (error == kFileNotFound && bare != component) {
+      // DOS reads "README." as README: a trailing dot only says "no extension".
+      error = host::findEntry(folder, bare, host_name, is_dir);
+    }
     if (error == kFileNotFound && last) {
-      host_name = dosNameToHost(component);  // a new name keeps the case typed
+      host_name = dosNameToHost(bare);  // a new name keeps the case typed
       exists = false;
     } else if (error == kFileNotFound) {
       return kPathNotFound;
