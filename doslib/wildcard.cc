@@ -1,37 +1,36 @@
 // DOS wildcard matching and small name helpers.
 #include "wildcard.h"
 
+#include <array>
 #include <cstdint>
+#include <utility>
 
 namespace dos {
 namespace {
 
 // Upper case for matching: ASCII letters, and the accented CP437 letters that have an upper-case
 // partner in the code page (so "CAFé" and "CAFÉ" name the same file, as DOS's country table
-// would have it).
-uint8_t foldCase(uint8_t b) {
-  if (b >= 'a' && b <= 'z') return static_cast<uint8_t>(b - 'a' + 'A');
-  switch (b) {
-    case 0x81:
-      return 0x9A;  // ü Ü
-    case 0x82:
-      return 0x90;  // é É
-    case 0x84:
-      return 0x8E;  // ä Ä
-    case 0x86:
-      return 0x8F;  // å Å
-    case 0x87:
-      return 0x80;  // ç Ç
-    case 0x91:
-      return 0x92;  // æ Æ
-    case 0x94:
-      return 0x99;  // ö Ö
-    case 0xA4:
-      return 0xA5;  // ñ Ñ
-    default:
-      return b;
-  }
-}
+// would have it). A table, as names are compared by the thousand in big folders.
+constexpr std::pair<uint8_t, uint8_t> kAccentedPairs[] = {
+    {0x81, 0x9A},  // ü Ü
+    {0x82, 0x90},  // é É
+    {0x84, 0x8E},  // ä Ä
+    {0x86, 0x8F},  // å Å
+    {0x87, 0x80},  // ç Ç
+    {0x91, 0x92},  // æ Æ
+    {0x94, 0x99},  // ö Ö
+    {0xA4, 0xA5},  // ñ Ñ
+};
+
+constexpr std::array<uint8_t, 256> kFold = [] {
+  std::array<uint8_t, 256> table{};
+  for (int b = 0; b < 256; ++b) table[b] = static_cast<uint8_t>(b);
+  for (int b = 'a'; b <= 'z'; ++b) table[b] = static_cast<uint8_t>(b - 'a' + 'A');
+  for (const auto& [lower, upper] : kAccentedPairs) table[lower] = upper;
+  return table;
+}();
+
+uint8_t foldCase(uint8_t b) { return kFold[b]; }
 
 bool sameLetter(char a, char b) {
   return foldCase(static_cast<uint8_t>(a)) == foldCase(static_cast<uint8_t>(b));
