@@ -10,6 +10,14 @@ TestShell::TestShell() : ctx{screen, keyboard, speaker, dos, runner, {}, {}, {}}
   keyboard.watch(screen);
 }
 
+std::optional<int> TestShell::run() {
+  try {
+    return runMainLoop(ctx);
+  } catch (const ScriptEnded&) {
+    return std::nullopt;
+  }
+}
+
 StepEnd TestShell::runStep(const std::function<void(Context&)>& step) {
   try {
     step(ctx);

@@ -37,6 +37,8 @@ struct TestShell {
   TestShell(const TestShell&) = delete;
   TestShell& operator=(const TestShell&) = delete;
 
+  // Runs the main loop: its exit code, or nullopt when the script ran out first.
+  std::optional<int> run();
   // Runs one command or screen step against the context and says how it ended.
   StepEnd runStep(const std::function<void(Context&)>& step);
 
