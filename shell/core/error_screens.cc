@@ -94,7 +94,6 @@ void selfCopyScreen(Context& ctx) {
 }
 
 void unarmedFailureScreen(Context& ctx, int dos_error) {
-  normalVideo(ctx);
   errorAlarm(ctx);
   std::string text = " That did not work: " + std::string(dos::errorText(dos_error)) +
                      " (DOS error " + std::to_string(dos_error) + ") ";
@@ -104,6 +103,9 @@ void unarmedFailureScreen(Context& ctx, int dos_error) {
 }
 
 void showTrappedFailure(Context& ctx, int dos_error) {
+  // Failures are trapped in normal video; a command caught halfway through a reverse-video
+  // text must not turn the whole error screen reverse.
+  normalVideo(ctx);
   switch (ctx.trap.armed) {
     case ErrorScreen::kSubDirectory: subDirectoryErrorScreen(ctx);
     case ErrorScreen::kInvalidDrive: invalidDriveScreen(ctx);

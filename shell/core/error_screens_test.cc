@@ -111,7 +111,9 @@ TEST(ErrorTrap, ShowsTheScreenArmedLast) {
     shell.ctx.trap.arm(ErrorScreen::kInvalidDrive);
     shell.ctx.trap.arm(c.armed);  // arming replaces what was armed before
     shell.keyboard.press("x");
+    shell.screen.setVideo(Video::kReverse);  // caught in the middle of a highlighted text
     EXPECT_EQ(shell.runStep([](Context& ctx) { showTrappedFailure(ctx, 3); }), StepEnd::kMainMenu);
+    EXPECT_TRUE(videoIs(shell.keyboard.screenAtWait(0), 1, 1, 80, Video::kNormal));
     std::string_view message = c.message;
     EXPECT_EQ(textAt(shell.keyboard.screenAtWait(0), 12, c.message_column, message.size()),
               message);

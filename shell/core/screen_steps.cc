@@ -80,11 +80,17 @@ std::string askQuestion(Context& ctx, std::string_view question, int column,
 }
 
 Key askForKey(Context& ctx, std::string_view question, int column) {
+  return askForKey(ctx, question, column, "==> ");
+}
+
+Key askForKey(Context& ctx, std::string_view question, int column, std::string_view answer_prompt,
+              bool line_end) {
   drawPromptBox(ctx);
   ctx.screen.moveTo(kQuestionRow, column);
   ctx.screen.writeLine(question);
   ctx.screen.moveTo(kAnswerRow, kAnswerColumn);
-  ctx.screen.write("==> ");
+  ctx.screen.write(answer_prompt);
+  if (line_end) ctx.screen.lineEnd();
   return ctx.keyboard.waitKey();
 }
 

@@ -91,6 +91,13 @@ TEST(AskForKey, ShowsPromptAndTakesOneKeyWithoutEcho) {
   EXPECT_EQ(askForKey(shell.ctx, "Sure?", 33), Key::character('y'));
   EXPECT_EQ(textAt(shell.screen, 18, 33, 5), "Sure?");
   EXPECT_EQ(textAt(shell.screen, 19, 12, 5), "==> \xB0");
+  EXPECT_EQ(shell.screen.col(), 16);
+
+  shell.keyboard.press("n");
+  EXPECT_EQ(askForKey(shell.ctx, "Sure?", 33, "Y/N ==> ", true), Key::character('n'));
+  EXPECT_EQ(textAt(shell.screen, 19, 12, 9), "Y/N ==> \xB0");
+  EXPECT_EQ(shell.screen.row(), 20);
+  EXPECT_EQ(shell.screen.col(), 1);
 }
 
 TEST(KeyWaitReturn, ReverseTextOneKeyThenMainMenu) {
