@@ -14,13 +14,10 @@ struct MethodProfile {
 // directly. LZH's uncompress program is lower case with a blank, and its method name is LHARC.
 const std::array<MethodProfile, 3> kMethods = {{
     {"ZIP",
-     {"PKZIP ", "PKUNZIP ", "PKUNZIP -v ", "PKUNZIP -t ", "PKUNZIP", "PKZIP", "ZIP",
-      "Zip2EXE "}},
-    {"ARC",
-     {"PKPAK -a ", "PKUNPAK ", "PKUNPAK -v ", "PKUNPAK -t ", "PKUNPAK", "PKPAK", "ARC", ""}},
+     {"PKZIP ", "PKUNZIP ", "PKUNZIP -v ", "PKUNZIP -t ", "PKUNZIP", "PKZIP", "ZIP", "Zip2EXE "}},
+    {"ARC", {"PKPAK -a ", "PKUNPAK ", "PKUNPAK -v ", "PKUNPAK -t ", "PKUNPAK", "PKPAK", "ARC", ""}},
     {"LZH",
-     {"LHARC a ", "LHARC x ", "LHARC l ", "LHARC t ", "lharc ", "LHARC", "LHARC",
-      "LHARC s /x "}},
+     {"LHARC a ", "LHARC x ", "LHARC l ", "LHARC t ", "lharc ", "LHARC", "LHARC", "LHARC s /x "}},
 }};
 
 const ArchiverProfile kStartUp = {"PKZIP ",  "PKUNZIP ", "PKUNZIP -v ", "PKUNZIP -t ",

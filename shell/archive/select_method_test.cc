@@ -34,9 +34,9 @@ struct MethodCase {
 
 TEST(SelectCompressionMethod, Answers) {
   const MethodCase cases[] = {
-      {"zip", "ZIP", true},   {"Zip", "ZIP", true},   {"ZIP", "ZIP", true},
-      {"lzh", "LZH", true},   {"arc", "ARC", true},   {"  Arc  ", "ARC", true},
-      {"LHA", "start", true}, {"", "start", false},   {"   ", "start", false},
+      {"zip", "ZIP", true},     {"Zip", "ZIP", true}, {"ZIP", "ZIP", true},
+      {"lzh", "LZH", true},     {"arc", "ARC", true}, {"  Arc  ", "ARC", true},
+      {"LHA", "start", true},   {"", "start", false}, {"   ", "start", false},
       {"\"zip\"", "ZIP", true},
   };
   for (const MethodCase& c : cases) {
@@ -72,8 +72,8 @@ TEST(SelectCompressionMethod, ArcTwiceIsArcOnce) {
 
 TEST(ArchiverProfiles, ExactValues) {
   ArchiverProfile lzh = *profileForMethod("LZH");
-  EXPECT_EQ(lzh, (ArchiverProfile{"LHARC a ", "LHARC x ", "LHARC l ", "LHARC t ", "lharc ",
-                                  "LHARC", "LHARC", "LHARC s /x "}));
+  EXPECT_EQ(lzh, (ArchiverProfile{"LHARC a ", "LHARC x ", "LHARC l ", "LHARC t ", "lharc ", "LHARC",
+                                  "LHARC", "LHARC s /x "}));
   ArchiverProfile arc = *profileForMethod("ARC");
   EXPECT_EQ(arc.uncompress_command, "PKUNPAK ");
   EXPECT_EQ(arc.list_command, "PKUNPAK -v ");

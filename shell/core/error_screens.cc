@@ -73,7 +73,8 @@ void invalidDriveScreen(Context& ctx) {
 
 void missingFileScreen(Context& ctx) {
   errorAlarm(ctx);
-  message(ctx, kMessageRow, 7, "Sorry, but the requested file does not exist in this Sub Directory");
+  message(ctx, kMessageRow, 7,
+          "Sorry, but the requested file does not exist in this Sub Directory");
   ctx.screen.moveTo(23, 27);
   ctx.screen.write("Press any key to Continue");
   keyThenMainMenu(ctx);
@@ -107,9 +108,12 @@ void showTrappedFailure(Context& ctx, int dos_error) {
   // text must not turn the whole error screen reverse.
   normalVideo(ctx);
   switch (ctx.trap.armed) {
-    case ErrorScreen::kSubDirectory: subDirectoryErrorScreen(ctx);
-    case ErrorScreen::kInvalidDrive: invalidDriveScreen(ctx);
-    case ErrorScreen::kNone: break;
+    case ErrorScreen::kSubDirectory:
+      subDirectoryErrorScreen(ctx);
+    case ErrorScreen::kInvalidDrive:
+      invalidDriveScreen(ctx);
+    case ErrorScreen::kNone:
+      break;
   }
   unarmedFailureScreen(ctx, dos_error);
 }

@@ -73,8 +73,9 @@ class MenuBar {
     bar_title = bar_title.substr(0, kBarWidth);
     int spare = kBarWidth - static_cast<int>(bar_title.size());
     int p = spare / 2, e = spare % 2;
-    writeAt(1, 1, kTopLeft + repeat(kHorizontal, p) + std::string(bar_title) +
-                      repeat(kHorizontal, e + p) + kTopRight);
+    writeAt(1, 1,
+            kTopLeft + repeat(kHorizontal, p) + std::string(bar_title) +
+                repeat(kHorizontal, e + p) + kTopRight);
     writeAt(2, 1, kVertical + repeat(' ', kBarWidth) + kVertical);
     ctx_.screen.moveTo(2, 2);
     for (int m = 1; m <= menu_count_; ++m) ctx_.screen.write(title(m));
@@ -102,9 +103,9 @@ class MenuBar {
     box_column_ = std::max(box_column_, 2);
     drawBoxEdges(column);
     for (int k = 1; k <= item_count_; ++k) {
-      writeAt(kFirstBoxRow + k, box_column_ - 1,
-              kVertical + numbered(k) + repeat(' ', box_width_ - int(item(k).size()) + 1) +
-                  kVertical);
+      writeAt(
+          kFirstBoxRow + k, box_column_ - 1,
+          kVertical + numbered(k) + repeat(' ', box_width_ - int(item(k).size()) + 1) + kVertical);
     }
     drawHighlight();
   }

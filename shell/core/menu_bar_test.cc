@@ -20,9 +20,9 @@ int runMenuBar(TestShell& shell, std::string_view title = kMenuBarTitle) {
 
 // The Main Menu with each menu pulled down, reached with Right from menu 1, in C:\UTILS.
 TEST(MenuBar, GoldenScreensOfTheSixMenus) {
-  const char* names[] = {"main_menu_1_commands_i", "main_menu_2_commands_ii",
+  const char* names[] = {"main_menu_1_commands_i",    "main_menu_2_commands_ii",
                          "main_menu_3_zip_arc_files", "main_menu_4_system_stats",
-                         "main_menu_5_help_me", "main_menu_6_exit"};
+                         "main_menu_5_help_me",       "main_menu_6_exit"};
   TestShell shell;
   shell.dos.addDirectory("C:\\UTILS");
   ASSERT_EQ(shell.dos.changeDirectory("C:\\UTILS"), 0);
@@ -62,7 +62,7 @@ TEST(MenuBar, KeySequencesAndTheirCodes) {
       {"C C C Enter", 1},
       {"Right C Enter", 11},  // after an arrow the current menu's own letter keeps it
       {"Right C C Enter", 1},
-      {"Down C Enter", 1},    // ... with item 1 highlighted again
+      {"Down C Enter", 1},  // ... with item 1 highlighted again
       {"z Enter", 21},
       {"s Enter", 31},
       {"h Down Enter", 42},
@@ -89,7 +89,7 @@ struct BoxGeometry {
 
 TEST(MenuBar, BoxGeometry) {
   const BoxGeometry boxes[] = {
-      {0, 1, 32, 14}, {1, 11, 42, 11}, {2, 24, 58, 13},
+      {0, 1, 32, 14},  {1, 11, 42, 11}, {2, 24, 58, 13},
       {3, 39, 73, 12}, {4, 46, 80, 8},  {5, 46, 80, 7},
   };
   for (const BoxGeometry& box : boxes) {
@@ -167,7 +167,8 @@ TEST(MenuBar, StatusLinesShowMethodAndPath) {
   runMenuBar(shell);
   EXPECT_EQ(textAt(shell.screen, 22, 1, 41), "Current Method to Compress files  ==> ZIP");
   EXPECT_TRUE(videoIs(shell.screen, 22, 39, 3, Video::kReverse));
-  EXPECT_EQ(textAt(shell.screen, 23, 1, 50), "Logged Drive and Sub Directory is ==> C:\\Work\\Zips");
+  EXPECT_EQ(textAt(shell.screen, 23, 1, 50),
+            "Logged Drive and Sub Directory is ==> C:\\Work\\Zips");
   EXPECT_TRUE(videoIs(shell.screen, 23, 39, 12, Video::kReverse));
   EXPECT_TRUE(videoIs(shell.screen, 23, 51, 1, Video::kNormal));
 }

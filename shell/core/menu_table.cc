@@ -8,6 +8,7 @@ namespace {
 
 // The spellings ("usful", "Curent") and the blanks are the program's own and stay as they are:
 // the blanks line the items up and centre the titles and descriptions.
+// clang-format off
 constexpr MenuTable kMainMenu = {{
     {"    Commands I ",
      " View Directory           ",
@@ -63,6 +64,7 @@ constexpr MenuTable kMainMenu = {{
      " Say goodbye for now! "},
     {},  // the empty seventh title ends the list of menus
 }};
+// clang-format on
 
 }  // namespace
 

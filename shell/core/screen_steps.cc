@@ -46,7 +46,8 @@ std::optional<std::string> parseAnswer(std::string_view line) {
   size_t rest;
   if (start < line.size() && line[start] == '"') {
     size_t close = line.find('"', start + 1);
-    answer = std::string(line.substr(start + 1, close == line.npos ? line.npos : close - start - 1));
+    answer =
+        std::string(line.substr(start + 1, close == line.npos ? line.npos : close - start - 1));
     rest = close == line.npos ? line.size() : close + 1;
   } else {
     size_t comma = line.find(',', start);

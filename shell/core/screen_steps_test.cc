@@ -71,8 +71,8 @@ TEST(AskQuestion, SecondQuestionWipesTheFirst) {
   shell.keyboard.answer("first answer").answer("");
   askQuestion(shell.ctx, "A long first question here", 20, "==> ");
   EXPECT_EQ(askQuestion(shell.ctx, "Second?", 35, "==> "), "");
-  EXPECT_EQ(textAt(shell.screen, 18, 11, 58), "\xBA" + std::string(23, ' ') + "Second?" +
-                                                  std::string(26, ' ') + "\xBA");
+  EXPECT_EQ(textAt(shell.screen, 18, 11, 58),
+            "\xBA" + std::string(23, ' ') + "Second?" + std::string(26, ' ') + "\xBA");
   EXPECT_EQ(textAt(shell.screen, 19, 12, 20), "==> " + std::string(16, '\xB0'));
 }
 

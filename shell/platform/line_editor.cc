@@ -104,6 +104,24 @@ class LineEdit {
 // Terminals send DEL (127) for the Backspace key; the keyboard layer may pass it on as it is.
 constexpr uint8_t kDelCharacter = 127;
 
+struct ExtendedEdit {
+  uint8_t scan_code;
+  void (LineEdit::*edit)();
+};
+
+// Other extended keys mean nothing in a line and are ignored.
+constexpr ExtendedEdit kExtendedEdits[] = {
+    {scan::kLeft, &LineEdit::left}, {scan::kRight, &LineEdit::right},
+    {scan::kHome, &LineEdit::home}, {scan::kEnd, &LineEdit::end},
+    {scan::kDel, &LineEdit::erase},
+};
+
+void editWith(LineEdit& line, uint8_t scan_code) {
+  for (const ExtendedEdit& entry : kExtendedEdits) {
+    if (entry.scan_code == scan_code) (line.*entry.edit)();
+  }
+}
+
 }  // namespace
 
 std::string readLine(Screen& screen, Keyboard& keyboard, size_t max_length) {
@@ -112,23 +130,15 @@ std::string readLine(Screen& screen, Keyboard& keyboard, size_t max_length) {
   for (;;) {
     Key key = keyboard.waitKey();
     if (key.extended) {
-      switch (key.code) {
-        case scan::kLeft: line.left(); break;
-        case scan::kRight: line.right(); break;
-        case scan::kHome: line.home(); break;
-        case scan::kEnd: line.end(); break;
-        case scan::kDel: line.erase(); break;
-        default: break;  // other extended keys mean nothing in a line
-      }
-      continue;
-    }
-    switch (key.code) {
-      case ascii::kEnter: return line.finish();
-      case ascii::kBackspace:
-      case kDelCharacter: line.backspace(); break;
-      case ascii::kEsc: break;  // ignored: clearing the line on ESC surprised more than it helped
-      case 0: break;            // a stray zero byte is no character
-      default: line.insert(key.code); break;
+      editWith(line, key.code);
+    } else if (key.code == ascii::kEnter) {
+      return line.finish();
+    } else if (key.code == ascii::kBackspace || key.code == kDelCharacter) {
+      line.backspace();
+    } else if (key.code != ascii::kEsc && key.code != 0) {
+      // ESC is ignored: clearing the line on it surprised more than it helped. A stray zero
+      // byte is no character.
+      line.insert(key.code);
     }
   }
 }

@@ -26,10 +26,10 @@ TEST(LineEditor, EditingKeys) {
       {"a b c Left Backspace", "ac"},
       {"a b c Home Right End d", "abcd"},
       {"Backspace Del Left a", "a"},
-      {"a b Esc c", "abc"},          // ESC ignored
-      {"a F1 Up PgDn b", "ab"},     // extended keys without a meaning ignored
-      {"a Right Right b", "ab"},    // Right stops at the end
-      {"Tab x", "\tx"},             // a control character is a character of the line
+      {"a b Esc c", "abc"},       // ESC ignored
+      {"a F1 Up PgDn b", "ab"},   // extended keys without a meaning ignored
+      {"a Right Right b", "ab"},  // Right stops at the end
+      {"Tab x", "\tx"},           // a control character is a character of the line
   };
   for (const EditCase& c : cases) {
     Screen screen;

@@ -33,8 +33,8 @@ TEST(CurrentDirectory, DrivesAndLengths) {
   ASSERT_EQ(dos.changeDirectory("C:\\UTILS\\UNARC"), 0);
   ASSERT_EQ(dos.changeDirectory("D:\\Data"), 0);
   const DirectoryCase cases[] = {
-      {"C:", "UTILS\\UNARC", 11}, {"c", "UTILS\\UNARC", 11}, {"", "UTILS\\UNARC", 11},
-      {"@", "UTILS\\UNARC", 11},  // code AND 31 is 0: the current drive
+      {"C:", "UTILS\\UNARC", 11}, {"c", "UTILS\\UNARC", 11},
+      {"", "UTILS\\UNARC", 11},   {"@", "UTILS\\UNARC", 11},  // code AND 31 is 0: the current drive
       {"D:", "Data", 4},          {"d:", "Data", 4},
   };
   for (const DirectoryCase& c : cases) {

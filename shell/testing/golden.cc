@@ -33,9 +33,12 @@ std::vector<std::string> glyphs(const std::string& line) {
   for (size_t i = 0; i < line.size();) {
     size_t n = 1;
     unsigned char lead = static_cast<unsigned char>(line[i]);
-    if (lead >= 0xF0) n = 4;
-    else if (lead >= 0xE0) n = 3;
-    else if (lead >= 0xC0) n = 2;
+    if (lead >= 0xF0)
+      n = 4;
+    else if (lead >= 0xE0)
+      n = 3;
+    else if (lead >= 0xC0)
+      n = 2;
     out.push_back(line.substr(i, n));
     i += n;
   }
@@ -122,7 +125,8 @@ std::string goldenPath(std::string_view name) {
   if (!found) {
     return ::testing::AssertionFailure()
            << "no golden file " << path << " (run with TF_UPDATE_GOLDEN=1 to write it); the "
-           << "screen is:\n" << actual;
+           << "screen is:\n"
+           << actual;
   }
   if (expected == actual) return ::testing::AssertionSuccess();
   auto want = lines(expected), got = lines(actual);

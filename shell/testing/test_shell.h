@@ -25,11 +25,11 @@ namespace tf::testing {
 
 // How a step run by TestShell::runStep ended.
 enum class StepEnd {
-  kReturned,    // it returned to its caller
-  kMainMenu,    // BackToMainMenu: key-wait return, direct return or an error screen
-  kTrapped,     // TrappedFailure (its DOS error is in TestShell::trapped_error)
-  kEndProgram,  // EndProgram
-  kScriptEnded, // it asked for a key after the last scripted one
+  kReturned,     // it returned to its caller
+  kMainMenu,     // BackToMainMenu: key-wait return, direct return or an error screen
+  kTrapped,      // TrappedFailure (its DOS error is in TestShell::trapped_error)
+  kEndProgram,   // EndProgram
+  kScriptEnded,  // it asked for a key after the last scripted one
 };
 
 struct TestShell {
