@@ -1,5 +1,6 @@
 // The built-in commands through the real COMMAND.COM, on a fixture folder mapped as C:.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

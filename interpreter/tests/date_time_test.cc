@@ -27,7 +27,9 @@ TEST(DateTimeTest, ParsesWhatDosAccepts) {
   for (const Case& c : cases) {
     Date d;
     ASSERT_EQ(parseDate(c.text, d), c.ok) << c.text;
-    if (c.ok) EXPECT_EQ((std::tuple{d.year, d.month, d.day}), (std::tuple{c.y, c.m, c.d})) << c.text;
+    if (c.ok) {
+      EXPECT_EQ((std::tuple{d.year, d.month, d.day}), (std::tuple{c.y, c.m, c.d})) << c.text;
+    }
   }
   struct TimeCase {
     const char* text;
@@ -44,10 +46,11 @@ TEST(DateTimeTest, ParsesWhatDosAccepts) {
   for (const TimeCase& c : times) {
     TimeOfDay t;
     ASSERT_EQ(parseTime(c.text, t), c.ok) << c.text;
-    if (c.ok)
+    if (c.ok) {
       EXPECT_EQ((std::tuple{t.hour, t.minute, t.second, t.hundredths}),
                 (std::tuple{c.h, c.m, c.s, c.cs}))
           << c.text;
+    }
   }
   EXPECT_EQ(formatDate({2026, 12, 22}, 2), "Tue 12-22-2026");
   EXPECT_EQ(formatTime({9, 5, 7, 3}), " 9:05:07.03");
