@@ -151,7 +151,9 @@ std::vector<std::string> builtinArguments(std::string_view tail) {
       have = true;
       continue;
     }
-    if (!quoted && c == '/' && isSwitchAt(tail, i)) {
+    // "A.TXT/B" ends the name at the switch; "/tmp/x" and "C:/WORK/X" are paths throughout.
+    bool in_path = current.find('/') != std::string::npos;
+    if (!quoted && c == '/' && !in_path && isSwitchAt(tail, i)) {
       flush();
       args.push_back(std::string(tail.substr(i, 2)));
       ++i;

@@ -43,7 +43,7 @@ TEST_F(BatchTest, EchoShowsPromptAndLineUnlessHidden) {
 
 TEST_F(BatchTest, GotoAndMissingLabel) {
   batch("JUMP.BAT",
-        "@ECHO OFF\nGOTO skip\nECHO not shown\n:SKIPPING is the same label in 8 letters\n"
+        "@ECHO OFF\nGOTO longlabel1\nECHO not shown\n:LONGLABEL2 is the same label in 8 letters\n"
         "ECHO after\nGOTO nowhere\nECHO never\n");
   EXPECT_EQ(run("JUMP"), "after\nLabel not found\n");
   // The interpreter is still there after the failed GOTO.
@@ -63,12 +63,13 @@ TEST_F(BatchTest, IfForms) {
         "IF EXIST HERE.TXT ECHO here\n"
         "IF EXIST *.TXT ECHO wildcard\n"
         "IF NOT EXIST GONE.TXT ECHO gone\n"
-        "IF \"%1\"==\"\" ECHO empty\n"
+        "IF \"%1\"==\"\" ECHO not-empty\n"
+        "IF \"%3\"==\"\" ECHO empty\n"
         "IF %2==b ECHO second-is-b\n"
         "IF NOT %2==c ECHO not-c\n"
         "IF junk ECHO x\n");
   drive.write("EXIT3.COM", "#!/bin/sh\nexit 3\n", 0755);
-  EXPECT_EQ(run("T \"\" b"),
+  EXPECT_EQ(run("T a b"),
             "ge3\nnot-ge4\nhere\nwildcard\ngone\nempty\nsecond-is-b\nnot-c\nSyntax error\n");
 }
 

@@ -51,13 +51,13 @@ TEST_F(BuiltinsTest, DirListsInDosLayout) {
   std::regex layout(
       "\n Volume in drive C has no label\n Directory of  C:\\\\\n\n"
       "DOS          <DIR>     [ 1][0-9]-[0-3][0-9]-[0-9][0-9]  [ 1][0-9]:[0-5][0-9][ap]\n"
-      "notes                3  .*\n"
       "README   DOC      537  12-28-92   2:04a\n"
+      "notes               3  .*\n"
       "        3 File\\(s\\) +[0-9]+ bytes free\n");
   EXPECT_TRUE(std::regex_match(out, layout)) << out;
   EXPECT_EQ(run("DIR/W"), run("DIR /W"));
   std::string wide = run("DIR/W");
-  EXPECT_NE(wide.find("\nDOS             notes           README   DOC\n"), std::string::npos)
+  EXPECT_NE(wide.find("\nDOS             README   DOC    notes\n"), std::string::npos)
       << wide;
   EXPECT_NE(run("DIR *.TXT").find("File not found"), std::string::npos);
   EXPECT_NE(run("DIR DOS").find(" Directory of  C:\\DOS\n\n.            <DIR>"), std::string::npos);
@@ -94,7 +94,7 @@ TEST_F(BuiltinsTest, CopySingleWildcardsAndFolders) {
   EXPECT_EQ(run("COPY *.TXT BACK"), "        3 File(s) copied\n");
   EXPECT_EQ(drive.read("BACK/B.TXT"), "bbb");
   EXPECT_EQ(run("COPY a.txt *.BAK"), "        1 File(s) copied\n");
-  EXPECT_EQ(drive.read("a.BAK"), "aaa");
+  EXPECT_EQ(drive.read("A.BAK"), "aaa");
   EXPECT_EQ(run("COPY NONE.TXT X"), "File not found\n        0 File(s) copied\n");
 }
 

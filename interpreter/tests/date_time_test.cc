@@ -89,6 +89,7 @@ class ClockCommandTest : public ::testing::Test {
   Interpreter make() {
     return Interpreter(system, console, clock, Environment{}, Settings{});
   }
+  cmdtest::KeepWorkingDirectory keep;
   cmdtest::TempFolder drive;
   dos::System system{*dos::DriveMap::parse("C=" + drive.path())};
   FakeConsole console;

@@ -50,6 +50,13 @@ void TempFolder::makeFolder(const std::string& relative) const {
   fs::create_directories(fs::path(path_) / relative);
 }
 
+KeepWorkingDirectory::KeepWorkingDirectory() : saved_(fs::current_path().string()) {}
+
+KeepWorkingDirectory::~KeepWorkingDirectory() {
+  std::error_code ec;
+  fs::current_path(saved_, ec);
+}
+
 std::string script(const std::string& text) {
   return "#!/bin/sh\necho \"" + text + "\" \"$@\"\n";
 }

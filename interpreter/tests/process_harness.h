@@ -29,6 +29,17 @@ class TempFolder {
   std::string path_;
 };
 
+// Keeps the test's working directory: the DOS personality follows its current directory into
+// the temporary drive, which is gone once the test ends.
+class KeepWorkingDirectory {
+ public:
+  KeepWorkingDirectory();
+  ~KeepWorkingDirectory();
+
+ private:
+  std::string saved_;
+};
+
 // A shell script file with the run permission that prints `text` (and its arguments).
 std::string script(const std::string& text);
 

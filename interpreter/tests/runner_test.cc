@@ -21,9 +21,6 @@ class RecordingHandoff : public tf::TerminalHandoff {
 class RunnerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char buf[PATH_MAX];
-    ASSERT_NE(::getcwd(buf, sizeof buf), nullptr);
-    saved_cwd = buf;
     ASSERT_EQ(::chdir(drive.path().c_str()), 0);
     ::unsetenv("COMSPEC");
     ::setenv("TALLYFORGE_DRIVES", ("C=" + drive.path()).c_str(), 1);
@@ -32,14 +29,13 @@ class RunnerTest : public ::testing::Test {
   void TearDown() override {
     ::unsetenv("COMSPEC");
     ::unsetenv("TALLYFORGE_DRIVES");
-    ASSERT_EQ(::chdir(saved_cwd.c_str()), 0);
   }
   std::string dosFolder() const {
     std::string com = cmdtest::commandCom();
     return com.substr(0, com.rfind('/'));
   }
+  cmdtest::KeepWorkingDirectory keep;
   cmdtest::TempFolder drive;
-  std::string saved_cwd;
   std::unique_ptr<dos::System> system;
   RecordingHandoff handoff;
 };
