@@ -54,7 +54,7 @@ std::vector<std::string> verboseListing(const Archive& archive, const std::vecto
   }
   lines.push_back(kRule);
   char totals[160];
-  std::snprintf(totals, sizeof totals, "%7llu         %7llu%4d%%%38zu",
+  std::snprintf(totals, sizeof totals, "%7llu         %7llu%4d%%%41zu",
                 static_cast<unsigned long long>(total_size),
                 static_cast<unsigned long long>(total_compressed),
                 savingPercent(total_size, total_compressed), chosen.size());
