@@ -5,10 +5,10 @@
 namespace zipkit {
 
 CommandLine parseCommandLine(const std::vector<std::string>& args, std::string_view allowed,
-                             std::string_view with_level) {
+                             std::string_view with_level, bool slash_switches) {
   CommandLine line;
   for (const std::string& arg : args) {
-    bool is_switch = arg.size() >= 2 && (arg[0] == '-' || arg[0] == '/');
+    bool is_switch = arg.size() >= 2 && (arg[0] == '-' || (slash_switches && arg[0] == '/'));
     if (!is_switch) {
       if (!arg.empty()) line.operands.push_back(arg);
       continue;

@@ -18,7 +18,8 @@ struct CommandLine {
 
 // Splits `args` (without the program name). `allowed` lists the letters this program takes;
 // `with_level` those that take a level character after them.
+// `slash_switches` is false for a host program, whose absolute paths begin with '/'.
 CommandLine parseCommandLine(const std::vector<std::string>& args, std::string_view allowed,
-                             std::string_view with_level = "");
+                             std::string_view with_level = "", bool slash_switches = true);
 
 }  // namespace zipkit

@@ -26,7 +26,7 @@ constexpr const char* kProgram = "PKUNZIP";
 
 // The instructions, shown when PKUNZIP runs without arguments: at most 23 lines of 80 columns.
 constexpr const char* kHelp[] = {
-    "PKUNZIP  ZIP archive extractor                            Tallyforge DOS utilities",
+    "PKUNZIP  ZIP archive extractor                          Tallyforge DOS utilities",
     "",
     "Usage:  PKUNZIP [options] zipfile [d:\\outpath\\] [files...]",
     "",

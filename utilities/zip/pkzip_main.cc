@@ -27,7 +27,7 @@ constexpr const char* kProgram = "PKZIP";
 
 // The instructions, shown when PKZIP runs without arguments: at most 23 lines of 80 columns.
 constexpr const char* kHelp[] = {
-    "PKZIP  ZIP archive maker                                  Tallyforge DOS utilities",
+    "PKZIP  ZIP archive maker                                Tallyforge DOS utilities",
     "",
     "Usage:  PKZIP [options] zipfile [files...]",
     "",

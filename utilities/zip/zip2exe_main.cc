@@ -25,7 +25,7 @@ constexpr const char* kProgram = "ZIP2EXE";
 constexpr const char* kStubName = "ZIPSFX.BIN";
 
 constexpr const char* kHelp[] = {
-    "ZIP2EXE  Self-extracting program maker                    Tallyforge DOS utilities",
+    "ZIP2EXE  Self-extracting program maker                  Tallyforge DOS utilities",
     "",
     "Usage:  ZIP2EXE [options] zipfile",
     "",

@@ -44,7 +44,7 @@ bool makeFolders(const std::string& path) {
 int main(int argc, char** argv) {
   using namespace zipkit;
   signal(SIGXFSZ, SIG_IGN);  // a size limit must show as "disk full", not kill us
-  CommandLine line = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), "otvh");
+  CommandLine line = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), "otvh", "", false);
   if (!line.unknown.empty() || line.has('h') || line.operands.size() > 1) {
     if (!line.unknown.empty()) say(std::string(kProgram) + ": Unknown option " + line.unknown);
     for (const char* text : kHelp) say(text);
