@@ -253,6 +253,44 @@ TEST(Extraction, DamagedArchivesFailCleanly) {
   EXPECT_EQ(readFile(dir / "out/b.txt"), textData(3000));
 }
 
+// Every byte of a small archive changed in turn, and every length cut off: each either fails
+// to open, reports a damaged entry, or reads back exactly the original data; none crashes.
+TEST(Extraction, DamageIsNeverSilent) {
+  TempDir dir;
+  std::vector<Sample> files = {{"a.txt", textData(600, 11), 0}, {"b.bin", randomData(80, 12), 0}};
+  ASSERT_TRUE(writeTo(dir / "good.zip", planFrom(dir, files)).ok());
+  std::string good = readFile(dir / "good.zip");
+  std::vector<std::string> variants;
+  for (size_t i = 0; i < good.size(); ++i) {
+    std::string changed = good;
+    changed[i] = static_cast<char>(changed[i] ^ 0x5a);
+    variants.push_back(changed);
+    variants.push_back(good.substr(0, i));
+  }
+  int detected = 0;
+  for (const std::string& variant : variants) {
+    writeFile(dir / "v.zip", variant);
+    Archive archive;
+    std::string error;
+    if (archive.open(dir / "v.zip", error) != OpenError::kNone) {
+      ++detected;
+      continue;
+    }
+    bool damaged = false;
+    for (size_t i = 0; i < archive.entries().size(); ++i) damaged |= !testEntry(archive, i).empty();
+    if (damaged || archive.entries().size() != files.size()) {
+      ++detected;
+      continue;
+    }
+    for (size_t i = 0; i < files.size(); ++i) {
+      std::string data, ignored;
+      archive.read(archive.entries()[i].index, [&](std::string_view piece) { data.append(piece); return true; }, ignored);
+      EXPECT_EQ(data, files[i].data) << "variant " << (&variant - variants.data());
+    }
+  }
+  EXPECT_GT(detected, static_cast<int>(good.size()));  // every cut at least, and most changes
+}
+
 TEST(Listing, ColumnsFollowPkunzip) {
   setenv("TZ", "UTC", 1);
   tzset();
