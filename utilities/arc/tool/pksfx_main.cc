@@ -15,6 +15,7 @@
 #include "options.h"
 #include "self_extract.h"
 #include "unpack.h"
+#include "wildcard.h"
 
 namespace arctool {
 namespace {
