@@ -73,12 +73,12 @@ Outcome TempDrive::run(const std::string& program, const std::vector<std::string
   close(in_pipe[0]);
   close(out_pipe[1]);
   // Small inputs only: the pipe holds them whole, so writing first cannot block.
-  if (!input.empty() && write(in_pipe[1], input.data(), input.size()) < 0) {}
+  [[maybe_unused]] const ssize_t written = ::write(in_pipe[1], input.data(), input.size());
   close(in_pipe[1]);
   Outcome outcome;
   char buffer[4096];
   ssize_t n;
-  while ((n = read(out_pipe[0], buffer, sizeof buffer)) > 0) outcome.output.append(buffer, n);
+  while ((n = ::read(out_pipe[0], buffer, sizeof buffer)) > 0) outcome.output.append(buffer, n);
   close(out_pipe[0]);
   int status = 0;
   waitpid(pid, &status, 0);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <bit>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -19,15 +20,17 @@ namespace {
 namespace fs = std::filesystem;
 
 // Files that exercise every method: prose (crunched or squashed), noise (stored), runs and 0x90
-// bytes (packed), an empty file, and one large enough to fill the LZW table and clear it.
+// bytes (packed), skewed bytes (squeezed by arc), an empty file, and one large enough to fill the LZW table and clear it.
 std::map<std::string, std::string> sampleFiles() {
   std::mt19937 random(42);
-  std::string prose, noise, runs, large;
+  std::string prose, noise, runs, large, skewed;
   for (int i = 0; i < 300; ++i) prose += "Line " + std::to_string(i % 17) + " of the sample text, with words.\r\n";
   for (int i = 0; i < 7000; ++i) noise += static_cast<char>(random());
   for (int i = 0; i < 300; ++i) runs += std::string(3 + random() % 200, static_cast<char>(random())) + "\x90";
   for (int i = 0; i < 60000; ++i) large += "w" + std::to_string(random() % (i < 30000 ? 900 : 90000)) + " ";
-  return {{"notes.txt", prose}, {"NOISE.BIN", noise}, {"RUNS.DAT", runs}, {"EMPTY.TXT", ""},
+  // Few symbols of very different frequency and no repeats: where arc chooses squeezing.
+  for (int i = 0; i < 4000; ++i) skewed += static_cast<char>('a' + std::countr_zero(static_cast<unsigned>(random()) | 0x80u));
+  return {{"notes.txt", prose}, {"SKEW.DAT", skewed}, {"NOISE.BIN", noise}, {"RUNS.DAT", runs}, {"EMPTY.TXT", ""},
           {"LARGE.TXT", large}};
 }
 
@@ -100,7 +103,7 @@ TEST_F(ArcTools, EveryWrittenMethodIsReadByArcAndNomarch) {
 TEST_F(ArcTools, ArchivesMadeByArcAreRead) {
   // arc stores the names it is given; upper-case copies keep the comparison simple.
   for (const auto& [name, data] : files_) drive_.write("UP/" + upper(name), data);
-  const std::vector<std::string> names = {"NOTES.TXT", "NOISE.BIN", "RUNS.DAT", "EMPTY.TXT", "LARGE.TXT"};
+  const std::vector<std::string> names = {"NOTES.TXT", "NOISE.BIN", "RUNS.DAT", "EMPTY.TXT", "LARGE.TXT", "SKEW.DAT"};
   for (const char* command : {"a", "aq", "as"}) {
     SCOPED_TRACE(command);
     std::vector<std::string> args = {command, std::string("../OUT/") + command + ".arc"};
