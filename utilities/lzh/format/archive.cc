@@ -6,8 +6,10 @@
 namespace lzh {
 namespace {
 
+// An archive starts at its first byte when a method id stands there (a damaged first header is
+// then reported, not skipped); otherwise behind a stub, at the first header that verifies.
 size_t findStart(const uint8_t* data, size_t size) {
-  if (looksLikeHeader(data, size, 0)) return 0;
+  if (size >= 7 && data[0] != 0 && data[2] == '-' && data[6] == '-') return 0;
   for (size_t off = 1; off + 22 <= size; ++off)
     if (looksLikeHeader(data, size, off)) return off;
   return size;

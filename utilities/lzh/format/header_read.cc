@@ -89,7 +89,7 @@ void joinPath(Header& h, ExtState& st, const std::string& base_name) {
 // The fields levels 0 and 1 share: the header size byte and its checksum, then bytes 2..21.
 bool readClassicBase(const uint8_t* data, size_t size, size_t off, Header& h, std::string& error) {
   size_t hsize = data[off];
-  if (hsize < 22) return fail(error, "bad header");
+  if (hsize < 20) return fail(error, "bad header");
   if (off + 2 + hsize > size) return fail(error, "truncated header");
   unsigned sum = 0;
   for (size_t i = 0; i < hsize; ++i) sum += data[off + 2 + i];
@@ -104,9 +104,9 @@ bool readLevel0(const uint8_t* data, size_t size, size_t off, Header& h, std::st
   if (!readClassicBase(data, size, off, h, error)) return false;
   size_t hsize = data[off];
   size_t name_len = data[off + 21];
-  if (22 + name_len > hsize) return fail(error, "bad header");
+  if (20 + name_len > hsize) return fail(error, "bad header");
   h.path = dosSeparators(data + off + 22, name_len);
-  size_t rest = hsize - 22 - name_len;
+  size_t rest = hsize - 20 - name_len;  // the CRC and an optional extended area
   const uint8_t* p = data + off + 22 + name_len;
   if (rest >= 2) h.has_crc = true, h.crc = u16(p);
   // The optional extended area of LHa for UNIX: 'U', a version byte, time, mode, uid, gid.
