@@ -36,6 +36,8 @@ std::vector<Ext> extensions(const Header& h, const std::string& folder) {
   if (!folder.empty()) ext.push_back({0x02, folder});
   if (h.dos_attributes != 0x20) ext.push_back({0x40, std::string{static_cast<char>(h.dos_attributes), 0}});
   if (!h.comment.empty()) ext.push_back({0x3F, h.comment});
+  if (h.unix_mode) ext.push_back({0x50, std::string{static_cast<char>(*h.unix_mode & 0xFF),
+                                                    static_cast<char>(*h.unix_mode >> 8)}});
   return ext;
 }
 
