@@ -111,6 +111,16 @@ void BM_Ls(benchmark::State& state) {
 }
 BENCHMARK(BM_Ls)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// ls -l reads every entry's attributes, as the listing does.
+void BM_LsLong(benchmark::State& state) {
+  std::string command = "LC_ALL=C ls -l '" + folder().string() + "' > /dev/null";
+  for (auto _ : state) {
+    if (std::system(command.c_str()) != 0) state.SkipWithError("ls failed");
+  }
+  state.SetItemsProcessed(state.iterations() * kEntries);
+}
+BENCHMARK(BM_LsLong)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // What starting a shell costs by itself, to take away from BM_Ls.
 void BM_ShellStartOnly(benchmark::State& state) {
   for (auto _ : state) {
