@@ -110,6 +110,11 @@ TEST_F(FilesTest, AttributesWhereTheHostCannotKeepThem) {
   int attributes = -1;
   ASSERT_EQ(system.getAttributes("pipe", attributes), 0);
   EXPECT_EQ(attributes, 0);
+  // Opening it must not wait for a writer or a reader that never comes.
+  int fd = -1;
+  ASSERT_EQ(system.openRead("pipe", fd), 0);
+  close(fd);
+  EXPECT_EQ(system.create("pipe", fd), kNotReady);
   // Read-only alone needs no extended attribute and still works.
   ASSERT_EQ(system.setAttributes("pipe", kReadOnly), 0);
   ASSERT_EQ(system.getAttributes("pipe", attributes), 0);

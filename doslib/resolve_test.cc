@@ -53,12 +53,13 @@ TEST_F(ResolveTest, PathsFindTheHostEntries) {
 TEST_F(ResolveTest, Failures) {
   System system(drives());
   struct Case {
-    const char* typed;
+    std::string_view typed;
     int error;
   } cases[] = {
       {"nothere\\x.txt", kPathNotFound}, {"work\\nothere\\x.txt", kPathNotFound},
       {"README\\x", kPathNotFound},  // a file is no folder
       {"Q:\\x", kInvalidDrive},          {"q:", kInvalidDrive},
+      {std::string_view("README\0x", 8), kPathNotFound},  // never cut short to README
   };
   for (const auto& c : cases) {
     ResolvedPath resolved;

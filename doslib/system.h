@@ -113,12 +113,18 @@ class System {
   int diskSpace(char letter, DiskSpace& out) const;
 
   // --- Across processes -------------------------------------------------------------------------
+  // The variables of the hand-over: the whole state (drive map, every drive's directory, the
+  // current drive), and "fd:inode" of the hand-back pipe. DriveMap::kVariable is set beside them
+  // so that a child reading only the map sees the same drives.
+  static constexpr const char* kStateVariable = "TALLYFORGE_STATE";
+  static constexpr const char* kHandBackVariable = "TALLYFORGE_HANDBACK_FD";
+
   // Environment variables that hand the drive map, every drive's current directory and the
   // current drive to a child: merged into `env` (name -> value).
   void handOverEnvironment(std::map<std::string, std::string>& env) const;
 
   // For a child that was handed over: writes its final state to the parent (the pipe named in the
-  // environment), if there is one. The interpreter calls this when it ends.
+  // environment), if there is one. The interpreter calls this when it ends. Never blocks.
   void handBack() const;
 
   // The state as one text, and back (the form of the hand-back).
@@ -128,6 +134,9 @@ class System {
 
   // The parent side of the hand-back: makes a pipe, adds its number to `env`; after the child
   // has ended, collect() reads what the child wrote and applies it (nothing when it wrote nothing).
+  // Only the write end is inherited by children (the read end is close-on-exec); the child
+  // (System::fromEnvironment) marks its copy close-on-exec and drops the variable, so that
+  // programs it starts in turn get a pipe of their own or none.
   class HandBackChannel {
    public:
     HandBackChannel();

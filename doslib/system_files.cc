@@ -56,6 +56,14 @@ int openNullDevice(int flags, int& fd) {
   return fd < 0 ? errorFromErrno(errno) : kOk;
 }
 
+// open() that does not wait: a named pipe with nobody at the other end would otherwise hang the
+// program (DOS files never block on open). Reads and writes block again afterwards.
+int openWithoutWaiting(const std::string& path, int flags, mode_t mode) {
+  const int fd = open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, mode);
+  if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
 bool isReadOnly(const struct stat& st) {
   return !S_ISLNK(st.st_mode) && (st.st_mode & S_IWUSR) == 0;
 }
@@ -192,7 +200,7 @@ int System::openRead(std::string_view dos_path, int& fd) const {
   if (!target.exists) return kFileNotFound;
   struct stat st;
   if (stat(target.host_path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return kAccessDenied;
-  fd = open(target.host_path.c_str(), O_RDONLY | O_CLOEXEC);
+  fd = openWithoutWaiting(target.host_path, O_RDONLY, 0);
   return fd < 0 ? errorFromErrno(errno) : kOk;
 }
 
@@ -208,7 +216,7 @@ int System::openForWriting(std::string_view dos_path, int flags, int& fd) {
     }
   }
   const bool program = host::isProgramName(target.host_path);
-  fd = open(target.host_path.c_str(), flags | O_CREAT | O_CLOEXEC, program ? 0777 : 0666);
+  fd = openWithoutWaiting(target.host_path, flags | O_CREAT, program ? 0777 : 0666);
   if (fd < 0) return errorFromErrno(errno, true);
   if (program) markProgram(target.host_path);
   return kOk;
