@@ -56,15 +56,31 @@ TEST_F(ResolveTest, Failures) {
     std::string_view typed;
     int error;
   } cases[] = {
-      {"nothere\\x.txt", kPathNotFound}, {"work\\nothere\\x.txt", kPathNotFound},
+      {"nothere\\x.txt", kPathNotFound},
+      {"work\\nothere\\x.txt", kPathNotFound},
       {"README\\x", kPathNotFound},  // a file is no folder
-      {"Q:\\x", kInvalidDrive},          {"q:", kInvalidDrive},
+      {"Q:\\x", kInvalidDrive},
+      {"q:", kInvalidDrive},
       {std::string_view("README\0x", 8), kPathNotFound},  // never cut short to README
   };
   for (const auto& c : cases) {
     ResolvedPath resolved;
     EXPECT_EQ(system.resolve(c.typed, resolved), c.error) << c.typed;
   }
+}
+
+TEST_F(ResolveTest, PathLongerThanTheHostAllows) {
+  System system(drives());
+  std::string path = "WORK";
+  while (path.size() < 5000) path += "\\SUB\\..";  // far beyond DOS's 64 characters
+  path += "\\" + std::string(300, 'x');            // a name longer than the host allows
+  ResolvedPath resolved;
+  EXPECT_EQ(system.resolve(path, resolved), kPathNotFound);  // as DOS answers an over-long path
+  std::vector<DirEntry> entries;
+  EXPECT_EQ(system.list(path + "\\*.*", 0, entries), kPathNotFound);
+  EXPECT_EQ(system.deleteFile(path), kPathNotFound);
+  EXPECT_EQ(system.makeDirectory(path), kPathNotFound);
+  EXPECT_EQ(system.changeDirectory(path), kPathNotFound);
 }
 
 TEST_F(ResolveTest, RelativePathsStartInTheDrivesDirectory) {
