@@ -3,6 +3,17 @@
 //
 // Every DOS text here is CP437; host names are converted at this boundary. Every operation that
 // can fail returns a DOS error number (0 on success) and never throws or prints.
+//
+// Starting a program with the hand-over, in the parent:
+//   std::map<std::string, std::string> env = ...;  // the child's environment
+//   system.handOverEnvironment(env);
+//   dos::System::HandBackChannel channel;
+//   channel.addTo(env);
+//   ... fork/exec or posix_spawn the child with `env` ...
+//   channel.childStarted();
+//   ... wait for the child to end ...
+//   channel.collect(system);  // its final drive and directories are now ours
+// and in the child: System::fromEnvironment(...) at start, handBack() at the end.
 #pragma once
 
 #include <array>
