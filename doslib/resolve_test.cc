@@ -7,6 +7,7 @@ namespace dos {
 namespace {
 
 using testing::FixtureTest;
+using testing::writeFile;
 
 class ResolveTest : public FixtureTest {};
 
@@ -67,6 +68,26 @@ TEST_F(ResolveTest, Failures) {
     ResolvedPath resolved;
     EXPECT_EQ(system.resolve(c.typed, resolved), c.error) << c.typed;
   }
+}
+
+TEST_F(ResolveTest, NamesThatAreNotUtf8AreStillReached) {
+  // Host names are bytes: one that is not valid UTF-8 shows '?' and is reached through it.
+  std::filesystem::create_directory(host("Raw"));
+  const std::string raw_name = "raw\xFF\xFE.bin";
+  writeFile(host("Raw/" + raw_name));
+  System system(drives());
+  ResolvedPath resolved;
+  ASSERT_EQ(system.resolve("RAW\\RAW??.BIN", resolved), 0);
+  EXPECT_TRUE(resolved.exists);
+  EXPECT_EQ(resolved.host_path, host("Raw/" + raw_name));
+  EXPECT_EQ(resolved.dos_path, "C:\\Raw\\raw??.bin");
+  std::vector<DirEntry> entries;
+  ASSERT_EQ(system.list("raw\\*.bin", 0, entries), 0);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].name, "raw??.bin");
+  EXPECT_EQ(entries[0].host_name, raw_name);
+  ASSERT_EQ(system.deleteFile("raw\\raw??.bin"), 0);
+  EXPECT_FALSE(exists(host("Raw/" + raw_name)));
 }
 
 TEST_F(ResolveTest, PathLongerThanTheHostAllows) {

@@ -27,27 +27,6 @@ std::string parentOf(const std::string& host_path) {
   return slash == 0 ? "/" : host_path.substr(0, slash);
 }
 
-// rename() that never replaces an existing entry. renameat2 does it in one step; where the file
-// system lacks it, a hard link refuses an existing name just as well, and a folder (which cannot
-// be linked) is renamed after checking that the name is free.
-int renameNoReplace(const std::string& from, const std::string& to) {
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
-  struct stat st;
-  if (lstat(from.c_str(), &st) != 0) return errno;
-  if (!S_ISDIR(st.st_mode)) {
-    if (link(from.c_str(), to.c_str()) == 0) {
-      if (unlink(from.c_str()) == 0) return 0;
-      const int err = errno;
-      unlink(to.c_str());
-      return err;
-    }
-    if (errno == EEXIST) return EEXIST;
-  }
-  if (lstat(to.c_str(), &st) == 0) return EEXIST;
-  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
-}
-
 // NUL is DOS's bit bucket in every folder: programs write to it to throw output away.
 bool isNullDevice(std::string_view dos_path) { return upperCase(baseName(dos_path)) == "NUL"; }
 
@@ -122,7 +101,7 @@ int System::rename(std::string_view from, std::string_view to) {
     target_host = host::join(parentOf(target.host_path), dosNameToHost(baseName(to)));
     if (target_host == source.host_path) return kOk;
   }
-  if (const int err = renameNoReplace(source.host_path, target_host)) {
+  if (const int err = host::renameNoReplace(source.host_path, target_host)) {
     return errorFromErrno(err, true);
   }
   followRename(source.host_path, target_host);
