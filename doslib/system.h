@@ -96,9 +96,12 @@ class System {
 
   // File services, each acting on exactly the name resolved.
   int makeDirectory(std::string_view dos_path);
-  int removeDirectory(std::string_view dos_path);  // 16 when current on any drive, 5 not empty
+  // 16 when current on any drive, 5 when not empty or a drive's own folder, 3 when no folder.
+  int removeDirectory(std::string_view dos_path);
   int deleteFile(std::string_view dos_path);       // 2, 3, 5 (read-only or a folder)
-  int rename(std::string_view from, std::string_view to);  // never replaces: 5 when `to` exists
+  // Never replaces: 5 when `to` exists (a change of case only is allowed), 17 across drives,
+  // 5 for a drive's own folder. Current directories inside a renamed folder follow it.
+  int rename(std::string_view from, std::string_view to);
   int getAttributes(std::string_view dos_path, int& attributes) const;
   int setAttributes(std::string_view dos_path, int attributes);  // 5 where xattrs are unsupported
 
@@ -115,7 +118,8 @@ class System {
   static void markProgram(const std::string& host_path);
 
   // The entries matching a pattern: a folder part (DOS path) and a last component with '*' and
-  // '?'; an empty pattern or one ending in '\' or ':' means "*.*" there. Hidden and system entries
+  // '?'; an empty pattern, one ending in '\' or ':', or a last component "." or ".." means "*.*"
+  // there. Hidden and system entries
   // are left out unless `include` has kHidden / kSystem; "." and ".." are never listed. Sorted by
   // name (byte order of the CP437 form). 0; 18 when nothing matches; 3, 15, 5 as resolve.
   int list(std::string_view pattern, int include, std::vector<DirEntry>& out) const;
