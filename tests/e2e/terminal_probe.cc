@@ -1,0 +1,53 @@
+// A small program on the real terminal platform, for the end-to-end tests of the terminal
+// itself: it shows each key it gets, and on request ends in the ways a program can end.
+//   q: returns 0   a: abort()   s: a null pointer write   e: an uncaught exception
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
+#include "platform/renderer.h"
+#include "platform/screen.h"
+#include "platform/terminal.h"
+#include "platform/terminal_display.h"
+#include "platform/terminal_keyboard.h"
+
+namespace {
+
+volatile int* null_pointer = nullptr;
+
+void endAsAsked(uint8_t code) {
+  if (code == 'a') std::abort();
+  if (code == 's') *null_pointer = 1;
+  if (code == 'e') throw std::runtime_error("probe exception");
+}
+
+}  // namespace
+
+int main() {
+  std::string error;
+  auto terminal = tf::Terminal::open(STDIN_FILENO, STDOUT_FILENO, error);
+  if (!terminal) {
+    std::fprintf(stderr, "probe: %s\n", error.c_str());
+    return 1;
+  }
+  tf::Screen screen;
+  tf::Renderer renderer(false);
+  tf::TerminalDisplay display(*terminal, screen, renderer);
+  tf::TerminalKeyboard keyboard(terminal->inputFd(), terminal->wakeFd(), display);
+  screen.moveTo(1, 1);
+  screen.write("Probe ready");
+  screen.moveTo(25, 80);
+  screen.write("#");
+  for (int count = 1;; ++count) {
+    tf::Key key = keyboard.waitKey();
+    if (!key.extended && key.code == 'q') return 0;
+    if (!key.extended) endAsAsked(key.code);
+    screen.moveTo(2, 1);
+    std::string text = "Key " + std::to_string(count) + ": " + (key.extended ? "scan " : "char ") +
+                       std::to_string(key.code);
+    screen.write(text + std::string(40 - text.size(), ' '));
+  }
+}
