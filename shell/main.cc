@@ -1,20 +1,26 @@
 // The program: the real platform on the user's terminal, then start-up and the main loop.
 #include <unistd.h>
 
-#include <climits>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "core/context.h"
 #include "core/main_loop.h"
+#include "core/run_command.h"
+#include "platform/host_dos_services.h"
+#include "platform/host_speaker.h"
 #include "platform/renderer.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
 #include "platform/terminal_display.h"
 #include "platform/terminal_keyboard.h"
+#include "system.h"
 
 namespace {
 
@@ -36,58 +42,19 @@ std::string dosProgramsFolder() {
   return (self.parent_path().parent_path() / "lib" / "tallyforge" / "dos").string();
 }
 
-// --- Temporary stand-ins until the real services are wired in -----------------------------------
-
-// TEMPORARY: silent until the host speaker is wired in.
-class TemporarySilentSpeaker : public tf::Speaker {
- public:
-  void tone(int, double) override {}
-  void bell() override {}
-};
-
-// TEMPORARY: until the interpreter runner is wired in, every command line fails to start with
-// DOS error 2 (file not found), which the caller shows through the error trap.
-class TemporaryFailingRunner : public tf::CommandRunner {
- public:
-  int run(const std::string&) override { return 2; }
-};
-
-// TEMPORARY: until the DOS services over the DOS personality are wired in: the host working
-// directory under drive C: (/home/me is C:\home\me); every other service is refused (5).
-class TemporaryDosServices : public tf::DosServices {
- public:
-  char currentDrive() override { return 'C'; }
-  int currentDirectory(char letter, std::string& directory) override {
-    if (letter != 0 && letter != 'C' && letter != 'c') return 15;
-    char buffer[PATH_MAX];
-    std::string cwd = getcwd(buffer, sizeof buffer) ? buffer : "/";
-    directory.clear();
-    for (char c : cwd.substr(1)) directory += c == '/' ? '\\' : c;
-    return 0;
-  }
-  int changeDirectory(std::string_view) override { return 5; }
-  int makeDirectory(std::string_view) override { return 5; }
-  int removeDirectory(std::string_view) override { return 5; }
-  int deleteFile(std::string_view) override { return 5; }
-  int rename(std::string_view, std::string_view) override { return 5; }
-  int getAttributes(std::string_view, int&) override { return 5; }
-  int setAttributes(std::string_view, int) override { return 5; }
-  int openForReading(std::string_view) override { return 5; }
-  int appendToFile(std::string_view, std::string_view) override { return 5; }
-  int list(std::string_view, std::vector<dos::DirEntry>&) override { return 18; }
-  int diskSpace(char, dos::DiskSpace&) override { return 15; }
-};
-
 int runShell(tf::Terminal& terminal) {
   tf::Screen screen;
   tf::Renderer renderer(noColour());
   tf::TerminalDisplay display(terminal, screen, renderer);
   tf::TerminalKeyboard keyboard(terminal.inputFd(), terminal.wakeFd(), display);
-  (void)dosProgramsFolder;
-  TemporarySilentSpeaker speaker;
-  TemporaryDosServices dos;
-  TemporaryFailingRunner runner;
-  tf::Context ctx{screen, keyboard, speaker, dos, runner, {}, {}};
+  std::string dos_programs = dosProgramsFolder();
+  dos::System system = dos::System::fromEnvironment(dos_programs);
+  tf::HostDosServices dos(system);
+  tf::InterpreterRunner runner(system, display, dos_programs);
+  // BEL between two frames: it moves nothing on the screen.
+  std::unique_ptr<tf::Speaker> speaker = tf::makeHostSpeaker([&] { terminal.write("\a"); });
+  tf::Context ctx{screen, keyboard, *speaker, dos, runner, {}, {},
+                  [](std::chrono::milliseconds time) { std::this_thread::sleep_for(time); }};
   tf::startUp(ctx);
   return tf::runMainLoop(ctx);
 }
