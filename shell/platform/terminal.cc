@@ -11,6 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 
+// Present only in sanitizer builds: the sanitizers handle SIGSEGV themselves and end the
+// process without raising a signal, so they are asked to restore the terminal on their way out.
+extern "C" void __sanitizer_set_death_callback(void (*callback)(void)) __attribute__((weak));
+
 namespace tf {
 namespace {
 
@@ -144,6 +148,7 @@ void installHandlers() {
   install(SIGWINCH, onResize, SA_RESTART);
   install(SIGTSTP, onStop, 0);
   std::atexit(giveBack);
+  if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(giveBack);
 }
 
 termios rawFrom(const termios& original) {

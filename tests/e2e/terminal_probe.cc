@@ -1,8 +1,9 @@
 // A small program on the real terminal platform, for the end-to-end tests of the terminal
 // itself: it shows each key it gets, and on request ends in the ways a program can end.
-//   q: returns 0   a: abort()   s: a null pointer write   e: an uncaught exception
+//   q: returns 0   a: abort()   s: a wild pointer write   e: an uncaught exception
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -16,11 +17,12 @@
 
 namespace {
 
-volatile int* null_pointer = nullptr;
+// Not null: the undefined-behaviour sanitizer would stop a null write before it faults.
+volatile uintptr_t wild_address = 8;
 
 void endAsAsked(uint8_t code) {
   if (code == 'a') std::abort();
-  if (code == 's') *null_pointer = 1;
+  if (code == 's') *reinterpret_cast<volatile int*>(wild_address) = 1;
   if (code == 'e') throw std::runtime_error("probe exception");
 }
 
