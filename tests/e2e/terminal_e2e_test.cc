@@ -35,6 +35,41 @@ TEST(TerminalE2eTest, KeysArriveAsPcKeysAndCtrlCIsAKey) {
   EXPECT_EQ(s.restoreProblems(), "");
 }
 
+TEST(TerminalE2eTest, ChildGetsCookedModeAndWhatItWroteStays) {
+  Session s = startProbe();
+  ASSERT_TRUE(s.waitForText("Probe ready"));
+  s.send("c");
+  ASSERT_TRUE(s.waitForText("Back from child")) << s.screen().dump();
+  ASSERT_TRUE(s.waitForQuiet());
+  EXPECT_EQ(s.screen().text(5, 1, 6), "icanon") << s.screen().dump();  // not "-icanon"
+  EXPECT_EQ(s.screen().text(6, 1, 10), "child done") << s.screen().dump();
+  EXPECT_EQ(s.screen().text(1, 1, 11), "Probe ready");
+  s.send("\x1b[B");  // raw mode again: an arrow is one key
+  EXPECT_TRUE(s.waitForText("Key 2: scan 80")) << s.screen().dump();  // the c was key 1
+  EXPECT_EQ(s.screen().text(6, 1, 10), "child done");
+  s.send("q");
+  auto end = s.waitForExit();
+  ASSERT_TRUE(end);
+  EXPECT_EQ(end->code, 0);
+  EXPECT_EQ(s.restoreProblems(), "");
+}
+
+TEST(TerminalE2eTest, CtrlCWhileAChildRunsEndsOnlyTheChild) {
+  Session s = startProbe();
+  ASSERT_TRUE(s.waitForText("Probe ready"));
+  s.send("i");
+  ASSERT_TRUE(s.waitForText("child sleeping")) << s.screen().dump();
+  s.send("\x03");
+  ASSERT_TRUE(s.waitForText("Back from child")) << s.screen().dump();
+  EXPECT_FALSE(s.waitForText("not interrupted", 100ms));
+  s.send("q");
+  auto end = s.waitForExit();
+  ASSERT_TRUE(end);
+  EXPECT_TRUE(end->exited);
+  EXPECT_EQ(end->code, 0);
+  EXPECT_EQ(s.restoreProblems(), "");
+}
+
 TEST(TerminalE2eTest, LastCellIsDrawnWithoutScrolling) {
   Session s = startProbe();
   ASSERT_TRUE(s.waitForText("Probe ready")) << s.screen().dump();

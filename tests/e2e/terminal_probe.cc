@@ -1,6 +1,9 @@
 // A small program on the real terminal platform, for the end-to-end tests of the terminal
 // itself: it shows each key it gets, and on request ends in the ways a program can end.
 //   q: returns 0   a: abort()   s: a wild pointer write   e: an uncaught exception
+//   c: runs a child that shows whether it got the terminal in canonical (cooked) mode
+//   i: runs a child that sleeps until it is interrupted
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -26,6 +29,28 @@ void endAsAsked(uint8_t code) {
   if (code == 'e') throw std::runtime_error("probe exception");
 }
 
+// Runs `command` through /bin/sh with the terminal handed over, as the shell runs programs.
+void runChild(tf::Screen& screen, tf::TerminalDisplay& display, const char* command) {
+  screen.moveTo(5, 1);
+  display.beforeChild();
+  pid_t pid = fork();
+  if (pid == 0) {
+    execl("/bin/sh", "sh", "-c", command, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  if (pid > 0) waitpid(pid, &status, 0);
+  display.afterChild();
+  screen.moveTo(3, 1);
+  screen.write("Back from child");
+}
+
+const char* childCommand(uint8_t code) {
+  if (code == 'c') return "stty -a | grep -o -- '-*icanon'; printf 'child done'";
+  if (code == 'i') return "printf 'child sleeping'; sleep 20; printf 'not interrupted'";
+  return nullptr;
+}
+
 }  // namespace
 
 int main() {
@@ -47,6 +72,10 @@ int main() {
     tf::Key key = keyboard.waitKey();
     if (!key.extended && key.code == 'q') return 0;
     if (!key.extended) endAsAsked(key.code);
+    if (const char* command = key.extended ? nullptr : childCommand(key.code)) {
+      runChild(screen, display, command);
+      continue;
+    }
     screen.moveTo(2, 1);
     std::string text = "Key " + std::to_string(count) + ": " + (key.extended ? "scan " : "char ") +
                        std::to_string(key.code);
