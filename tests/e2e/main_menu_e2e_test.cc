@@ -112,6 +112,19 @@ TEST_F(MainMenuE2eTest, RightAndDownMoveWhatTheyShould) {
   EXPECT_EQ(t.rowText(6), blanks(10) + "│2.  Copy File(s)              │" + blanks(38));
 }
 
+TEST_F(MainMenuE2eTest, NoColourShowsPlainAndReverseVideo) {
+  StartOptions options;
+  options.env["NO_COLOR"] = "1";
+  Session s = start(options);
+  EXPECT_TRUE(reversedRun(s, 1, 1, 80));
+  EXPECT_TRUE(reversedRun(s, 5, 2, 30));
+  EXPECT_TRUE(reversedRun(s, 25, 1, 79));
+  EXPECT_TRUE(s.screen().plainAttributes(5, 31));  // normal video is the terminal's own colours
+  EXPECT_TRUE(s.screen().plainAttributes(22, 1));
+  EXPECT_NE(s.output().find("\x1b[7m"), std::string::npos);
+  EXPECT_EQ(s.output().find("37;40"), std::string::npos);
+}
+
 TEST_F(MainMenuE2eTest, EscEndsWithCodeZeroAndTheTerminalAsFound) {
   Session s = start();
   s.send(keys::kEsc);
