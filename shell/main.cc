@@ -53,8 +53,11 @@ int runShell(tf::Terminal& terminal) {
   tf::InterpreterRunner runner(system, display, dos_programs);
   // BEL between two frames: it moves nothing on the screen.
   std::unique_ptr<tf::Speaker> speaker = tf::makeHostSpeaker([&] { terminal.write("\a"); });
-  tf::Context ctx{screen, keyboard, *speaker, dos, runner, {}, {},
-                  [](std::chrono::milliseconds time) { std::this_thread::sleep_for(time); }};
+  tf::Context ctx{
+      screen,   keyboard,
+      *speaker, dos,
+      runner,   {},
+      {},       [](std::chrono::milliseconds time) { std::this_thread::sleep_for(time); }};
   tf::startUp(ctx);
   return tf::runMainLoop(ctx);
 }

@@ -106,8 +106,9 @@ void startTime(const Folder& folder) {
   }
   if (ms.empty()) return;
   std::sort(ms.begin(), ms.end());
-  std::printf("| start to complete Main Menu (20 runs) | median %.1f ms | min %.1f ms, max %.1f ms |\n",
-              ms[ms.size() / 2], ms.front(), ms.back());
+  std::printf(
+      "| start to complete Main Menu (20 runs) | median %.1f ms | min %.1f ms, max %.1f ms |\n",
+      ms[ms.size() / 2], ms.front(), ms.back());
 }
 
 double cpuMs(const rusage& u) {
@@ -128,9 +129,10 @@ double runCpu(const Folder& folder, std::chrono::milliseconds idle) {
 void idleCpu(const Folder& folder, int seconds) {
   double base = runCpu(folder, std::chrono::milliseconds(0));
   double idle = runCpu(folder, std::chrono::seconds(seconds));
-  std::printf("| CPU of a run that waits %d s on the menu bar | %.1f ms | %.1f ms for a run that "
-              "ends at once: %.1f ms for the wait |\n",
-              seconds, idle, base, idle - base);
+  std::printf(
+      "| CPU of a run that waits %d s on the menu bar | %.1f ms | %.1f ms for a run that "
+      "ends at once: %.1f ms for the wait |\n",
+      seconds, idle, base, idle - base);
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ struct TerminalState {
   volatile sig_atomic_t taken = 0;          // the terminal is ours and must be given back
   volatile sig_atomic_t raw_mode = 0;       // raw mode (not a child's turn)
   volatile sig_atomic_t child_running = 0;  // Ctrl-C and Ctrl-\ belong to the child
-  struct sigaction previous[NSIG]{};
+  struct sigaction previous[NSIG] {};
   bool handlers_installed = false;
 };
 TerminalState g_state;
@@ -115,7 +115,7 @@ void onStop(int) {
 }
 
 void install(int sig, void (*handler)(int), int flags) {
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_handler = handler;
   action.sa_flags = flags;
   sigemptyset(&action.sa_mask);
@@ -123,7 +123,7 @@ void install(int sig, void (*handler)(int), int flags) {
 }
 
 void installStopHandler() {
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_handler = onStop;
   sigemptyset(&action.sa_mask);
   sigaction(SIGTSTP, &action, nullptr);
@@ -139,7 +139,7 @@ void installHandlers() {
   stack.ss_size = sizeof alternate_stack;
   sigaltstack(&stack, nullptr);
   for (int sig : kEndingSignals) {
-    struct sigaction current{};
+    struct sigaction current {};
     sigaction(sig, nullptr, &current);
     if (current.sa_handler == SIG_IGN) continue;  // ignored on purpose (nohup): keep it so
     install(sig, onFatalSignal, 0);

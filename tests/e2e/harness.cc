@@ -93,8 +93,13 @@ Session Session::start(const std::string& program, StartOptions options) {
 }
 
 Session::Session(Session&& o) noexcept
-    : pid_(o.pid_), master_(o.master_), slave_(o.slave_), before_(o.before_),
-      screen_(std::move(o.screen_)), output_(std::move(o.output_)), mark_(o.mark_),
+    : pid_(o.pid_),
+      master_(o.master_),
+      slave_(o.slave_),
+      before_(o.before_),
+      screen_(std::move(o.screen_)),
+      output_(std::move(o.output_)),
+      mark_(o.mark_),
       exit_(o.exit_) {
   o.pid_ = -1;
   o.master_ = o.slave_ = -1;
@@ -148,20 +153,24 @@ bool Session::waitUntil(const std::function<bool()>& done, std::chrono::millisec
 }
 
 bool Session::waitForText(std::string_view text, std::chrono::milliseconds limit) {
-  return waitUntil([&] {
-    for (int r = 1; r <= screen_->rows(); ++r) {
-      if (screen_->rowText(r).find(text) != std::string::npos) return true;
-    }
-    return false;
-  }, limit);
+  return waitUntil(
+      [&] {
+        for (int r = 1; r <= screen_->rows(); ++r) {
+          if (screen_->rowText(r).find(text) != std::string::npos) return true;
+        }
+        return false;
+      },
+      limit);
 }
 
 bool Session::waitForRow(int row, std::string_view text, std::chrono::milliseconds limit) {
-  return waitUntil([&] {
-    std::string shown = screen_->rowText(row);
-    if (shown.compare(0, text.size(), text) != 0) return false;
-    return shown.find_first_not_of(' ', text.size()) == std::string::npos;
-  }, limit);
+  return waitUntil(
+      [&] {
+        std::string shown = screen_->rowText(row);
+        if (shown.compare(0, text.size(), text) != 0) return false;
+        return shown.find_first_not_of(' ', text.size()) == std::string::npos;
+      },
+      limit);
 }
 
 bool Session::waitForQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds limit) {

@@ -1,9 +1,8 @@
 // The built tallyforge in an 80x25 pseudo-terminal: the Main Menu as the user sees it, a few
 // moves, and the ways out.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 
@@ -94,12 +93,12 @@ TEST_F(MainMenuE2eTest, RightAndDownMoveWhatTheyShould) {
   s.send(keys::kRight);
   ASSERT_TRUE(s.waitForText(" More usful system commands ")) << t.dump();
   ASSERT_TRUE(s.waitForQuiet());
-  EXPECT_EQ(t.rowText(4), blanks(10) + "┌─────┘" + blanks(11) + "└" + repeat("─", 12) + "┐" +
-                              blanks(38));
+  EXPECT_EQ(t.rowText(4),
+            blanks(10) + "┌─────┘" + blanks(11) + "└" + repeat("─", 12) + "┐" + blanks(38));
   EXPECT_EQ(t.rowText(5), blanks(10) + "│1.  Move File(s)              │" + blanks(38));
   EXPECT_EQ(t.rowText(11), blanks(10) + "└" + repeat("─", 30) + "┘" + blanks(38));
   for (int r = 12; r <= 14; ++r) EXPECT_EQ(t.rowText(r), blanks(80)) << "old box row " << r;
-  EXPECT_TRUE(reversedRun(s, 2, 2, 16));         // Commands I back in the bar's colours
+  EXPECT_TRUE(reversedRun(s, 2, 2, 16));          // Commands I back in the bar's colours
   EXPECT_TRUE(reversedRun(s, 2, 17, 29, false));  // Commands II stands out
   EXPECT_TRUE(reversedRun(s, 5, 12, 40));
   EXPECT_EQ(t.rowText(25), blanks(26) + " More usful system commands " + blanks(26));

@@ -66,7 +66,7 @@ void randomEdit(std::mt19937& rng, Screen& screen) {
 TEST(RendererRoundTripTest, TerminalShowsTheModelAfterEveryFrame) {
   for (bool plain : {false, true}) {
     std::mt19937 rng(plain ? 7 : 11);
-    VirtualTerminal term(30, 100);  // larger than the screen: only the top-left is drawn
+    VirtualTerminal term(30, 100);     // larger than the screen: only the top-left is drawn
     term.feed("\x1b[?1049h\x1b[?7l");  // as the terminal is taken over
     Screen screen;
     Renderer renderer(plain);

@@ -1,8 +1,7 @@
 // The terminal platform on a real pseudo-terminal, through a small probe program: keys in,
 // screen out, and the terminal given back on every way out.
-#include <signal.h>
-
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include "harness.h"
 
@@ -17,11 +16,17 @@ TEST(TerminalE2eTest, KeysArriveAsPcKeysAndCtrlCIsAKey) {
   Session s = startProbe();
   ASSERT_TRUE(s.waitForText("Probe ready")) << s.screen().dump();
   const std::pair<const char*, const char*> cases[] = {
-      {"\x1b[A", "Key 1: scan 72"},   {"\x1bOB", "Key 2: scan 80"},
-      {"\x1b[1;5C", "Key 3: scan 77"}, {"\x1b[3~", "Key 4: scan 83"},
-      {"\x03", "Key 5: char 3"},       {"\xc3\xa9", "Key 6: char 130"},
-      {"\x1b[99x\xff" "z", "Key 7: char 122"},  // garbage swallowed, then z
-      {"\x7f", "Key 8: char 8"},       {"\x1b", "Key 9: char 27"},
+      {"\x1b[A", "Key 1: scan 72"},
+      {"\x1bOB", "Key 2: scan 80"},
+      {"\x1b[1;5C", "Key 3: scan 77"},
+      {"\x1b[3~", "Key 4: scan 83"},
+      {"\x03", "Key 5: char 3"},
+      {"\xc3\xa9", "Key 6: char 130"},
+      {"\x1b[99x\xff"
+       "z",
+       "Key 7: char 122"},  // garbage swallowed, then z
+      {"\x7f", "Key 8: char 8"},
+      {"\x1b", "Key 9: char 27"},
   };
   for (auto [bytes, shown] : cases) {
     s.send(bytes);

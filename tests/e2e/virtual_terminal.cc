@@ -94,9 +94,8 @@ bool VirtualTerminal::reversed(int row, int col) const {
 bool VirtualTerminal::plainAttributes(int row, int col) const {
   VTermScreenCell cell{};
   vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &cell);
-  return !cell.attrs.reverse && !cell.attrs.bold && !cell.attrs.underline &&
-         !cell.attrs.blink && VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) &&
-         VTERM_COLOR_IS_DEFAULT_BG(&cell.bg);
+  return !cell.attrs.reverse && !cell.attrs.bold && !cell.attrs.underline && !cell.attrs.blink &&
+         VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) && VTERM_COLOR_IS_DEFAULT_BG(&cell.bg);
 }
 
 int VirtualTerminal::cursorRow() const {
