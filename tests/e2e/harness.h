@@ -13,6 +13,9 @@
 //   EXPECT_EQ(s.restoreProblems(), "");
 //
 // Every wait polls with a deadline (no fixed sleeps) and returns false when the deadline passes.
+//
+// In CMake: tf_test(my_e2e_tests my_test.cc LIBS tf_e2e_harness) and
+// add_dependencies(my_e2e_tests tallyforge) so that the program is built before the tests run.
 #pragma once
 
 #include <sys/resource.h>

@@ -55,10 +55,17 @@ class MainMenuE2eTest : public ::testing::Test {
 TEST_F(MainMenuE2eTest, MainMenuAppearsExactly) {
   Session s = start();
   const VirtualTerminal& t = s.screen();
-  // Row 1: the frame with the title centred in it (the title is the program's own).
-  std::string row1 = t.rowText(1);
-  EXPECT_EQ(row1.rfind("┌─", 0), 0u) << row1;
-  EXPECT_EQ(row1.substr(row1.size() - 6), "─┐") << row1;
+  // Row 1: the frame with the title centred in it (the title is the program's own): p lines
+  // before it and p, or p + 1 when the title's length is odd, after it.
+  EXPECT_EQ(t.text(1, 1, 1), "┌");
+  EXPECT_EQ(t.text(1, 80, 1), "┐");
+  int before = 0;
+  while (before < 78 && t.text(1, 2 + before, 1) == "─") ++before;
+  int after = 0;
+  while (after < 78 - before && t.text(1, 79 - after, 1) == "─") ++after;
+  int title = 78 - before - after;
+  EXPECT_EQ(before, title == 0 ? 78 : (78 - title) / 2) << t.rowText(1);
+  EXPECT_EQ(after, 78 - title - before) << t.rowText(1);
   EXPECT_TRUE(reversedRun(s, 1, 1, 80));
   EXPECT_EQ(t.rowText(2), "│" + kTitles + blanks(6) + "│");
   EXPECT_TRUE(reversedRun(s, 2, 1, 1));
