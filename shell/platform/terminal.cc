@@ -132,12 +132,16 @@ void installStopHandler() {
 void installHandlers() {
   if (g_state.handlers_installed) return;
   g_state.handlers_installed = true;
-  // The crash handlers run on their own stack so that a stack overflow still restores.
-  static char alternate_stack[64 * 1024];
-  stack_t stack{};
-  stack.ss_sp = alternate_stack;
-  stack.ss_size = sizeof alternate_stack;
-  sigaltstack(&stack, nullptr);
+  // The crash handlers run on their own stack so that a stack overflow still restores (unless
+  // one is set up already, by a sanitizer for instance).
+  static char alternate_stack[256 * 1024];
+  stack_t existing{};
+  if (sigaltstack(nullptr, &existing) == 0 && (existing.ss_flags & SS_DISABLE)) {
+    stack_t stack{};
+    stack.ss_sp = alternate_stack;
+    stack.ss_size = sizeof alternate_stack;
+    sigaltstack(&stack, nullptr);
+  }
   for (int sig : kEndingSignals) {
     struct sigaction current {};
     sigaction(sig, nullptr, &current);

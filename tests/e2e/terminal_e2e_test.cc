@@ -96,7 +96,7 @@ TEST(TerminalE2eTest, SignalsFromOutsideRestoreTheTerminal) {
 }
 
 TEST(TerminalE2eTest, CrashesRestoreTheTerminal) {
-  for (const char* how : {"a", "s", "e"}) {
+  for (const char* how : {"a", "s", "e", "o"}) {
     Session s = startProbe();
     ASSERT_TRUE(s.waitForText("Probe ready")) << how;
     s.send(how);

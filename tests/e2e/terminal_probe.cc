@@ -1,6 +1,7 @@
 // A small program on the real terminal platform, for the end-to-end tests of the terminal
 // itself: it shows each key it gets, and on request ends in the ways a program can end.
 //   q: returns 0   a: abort()   s: a wild pointer write   e: an uncaught exception
+//   o: a stack overflow
 //   c: runs a child that shows whether it got the terminal in canonical (cooked) mode
 //   i: runs a child that sleeps until it is interrupted
 #include <sys/wait.h>
@@ -23,7 +24,18 @@ namespace {
 // Not null: the undefined-behaviour sanitizer would stop a null write before it faults.
 volatile uintptr_t wild_address = 8;
 
+// Recurses until the stack runs out; the volatile buffer keeps every frame real, and the
+// volatile limit (never reached) keeps the compiler from calling it endless.
+volatile int depth_limit = -1;
+int overflow(int depth) {
+  if (depth == depth_limit) return 0;
+  volatile char frame[1024];
+  frame[0] = static_cast<char>(depth);
+  return overflow(depth + 1) + frame[0];
+}
+
 void endAsAsked(uint8_t code) {
+  if (code == 'o') overflow(0);
   if (code == 'a') std::abort();
   if (code == 's') *reinterpret_cast<volatile int*>(wild_address) = 1;
   if (code == 'e') throw std::runtime_error("probe exception");
