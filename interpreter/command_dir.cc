@@ -48,6 +48,7 @@ std::string dateTimeColumns(int64_t mtime) {
 std::string entryLine(const dos::DirEntry& e) {
   std::string size = (e.attributes & dos::kDirectory) ? padRight(" <DIR>", 9)
                                                         : padLeft(std::to_string(e.size), 9);
+  if (size[0] != ' ') size = " " + size;  // more than 9 digits: keep the columns apart
   return nameColumns(e.name) + size + "  " + dateTimeColumns(e.mtime);
 }
 

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <regex>
 
 #include "process_harness.h"
 
@@ -40,27 +39,49 @@ TEST_F(BuiltinsTest, CdForms) {
   EXPECT_EQ(run("T"), "C:\\WORK\nC:\\\nC:\\WORK\n");
 }
 
+// The free-space figure moves with everything else on the disk; the rest is fixed.
+std::string maskFree(std::string out) {
+  size_t at = out.find("File(s) ");
+  if (at == std::string::npos) return out;
+  size_t from = at + 8, to = out.find(" bytes free", from);
+  if (to == std::string::npos) return out;
+  bool digits = out.find_first_not_of("0123456789", from) == to;
+  return out.replace(from, to - from, digits ? "N" : "?");
+}
+
 TEST_F(BuiltinsTest, DirListsInDosLayout) {
   drive.write("README.DOC", std::string(537, 'x'));
   drive.write("notes", "abc");
   drive.makeFolder("DOS");
-  ::setenv("TZ", "UTC", 1);
-  struct timespec times[2] = {{0, 0}, {725508240, 0}};  // 12-28-92  2:04a UTC
-  ASSERT_EQ(::utimensat(AT_FDCWD, (drive.path() + "/README.DOC").c_str(), times, 0), 0);
-  std::string out = run("DIR");
-  std::regex layout(
-      "\n Volume in drive C has no label\n Directory of  C:\\\\\n\n"
-      "DOS          <DIR>     [ 1][0-9]-[0-3][0-9]-[0-9][0-9]  [ 1][0-9]:[0-5][0-9][ap]\n"
-      "README   DOC      537  12-28-92   2:04a\n"
-      "notes               3  .*\n"
-      "        3 File\\(s\\) +[0-9]+ bytes free\n");
-  EXPECT_TRUE(std::regex_match(out, layout)) << out;
-  EXPECT_EQ(run("DIR/W"), run("DIR /W"));
-  std::string wide = run("DIR/W");
-  EXPECT_NE(wide.find("\nDOS             README   DOC    notes\n"), std::string::npos)
-      << wide;
-  EXPECT_NE(run("DIR *.TXT").find("File not found"), std::string::npos);
-  EXPECT_NE(run("DIR DOS").find(" Directory of  C:\\DOS\n\n.            <DIR>"), std::string::npos);
+  drive.write("DOS/BIG.DAT", "");
+  ASSERT_EQ(::truncate((drive.path() + "/DOS/BIG.DAT").c_str(), 5'000'000'000), 0);
+  // Times in the test's TZ (UTC): 12-28-92 2:04a, 3-17-87 8:00p, 1-01-2000 11:59p.
+  const std::pair<const char*, time_t> times[] = {
+      {"README.DOC", 725508240}, {"DOS", 543009600}, {"notes", 946771140},
+      {"DOS/BIG.DAT", 946771140}, {"", 946771140}};
+  for (const auto& [name, t] : times) {
+    struct timespec ts[2] = {{t, 0}, {t, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (drive.path() + "/" + name).c_str(), ts, 0), 0) << name;
+  }
+  EXPECT_EQ(maskFree(run("DIR")),
+            "\n Volume in drive C has no label\n Directory of  C:\\\n\n"
+            "DOS          <DIR>      3-17-87   8:00p\n"
+            "README   DOC      537  12-28-92   2:04a\n"
+            "notes               3   1-01-00  11:59p\n"
+            "        3 File(s) N bytes free\n");
+  EXPECT_EQ(maskFree(run("DIR/W")),
+            "\n Volume in drive C has no label\n Directory of  C:\\\n\n"
+            "DOS             README   DOC    notes\n"
+            "        3 File(s) N bytes free\n");
+  EXPECT_EQ(maskFree(run("dir dos")),
+            "\n Volume in drive C has no label\n Directory of  C:\\DOS\n\n"
+            ".            <DIR>      3-17-87   8:00p\n"
+            "..           <DIR>      1-01-00  11:59p\n"
+            "BIG      DAT 5000000000   1-01-00  11:59p\n"
+            "        3 File(s) N bytes free\n");
+  EXPECT_EQ(run("DIR *.TXT"),
+            "\n Volume in drive C has no label\n Directory of  C:\\\n\nFile not found\n");
+  EXPECT_EQ(run("DIR /X"), "Invalid switch\n");
 }
 
 TEST_F(BuiltinsTest, CopyBinaryJoinIsByteExact) {
