@@ -230,6 +230,9 @@ std::map<std::string, std::string> Interpreter::childEnvironment() const {
   std::string host;
   for (const std::string& d : settings_.host_dirs) host += (host.empty() ? "" : ":") + d;
   env[kHostPathVariable] = host;
+  // Host shells trust PWD when it names the working directory; keep it true.
+  char cwd[4096];
+  if (::getcwd(cwd, sizeof cwd)) env["PWD"] = cwd;
   system_.handOverEnvironment(env);
   return env;
 }
