@@ -125,6 +125,10 @@ void Interpreter::cmdCopy(std::string_view tail) {
     console_.line(error);
     return;
   }
+  if (plan.sources.size() == 1 && dos::upperCase(plan.sources[0]) == "CON") {
+    done(copyFromConsole(plan.target) ? 1 : 0);
+    return;
+  }
   // Every source pattern becomes the files it names.
   std::vector<SourceFile> files;
   bool any_wildcards = false;
@@ -203,6 +207,32 @@ void Interpreter::cmdCopy(std::string_view tail) {
   std::vector<std::string> hosts;
   for (const SourceFile& f : files) hosts.push_back(f.host_path);
   done(copyOne(hosts, targetFor(files[0]), ascii, true) ? 1 : 0);
+}
+
+// COPY CON FILE: what the user types, up to ^Z (or the end of the input), into the file.
+bool Interpreter::copyFromConsole(const std::string& target) {
+  if (target.empty()) {
+    console_.line(msg::kCopiedOntoItself);
+    return false;
+  }
+  std::string text, line;
+  bool ended = false;
+  while (!ended && console_.readLine(line)) {
+    size_t z = line.find(kCtrlZ);
+    if (z != std::string::npos) line.resize(z), ended = true;
+    if (!ended || !line.empty()) text += line + (ended ? "" : "\r\n");
+  }
+  if (interruptPending()) return false;  // Ctrl-C: nothing is written
+  int out = -1;
+  if (system_.create(target, out) != 0) {
+    console_.line(msg::kFileCreationError);
+    return false;
+  }
+  text = cp437ToHostText(text);  // a host file holds host text
+  bool ok = writeAll(out, text.data(), text.size());
+  if (::close(out) != 0) ok = false;
+  if (!ok) console_.line(msg::kInsufficientDiskSpace);
+  return ok;
 }
 
 // Writes the sources, one after the other, into the DOS file `target`. When the target is the

@@ -101,6 +101,7 @@ class Interpreter {
   // Asks a Y/N question until the answer is one of them; `if_no_input` at the end of input.
   bool askYesNo(std::string_view question, bool if_no_input);
 
+  bool copyFromConsole(const std::string& target);
   bool copyOne(const std::vector<std::string>& sources, const std::string& target, bool ascii,
                bool join);
 

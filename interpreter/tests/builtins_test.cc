@@ -119,6 +119,12 @@ TEST_F(BuiltinsTest, CopySingleWildcardsAndFolders) {
   EXPECT_EQ(run("COPY NONE.TXT X"), "File not found\n        0 File(s) copied\n");
 }
 
+TEST_F(BuiltinsTest, CopyConsoleIntoAFile) {
+  EXPECT_EQ(run("COPY CON NOTE.TXT", "first line\nsecond\x1a ignored\nnot read\n"),
+            "        1 File(s) copied\n");
+  EXPECT_EQ(drive.read("NOTE.TXT"), "first line\r\nsecond");
+}
+
 TEST_F(BuiltinsTest, CopyOntoItselfIsRefused) {
   drive.write("A.TXT", "keep me");
   EXPECT_EQ(run("COPY A.TXT a.txt"),
