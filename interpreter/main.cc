@@ -24,6 +24,9 @@ int main(int argc, char** argv) {
   if (options.run_once) {
     interpreter.runLine(options.line);
   } else {
+    // Started at the cursor wherever the caller left it (Shell to Dos leaves it at the end of
+    // the Main Menu): a fresh line and the banner, as DOS's secondary COMMAND.COM showed.
+    if (::isatty(STDIN_FILENO)) interpreter.cmdVer("");
     interpreter.runInteractive();
   }
   system.handBack();
