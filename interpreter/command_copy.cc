@@ -149,11 +149,12 @@ void Interpreter::cmdCopy(std::string_view tail) {
       done(0);
       return;
     }
+    // The host name, not the DOS form: a name with characters outside CP437 shows '?' for them.
+    dos::ResolvedPath where;
+    if (system_.resolve(folder.empty() ? "." : folder, where) != 0) continue;
     for (const dos::DirEntry& e : entries) {
       if (e.attributes & dos::kDirectory) continue;
-      dos::ResolvedPath r;
-      if (system_.resolve(folder + e.name, r) != 0) continue;
-      files.push_back({folder + e.name, e.name, r.host_path});
+      files.push_back({folder + e.name, e.name, where.host_path + "/" + e.host_name});
     }
   }
   if (files.empty()) {

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 
+#include <algorithm>
+
 #include "process_harness.h"
 
 namespace {
@@ -82,6 +84,26 @@ TEST_F(BuiltinsTest, DirListsInDosLayout) {
   EXPECT_EQ(run("DIR *.TXT"),
             "\n Volume in drive C has no label\n Directory of  C:\\\n\nFile not found\n");
   EXPECT_EQ(run("DIR /X"), "Invalid switch\n");
+}
+
+TEST_F(BuiltinsTest, DirPausesEveryScreenful) {
+  for (int i = 0; i < 30; ++i) drive.write("F" + std::to_string(100 + i), "");
+  std::string out = run("DIR /P", "\n\n");
+  size_t pause = out.find("Strike a key when ready . . . ");
+  ASSERT_NE(pause, std::string::npos) << out;
+  // 23 lines (blank, volume, folder, blank and 19 files), the pause, then the rest.
+  EXPECT_EQ(std::count(out.begin(), out.begin() + pause, '\n'), 23);
+  EXPECT_EQ(out.find("Strike", pause + 1), std::string::npos);
+  EXPECT_NE(out.find("F129"), std::string::npos);
+}
+
+TEST_F(BuiltinsTest, DriveChangeAndCdOnAnotherDrive) {
+  cmdtest::TempFolder d;
+  d.makeFolder("DATA");
+  drive.write("T.BAT", "@CD D:\\DATA\r\n@CD\r\n@D:\r\n@CD\r\n@ECHO x > HERE.TXT\r\n");
+  cmdtest::Outcome o = runLine(drive, "T", "", {{"TALLYFORGE_DRIVES", "C=" + drive.path() + ";D=" + d.path()}});
+  EXPECT_EQ(lf(o.output), "C:\\\nD:\\DATA\n");
+  EXPECT_TRUE(d.exists("DATA/HERE.TXT"));
 }
 
 TEST_F(BuiltinsTest, CopyBinaryJoinIsByteExact) {
