@@ -165,8 +165,8 @@ void Interpreter::executePipeline(const std::vector<std::string>& segments) {
       ::signal(SIGINT, SIG_DFL);
       if (input >= 0) ::dup2(input, STDIN_FILENO);
       ::dup2(p[1], STDOUT_FILENO);
+      // Only this segment: the rest of a batch file running the pipe goes on in the parent.
       executeSegment(segments[i]);
-      if (!batch_.empty()) runBatchLoop(batch_.size() - 1);
       ::_exit(error_level_);
     }
     ::close(p[1]);

@@ -87,6 +87,11 @@ TEST_F(BatchTest, ForAndCall) {
   EXPECT_EQ(run("FOR %a IN (1) DO FOR %b IN (2) DO ECHO x"), "FOR cannot be nested\n");
 }
 
+TEST_F(BatchTest, PipeInsideABatchFile) {
+  batch("PIPE.BAT", "@ECHO OFF\nECHO b| sort\nECHO after\nTYPE NUL | ECHO c\nECHO end");
+  EXPECT_EQ(run("PIPE"), "b\nafter\nc\nend\n");
+}
+
 TEST_F(BatchTest, EnvironmentInBatchOnly) {
   batch("ENV.BAT", "@SET GREETING=hello\n@ECHO %greeting% 100%% %UNDEFINED%done");
   EXPECT_EQ(run("ENV"), "hello 100% done\n");
