@@ -112,6 +112,48 @@ struct SourceFile {
   std::string host_path;
 };
 
+// Every source pattern as the files it names (a folder names all its files). 0, or the DOS
+// error of a pattern that cannot be listed.
+int collectSources(const dos::System& system, const std::vector<std::string>& patterns,
+                   std::vector<SourceFile>& files, bool& any_wildcards) {
+  for (const std::string& pattern : patterns) {
+    any_wildcards |= dos::hasWildcards(pattern);
+    std::string folder = pattern.substr(0, pattern.size() - dos::baseName(pattern).size());
+    std::string listed = pattern;
+    int attributes = 0;
+    if (!dos::hasWildcards(pattern) && system.getAttributes(pattern, attributes) == 0 &&
+        (attributes & dos::kDirectory)) {
+      listed = pattern + "\\*.*", folder = pattern + "\\";
+      any_wildcards = true;
+    }
+    std::vector<dos::DirEntry> entries;
+    int err = system.list(listed, 0, entries);
+    if (err != 0 && err != dos::kNoMoreFiles) return err;
+    // The host name, not the DOS form: a name with characters outside CP437 shows '?' for them.
+    dos::ResolvedPath where;
+    if (system.resolve(folder.empty() ? "." : folder, where) != 0) continue;
+    for (const dos::DirEntry& e : entries) {
+      if (e.attributes & dos::kDirectory) continue;
+      files.push_back({folder + e.name, e.name, where.host_path + "/" + e.host_name});
+    }
+  }
+  return 0;
+}
+
+// Where one source goes: into the target folder, through a wildcard template, or the target.
+std::string targetName(const std::string& target, bool is_folder, const SourceFile& f) {
+  if (is_folder) {
+    char last = target.back();
+    bool sep = last == '\\' || last == '/' || last == ':';
+    return target + (sep ? "" : "\\") + f.name;
+  }
+  if (dos::hasWildcards(target)) {
+    std::string_view base = dos::baseName(target);
+    return target.substr(0, target.size() - base.size()) + applyTemplate(f.name, base);
+  }
+  return target;
+}
+
 }  // namespace
 
 void Interpreter::cmdCopy(std::string_view tail) {
@@ -129,33 +171,12 @@ void Interpreter::cmdCopy(std::string_view tail) {
     done(copyFromConsole(plan.target) ? 1 : 0);
     return;
   }
-  // Every source pattern becomes the files it names.
   std::vector<SourceFile> files;
   bool any_wildcards = false;
-  for (const std::string& pattern : plan.sources) {
-    any_wildcards |= dos::hasWildcards(pattern);
-    std::string folder = pattern.substr(0, pattern.size() - dos::baseName(pattern).size());
-    std::vector<dos::DirEntry> entries;
-    std::string listed = pattern;
-    int attributes = 0;
-    if (!dos::hasWildcards(pattern) && system_.getAttributes(pattern, attributes) == 0 &&
-        (attributes & dos::kDirectory)) {
-      listed = pattern + "\\*.*", folder = pattern + "\\";
-      any_wildcards = true;
-    }
-    int err = system_.list(listed, 0, entries);
-    if (err != 0 && err != dos::kNoMoreFiles) {
-      reportError(err);
-      done(0);
-      return;
-    }
-    // The host name, not the DOS form: a name with characters outside CP437 shows '?' for them.
-    dos::ResolvedPath where;
-    if (system_.resolve(folder.empty() ? "." : folder, where) != 0) continue;
-    for (const dos::DirEntry& e : entries) {
-      if (e.attributes & dos::kDirectory) continue;
-      files.push_back({folder + e.name, e.name, where.host_path + "/" + e.host_name});
-    }
+  if (int err = collectSources(system_, plan.sources, files, any_wildcards); err != 0) {
+    reportError(err);
+    done(0);
+    return;
   }
   if (files.empty()) {
     console_.line(msg::kFileNotFound);
@@ -182,18 +203,7 @@ void Interpreter::cmdCopy(std::string_view tail) {
     join = true;
   bool ascii = plan.ascii || (join && !plan.binary);
 
-  auto targetFor = [&](const SourceFile& f) {
-    if (target_is_folder) {
-      char last = target.back();
-      bool sep = last == '\\' || last == '/' || last == ':';
-      return target + (sep ? "" : "\\") + f.name;
-    }
-    if (dos::hasWildcards(target)) {
-      std::string_view base = dos::baseName(target);
-      return target.substr(0, target.size() - base.size()) + applyTemplate(f.name, base);
-    }
-    return target;
-  };
+  auto targetFor = [&](const SourceFile& f) { return targetName(target, target_is_folder, f); };
 
   if (!join) {
     int copied = 0;
