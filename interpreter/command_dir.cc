@@ -71,6 +71,24 @@ void addDotEntries(const std::string& host_folder, std::vector<dos::DirEntry>& e
   }
 }
 
+// What DIR lists: a folder means everything in it; a name without extension means NAME.*.
+void splitDirPattern(const dos::System& system, const std::string& arg, std::string& folder_part,
+                     std::string& name_part) {
+  std::string pattern = arg;
+  int attributes = 0;
+  if (!arg.empty() && !dos::hasWildcards(arg) && system.getAttributes(arg, attributes) == 0 &&
+      (attributes & dos::kDirectory)) {
+    pattern = arg + "\\";
+  }
+  std::string_view base = dos::baseName(pattern);
+  if (!base.empty() && base != "." && base != ".." && base.find('.') == std::string_view::npos)
+    pattern += ".*";
+  if (base == "." || base == "..") pattern += "\\";
+  folder_part = pattern.substr(0, pattern.size() - dos::baseName(pattern).size());
+  name_part = std::string(dos::baseName(pattern));
+  if (name_part.empty()) name_part = "*.*";
+}
+
 }  // namespace
 
 void Interpreter::cmdDir(std::string_view tail) {
@@ -92,21 +110,8 @@ void Interpreter::cmdDir(std::string_view tail) {
       return;
     }
   }
-  // What to list: a folder means everything in it; a name without extension means NAME.*.
-  std::string pattern = arg;
-  int attributes = 0;
-  if (!arg.empty() && !dos::hasWildcards(arg) && system_.getAttributes(arg, attributes) == 0 &&
-      (attributes & dos::kDirectory)) {
-    pattern = arg + "\\";
-  }
-  std::string_view base = dos::baseName(pattern);
-  if (!base.empty() && base != "." && base != ".." && base.find('.') == std::string_view::npos)
-    pattern += ".*";
-  if (base == "." || base == "..") pattern += "\\";
-  std::string folder_part = pattern.substr(0, pattern.size() - dos::baseName(pattern).size());
-  std::string name_part(dos::baseName(pattern));
-  if (name_part.empty()) name_part = "*.*";
-
+  std::string folder_part, name_part;
+  splitDirPattern(system_, arg, folder_part, name_part);
   dos::ResolvedPath folder;
   int err = system_.resolve(folder_part.empty() ? "." : folder_part, folder);
   if (err == dos::kInvalidDrive) {
