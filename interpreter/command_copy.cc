@@ -107,8 +107,8 @@ CopyStatus appendFile(int in, int out, bool ascii) {
 }
 
 struct SourceFile {
-  std::string dos_path;   // as listed: the folder typed and the name found
-  std::string name;       // the name alone
+  std::string dos_path;  // as listed: the folder typed and the name found
+  std::string name;      // the name alone
   std::string host_path;
 };
 
@@ -196,8 +196,8 @@ void Interpreter::cmdCopy(std::string_view tail) {
     return;
   }
   int tattr = 0;
-  bool target_is_folder = t.exists && system_.getAttributes(target, tattr) == 0 &&
-                          (tattr & dos::kDirectory);
+  bool target_is_folder =
+      t.exists && system_.getAttributes(target, tattr) == 0 && (tattr & dos::kDirectory);
   // Wildcards with a single file as target join the files into it, as DOS does.
   if (any_wildcards && !target_is_folder && !dos::hasWildcards(target) && files.size() > 1)
     join = true;
@@ -249,7 +249,8 @@ bool Interpreter::copyFromConsole(const std::string& target) {
 // Writes the sources, one after the other, into the DOS file `target`. When the target is the
 // first source of a join, the others are appended to it; when it is any other source, nothing
 // is written (DOS would have destroyed that source before reading it).
-bool Interpreter::copyOne(const std::vector<std::string>& sources, const std::string& target, bool ascii, bool join) {
+bool Interpreter::copyOne(const std::vector<std::string>& sources, const std::string& target,
+                          bool ascii, bool join) {
   dos::ResolvedPath t;
   if (system_.resolve(target, t) != 0) {
     console_.line(msg::kFileCreationError);

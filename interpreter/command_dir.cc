@@ -46,8 +46,8 @@ std::string dateTimeColumns(int64_t mtime) {
 }
 
 std::string entryLine(const dos::DirEntry& e) {
-  std::string size = (e.attributes & dos::kDirectory) ? padRight(" <DIR>", 9)
-                                                        : padLeft(std::to_string(e.size), 9);
+  std::string size =
+      (e.attributes & dos::kDirectory) ? padRight(" <DIR>", 9) : padLeft(std::to_string(e.size), 9);
   if (size[0] != ' ') size = " " + size;  // more than 9 digits: keep the columns apart
   return nameColumns(e.name) + size + "  " + dateTimeColumns(e.mtime);
 }
@@ -138,7 +138,8 @@ void Interpreter::cmdDir(std::string_view tail) {
   std::vector<dos::DirEntry> entries;
   err = system_.list(folder_part + name_part, 0, entries);
   bool in_root = folder.dos_path.size() <= 3;
-  if (!in_root && (name_part == "*.*" || name_part == "*")) addDotEntries(folder.host_path, entries);
+  if (!in_root && (name_part == "*.*" || name_part == "*"))
+    addDotEntries(folder.host_path, entries);
   if (entries.empty()) {
     console_.line(msg::kFileNotFound);
     return;

@@ -26,7 +26,7 @@ bool isBuiltinWord(std::string_view word);
 struct BatchFrame {
   std::string name;  // %0 as typed
   std::vector<std::string> lines;
-  size_t next = 0;  // the line to run next
+  size_t next = 0;                  // the line to run next
   std::vector<std::string> params;  // %0, %1, ... before any SHIFT
   size_t shift = 0;
 };

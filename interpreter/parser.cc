@@ -4,9 +4,7 @@
 
 namespace cmd {
 
-bool isDelimiter(char c) {
-  return c == ' ' || c == '\t' || c == ',' || c == ';' || c == '=';
-}
+bool isDelimiter(char c) { return c == ' ' || c == '\t' || c == ',' || c == ';' || c == '='; }
 
 namespace {
 
@@ -35,8 +33,7 @@ std::string readRedirectionTarget(std::string_view s, size_t& i, ParseError& err
 }
 
 // Takes every redirection out of the segment; returns the text left.
-std::string takeRedirections(std::string_view s, std::vector<Redirection>& out,
-                             ParseError& error) {
+std::string takeRedirections(std::string_view s, std::vector<Redirection>& out, ParseError& error) {
   std::string rest;
   bool quoted = false;
   for (size_t i = 0; i < s.size();) {

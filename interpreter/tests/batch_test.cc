@@ -31,8 +31,7 @@ class BatchTest : public ::testing::Test {
 TEST_F(BatchTest, ParametersAndShiftPastNine) {
   batch("ARGS.BAT",
         "@ECHO OFF\nECHO %0 [%1] [%2] %%literal\nSHIFT\nECHO [%1] [%9]\nSHIFT\nECHO [%9]");
-  EXPECT_EQ(run("ARGS a,b c d e f g h i j k"),
-            "ARGS [a] [b] %literal\n[b] [j]\n[k]\n");
+  EXPECT_EQ(run("ARGS a,b c d e f g h i j k"), "ARGS [a] [b] %literal\n[b] [j]\n[k]\n");
   EXPECT_EQ(run("args \"x y\""), "args [\"x y\"] [] %literal\n[] []\n[]\n");
 }
 

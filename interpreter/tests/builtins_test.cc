@@ -1,9 +1,8 @@
 // The built-in commands through the real COMMAND.COM, on a fixture folder mapped as C:.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
 
 #include <algorithm>
 
@@ -37,7 +36,8 @@ TEST_F(BuiltinsTest, CdForms) {
   EXPECT_EQ(run("CD WORK\\SUB > NUL"), "");
   EXPECT_EQ(run("CD NOWHERE"), "Invalid directory\n");
   // Each /C starts at the root of C: (the test's working directory); join commands in a batch.
-  drive.write("T.BAT", "@ECHO OFF\r\nCD WORK\\SUB\r\nCD..\r\nCD\r\nCD\\\r\nCD\r\nCD WORK\r\nCD\r\n");
+  drive.write("T.BAT",
+              "@ECHO OFF\r\nCD WORK\\SUB\r\nCD..\r\nCD\r\nCD\\\r\nCD\r\nCD WORK\r\nCD\r\n");
   EXPECT_EQ(run("T"), "C:\\WORK\nC:\\\nC:\\WORK\n");
 }
 
@@ -58,9 +58,11 @@ TEST_F(BuiltinsTest, DirListsInDosLayout) {
   drive.write("DOS/BIG.DAT", "");
   ASSERT_EQ(::truncate((drive.path() + "/DOS/BIG.DAT").c_str(), 5'000'000'000), 0);
   // Times in the test's TZ (UTC): 12-28-92 2:04a, 3-17-87 8:00p, 1-01-2000 11:59p.
-  const std::pair<const char*, time_t> times[] = {
-      {"README.DOC", 725508240}, {"DOS", 543009600}, {"notes", 946771140},
-      {"DOS/BIG.DAT", 946771140}, {"", 946771140}};
+  const std::pair<const char*, time_t> times[] = {{"README.DOC", 725508240},
+                                                  {"DOS", 543009600},
+                                                  {"notes", 946771140},
+                                                  {"DOS/BIG.DAT", 946771140},
+                                                  {"", 946771140}};
   for (const auto& [name, t] : times) {
     struct timespec ts[2] = {{t, 0}, {t, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, (drive.path() + "/" + name).c_str(), ts, 0), 0) << name;
@@ -101,13 +103,16 @@ TEST_F(BuiltinsTest, DriveChangeAndCdOnAnotherDrive) {
   cmdtest::TempFolder d;
   d.makeFolder("DATA");
   drive.write("T.BAT", "@CD D:\\DATA\r\n@CD\r\n@D:\r\n@CD\r\n@ECHO x > HERE.TXT\r\n");
-  cmdtest::Outcome o = runLine(drive, "T", "", {{"TALLYFORGE_DRIVES", "C=" + drive.path() + ";D=" + d.path()}});
+  cmdtest::Outcome o =
+      runLine(drive, "T", "", {{"TALLYFORGE_DRIVES", "C=" + drive.path() + ";D=" + d.path()}});
   EXPECT_EQ(lf(o.output), "C:\\\nD:\\DATA\n");
   EXPECT_TRUE(d.exists("DATA/HERE.TXT"));
 }
 
 TEST_F(BuiltinsTest, CopyBinaryJoinIsByteExact) {
-  std::string a("stub\x00\x1a\xff", 7), b("\x1a" "archive\r\n", 10);
+  std::string a("stub\x00\x1a\xff", 7), b("\x1a"
+                                          "archive\r\n",
+                                          10);
   drive.write("PKSFX.PGM", a);
   drive.write("X.ARC", b);
   EXPECT_EQ(run("COPY /b pksfx.pgm + X.ARC X.EXE"), "        1 File(s) copied\n");
@@ -161,8 +166,7 @@ TEST_F(BuiltinsTest, CopyOntoItselfIsRefused) {
 TEST_F(BuiltinsTest, DelAllAsksFirst) {
   drive.write("A.TXT", "a");
   drive.write("B.DAT", "b");
-  EXPECT_EQ(run("DEL *.*", "n\n"),
-            "All files in directory will be deleted!\nAre you sure (Y/N)? ");
+  EXPECT_EQ(run("DEL *.*", "n\n"), "All files in directory will be deleted!\nAre you sure (Y/N)? ");
   EXPECT_TRUE(drive.exists("A.TXT"));
   EXPECT_EQ(run("DEL *.*", "maybe\ny\n"),
             "All files in directory will be deleted!\nAre you sure (Y/N)? Are you sure (Y/N)? ");
@@ -187,7 +191,9 @@ TEST_F(BuiltinsTest, DelRenMdRdType) {
   EXPECT_EQ(run("MD NEW"), "Unable to create directory\n");
   drive.write("NEW/F", "");
   EXPECT_EQ(run("RD NEW"), "Invalid path, not directory,\nor directory not empty\n");
-  drive.write("T.TXT", "line one\r\n\x1a" "after");
+  drive.write("T.TXT",
+              "line one\r\n\x1a"
+              "after");
   EXPECT_EQ(runLine(drive, "TYPE T.TXT").output, "line one\r\n");
   EXPECT_EQ(run("TYPE NONE"), "File not found\n");
 }

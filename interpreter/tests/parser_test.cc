@@ -36,12 +36,9 @@ TEST(ParserTest, CommandWordEndsWhereDosEndsIt) {
 
 TEST(ParserTest, InternalNamesAlsoEndAtDotAndBackslash) {
   const WordCase cases[] = {
-      {"CD..", "CD", ".."},
-      {"CD\\", "CD", "\\"},
-      {"ECHO.", "ECHO", "."},
-      {"CD\\DOS\\BIN", "CD", "\\DOS\\BIN"},
-      {"DIR", "DIR", ""},
-      {"PKZIP.EXE", "PKZIP", ".EXE"},
+      {"CD..", "CD", ".."},   {"CD\\", "CD", "\\"},
+      {"ECHO.", "ECHO", "."}, {"CD\\DOS\\BIN", "CD", "\\DOS\\BIN"},
+      {"DIR", "DIR", ""},     {"PKZIP.EXE", "PKZIP", ".EXE"},
   };
   for (const WordCase& c : cases) {
     std::string rest;

@@ -77,8 +77,8 @@ TEST_F(ShellToDosE2eTest, PromptCommandsAndBackToTheMainMenu) {
   EXPECT_EQ(t.rowText(5), "│1.  View Directory            │" + std::string(48, ' '));
   EXPECT_TRUE(t.reversed(5, 2));
   EXPECT_EQ(t.rowText(22), "Current Method to Compress files  ==> ZIP" + std::string(39, ' '));
-  EXPECT_EQ(t.rowText(25), std::string(23, ' ') + " Some very usful system commands " +
-                               std::string(24, ' '));
+  EXPECT_EQ(t.rowText(25),
+            std::string(23, ' ') + " Some very usful system commands " + std::string(24, ' '));
   for (int r = 15; r <= 21; ++r) EXPECT_EQ(t.rowText(r), std::string(80, ' ')) << r;
   s.send(keys::kEsc);
   auto end = s.waitForExit();
