@@ -34,6 +34,7 @@ TEST(ProgramSearchTest, DosOrderThenHostPath) {
        "\\TOOLS\\R",
        "Bad command or file name\n"},
       {"path given", {{"TOOLS/R.BAT", "tools"}}, "C:\\TOOLS\\R", "tools\n"},
+      {"host script by its path", {{"tools/run.sh", "script"}}, "tools/run.sh x", "script x\n"},
       {"internal first", {{"DIR.BAT", "never"}}, "DIR NOSUCH.*", ""},
       {"text file not a program",
        {{"README.TXT", "text"}},
