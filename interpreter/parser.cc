@@ -128,7 +128,7 @@ ParsedCommand parseCommand(std::string_view segment, ParseError& error) {
 }
 
 std::string internalName(std::string_view word, std::string& rest) {
-  size_t end = word.find_first_of(".\\");
+  size_t end = word.find_first_of(".\\/");
   if (end == std::string_view::npos) end = word.size();
   rest = std::string(word.substr(end));
   return std::string(word.substr(0, end));

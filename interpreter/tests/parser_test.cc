@@ -41,7 +41,7 @@ TEST(ParserTest, InternalNamesAlsoEndAtDotAndBackslash) {
   const WordCase cases[] = {
       {"CD..", "CD", ".."},   {"CD\\", "CD", "\\"},
       {"ECHO.", "ECHO", "."}, {"CD\\DOS\\BIN", "CD", "\\DOS\\BIN"},
-      {"DIR", "DIR", ""},     {"PKZIP.EXE", "PKZIP", ".EXE"},
+      {"DIR", "DIR", ""},     {"PKZIP.EXE", "PKZIP", ".EXE"}, {"CD/tmp", "CD", "/tmp"},
   };
   for (const WordCase& c : cases) {
     std::string rest;
