@@ -198,6 +198,14 @@ TEST_F(BuiltinsTest, DelRenMdRdType) {
   EXPECT_EQ(run("TYPE NONE"), "File not found\n");
 }
 
+TEST_F(BuiltinsTest, TypeShowsHostTextAsItIsAndDosTextAsCp437) {
+  drive.write("HOST.TXT", "caf\xc3\xa9 \xe2\x94\x80\r\n");  // UTF-8: café ─
+  drive.write("DOS.TXT", "caf\x82 \xc4\r\n");                 // CP437: café ─
+  EXPECT_EQ(run("TYPE HOST.TXT"), "caf\xc3\xa9 \xe2\x94\x80\n");
+  EXPECT_EQ(run("TYPE DOS.TXT"), "caf\xc3\xa9 \xe2\x94\x80\n");
+  EXPECT_EQ(run("ECHO caf\xc3\xa9"), "caf\xc3\xa9\n") << "typed UTF-8 comes back as UTF-8";
+}
+
 TEST_F(BuiltinsTest, SetPathPromptVerVol) {
   EXPECT_EQ(run("SET"), run("SET"));
   EXPECT_NE(run("SET").find("COMSPEC="), std::string::npos);
