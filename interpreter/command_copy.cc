@@ -81,12 +81,13 @@ bool writeAll(int fd, const char* data, size_t size) {
   return true;
 }
 
-enum class CopyStatus { kOk, kReadError, kWriteError };
+enum class CopyStatus { kOk, kReadError, kWriteError, kInterrupted };
 
 // Appends one source to `out`; in ASCII mode the source ends at its first ^Z.
 CopyStatus appendFile(int in, int out, bool ascii) {
   char buf[65536];
   for (;;) {
+    if (interruptPending()) return CopyStatus::kInterrupted;  // Ctrl-C stops a long copy
     ssize_t n = ::read(in, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return CopyStatus::kReadError;
@@ -314,6 +315,7 @@ bool Interpreter::copyOne(const std::vector<std::string>& sources, const std::st
   if (status == CopyStatus::kOk) return true;
   // A half-written copy is worth nothing and hides the failure; a joined-to original is kept.
   if (!append) ::unlink(t.host_path.c_str());
+  if (status == CopyStatus::kInterrupted) return false;
   console_.line(status == CopyStatus::kWriteError ? msg::kInsufficientDiskSpace
                                                   : msg::kAccessDenied);
   return false;
