@@ -42,7 +42,7 @@ constexpr std::array<Dispatch, 35> kDispatch = {{
     {41, nullptr},  // Compressing Files: helpCompressingFiles
     {42, nullptr},  // Dos Commands: helpDosCommands
     {43, nullptr},  // What is Needed: helpWhatIsNeeded
-    {51, nullptr},  // Shell to Dos: shellToDos
+    {51, shellToDos},
     {52, exitProgram},
 }};
 
