@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "deflate_file.h"
+#include "parallel_deflate.h"
 #include "zip_format.h"
 
 namespace zipkit {
@@ -167,10 +168,10 @@ class ArchiveWriter {
   WriteResult run(const std::vector<PlannedEntry>& entries,
                   const std::function<void(const WrittenEntry&)>& progress) {
     if (entries.size() >= 0xffff) return fail(WriteFailure::kTooLarge, "too many files (65535 at most)");
-    int threads = options_.threads > 0
-                      ? options_.threads
-                      : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-    Compressor compressor(entries, options_.level, threads);
+    threads_ = options_.threads > 0
+                   ? options_.threads
+                   : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    Compressor compressor(entries, options_.level, threads_);
     for (size_t i = 0; i < entries.size(); ++i) {
       const PlannedEntry& entry = entries[i];
       std::optional<CompressedFile> ready = compressor.take(i);
@@ -233,8 +234,9 @@ class ArchiveWriter {
     EntryRecord record = newRecord(entry.name, 0, 0);
     if (!out_.write(localHeader(record))) return writeFailed();
     Sink sink = [&](std::string_view data) { return out_.write(data); };
-    StreamResult streamed = options_.level > 0 ? deflateStream(entry.host_path, options_.level, sink)
-                                               : storeStream(entry.host_path, sink);
+    StreamResult streamed = options_.level == 0 ? storeStream(entry.host_path, sink)
+                            : threads_ > 1      ? deflateParallel(entry.host_path, options_.level, threads_, sink)
+                                                : deflateStream(entry.host_path, options_.level, sink);
     if (streamed.error.empty() && !streamed.write_failed && streamed.method == kMethodDeflated &&
         streamed.compressed_size >= streamed.size) {
       if (!out_.rewindTo(start + localHeader(record).size())) return writeFailed();
@@ -324,6 +326,7 @@ class ArchiveWriter {
   Output out_;
   zip_t* old_;
   WriteOptions options_;
+  int threads_ = 1;
   std::vector<EntryRecord> records_;
   WriteResult result_;
 };

@@ -54,10 +54,11 @@ std::vector<PlannedEntry> planFrom(const TempDir& dir, const std::vector<Sample>
 }
 
 WriteResult writeTo(const std::string& path, const std::vector<PlannedEntry>& plan,
-                    zip_t* old = nullptr, int level = 6) {
+                    zip_t* old = nullptr, int level = 6, int threads = 0) {
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   WriteOptions options;
   options.level = level;
+  options.threads = threads;
   WriteResult result = writeArchive(fd, plan, old, options, nullptr);
   close(fd);
   return result;
@@ -121,6 +122,23 @@ TEST(ZipWriter, StoreOnlyLevelStoresEverything) {
   ASSERT_EQ(archive.open(dir / "s.zip", error), OpenError::kNone);
   EXPECT_EQ(archive.entries()[0].method, kMethodStored);
   EXPECT_EQ(run({"unzip", "-tq", dir / "s.zip"}).status, 0);
+}
+
+// A large file is deflated in blocks on several threads; the joined stream must be sound and
+// about as small as one stream on one thread.
+TEST(ZipWriter, LargeFileOnOneOrManyThreads) {
+  TempDir dir;
+  std::string data = textData(kInMemoryLimit * 2 + 4321, 13);
+  std::vector<PlannedEntry> plan = planFrom(dir, {{"large.txt", data, 0}});
+  ASSERT_TRUE(writeTo(dir / "one.zip", plan, nullptr, 6, 1).ok());
+  ASSERT_TRUE(writeTo(dir / "many.zip", plan, nullptr, 6, 4).ok());
+  for (const char* name : {"one.zip", "many.zip"}) {
+    EXPECT_EQ(run({"unzip", "-tq", dir / name}).status, 0) << name;
+    EXPECT_EQ(run({"unzip", "-p", dir / name}).output, data) << name;
+  }
+  double one = static_cast<double>(readFile(dir / "one.zip").size());
+  double many = static_cast<double>(readFile(dir / "many.zip").size());
+  EXPECT_LT(many / one, 1.01);
 }
 
 TEST(ZipWriter, KeptEntriesAreCopiedStillCompressed) {
