@@ -110,6 +110,10 @@ int unzipOne(const CommandLine& line, const dos::ResolvedPath& where, const std:
   std::vector<size_t> chosen = matchEntries(archive, specs);
   if (chosen.empty() && !archive.entries().empty()) {
     say(std::string(kProgram) + ": No file(s) matched in " + shown);
+    // The usual slip: a new output folder typed without its closing backslash.
+    if (!specs.empty() && specs[0].find_first_of("\\/:") != std::string::npos && !dos::hasWildcards(specs[0])) {
+      say("  (" + dos::cp437ToUtf8(specs[0]) + " is no folder; end a new output folder with \\)");
+    }
     return kExitNoMatch;
   }
   if (line.has('v')) return listArchive(archive, chosen);

@@ -170,6 +170,11 @@ TEST_F(Tools, UpdateFreshenAndDelete) {
   EXPECT_EQ(run({"unzip", "-Z1", at("U.ZIP")}).output, "A.TXT\nC.TXT\n");
   EXPECT_EQ(dos("PKZIP.EXE", {"-d", "U.ZIP", "NONE.*"}).status, 11);
   EXPECT_EQ(run({"unzip", "-tq", at("U.ZIP")}).status, 0);
+
+  // No files named: *.*, which must not take in the archive itself.
+  RunResult all = dos("PKZIP.EXE", {"U"});
+  ASSERT_EQ(all.status, 0) << all.output;
+  EXPECT_EQ(run({"unzip", "-Z1", at("U.ZIP")}).output, "A.TXT\nC.TXT\nB.TXT\n");
 }
 
 TEST_F(Tools, OverwriteQuestion) {
@@ -232,6 +237,7 @@ TEST_F(Tools, ErrorsHaveMessagesAndStatus) {
       {"PKUNZIP.EXE", {"-t", "BAD"}, 2, "Warning!"},
       {"PKUNZIP.EXE", {"BAD", "C:\\X\\"}, 2, "damaged"},
       {"PKUNZIP.EXE", {"GOOD", "NOSUCH.*"}, 11, "No file(s) matched"},
+      {"PKUNZIP.EXE", {"GOOD", "C:\\NEWDIR"}, 11, "end a new output folder with \\"},
       {"PKZIP.EXE", {"GOOD", "NOSUCH.*"}, 11, "No files matched"},
       {"PKZIP.EXE", {"NOTZIP", "A.TXT"}, 3, "Not a ZIP file"},
       {"PKZIP.EXE", {"-q", "GOOD"}, 10, "Unknown option"},
