@@ -58,13 +58,16 @@ bool readBlock(int fd, std::string& block) {
 
 }  // namespace
 
-StreamResult deflateParallel(const std::string& host_path, int level, int threads, const Sink& sink) {
+StreamResult deflateParallel(const std::string& host_path, int level, int threads,
+                             const Sink& sink) {
   StreamResult out;
   out.method = 8;
   int fd = open(host_path.c_str(), O_RDONLY | O_CLOEXEC);
   struct stat st {};
   if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    out.error = fd >= 0 && S_ISREG(st.st_mode) ? std::strerror(errno) : fd < 0 ? std::strerror(errno) : "not a regular file";
+    out.error = fd >= 0 && S_ISREG(st.st_mode) ? std::strerror(errno)
+                : fd < 0                       ? std::strerror(errno)
+                                               : "not a regular file";
     if (fd >= 0) close(fd);
     return out;
   }
@@ -77,7 +80,8 @@ StreamResult deflateParallel(const std::string& host_path, int level, int thread
     Piece piece = std::move(pieces.front());
     pieces.pop_front();
     std::string packed = piece.packed.get();
-    crc = crc32(crc, reinterpret_cast<const Bytef*>(piece.raw->data()), static_cast<uInt>(piece.raw->size()));
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(piece.raw->data()),
+                static_cast<uInt>(piece.raw->size()));
     out.compressed_size += packed.size();
     return sink(packed);
   };
@@ -93,7 +97,8 @@ StreamResult deflateParallel(const std::string& host_path, int level, int thread
     }
     bool last = next->empty();
     out.size += current->size();
-    pieces.push_back({current, std::async(std::launch::async, deflateBlock, current, dictionary, level, last)});
+    pieces.push_back(
+        {current, std::async(std::launch::async, deflateBlock, current, dictionary, level, last)});
     dictionary = current->substr(current->size() - std::min(current->size(), kDictionary));
     while (pieces.size() > static_cast<size_t>(threads) || (last && !pieces.empty())) {
       if (!emit()) {

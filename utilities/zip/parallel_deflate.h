@@ -10,6 +10,7 @@
 
 namespace zipkit {
 
-StreamResult deflateParallel(const std::string& host_path, int level, int threads, const Sink& sink);
+StreamResult deflateParallel(const std::string& host_path, int level, int threads,
+                             const Sink& sink);
 
 }  // namespace zipkit

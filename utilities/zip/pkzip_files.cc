@@ -50,7 +50,8 @@ class Gatherer {
     if (error != 0) return error == dos::kNoMoreFiles ? 0 : error;
     for (const dos::DirEntry& entry : entries) {
       bool is_folder = entry.attributes & dos::kDirectory;
-      std::string host_path = where.host_path + (where.host_path.ends_with('/') ? "" : "/") + entry.host_name;
+      std::string host_path =
+          where.host_path + (where.host_path.ends_with('/') ? "" : "/") + entry.host_name;
       if (is_folder && options_.recurse && firstVisit(host_path)) {
         std::string below = options_.store_paths ? prefix + entry.host_name + "/" : prefix;
         walk(folder + entry.name + "\\", pattern, below);

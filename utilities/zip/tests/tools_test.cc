@@ -14,8 +14,9 @@ namespace {
 
 class Tools : public ::testing::Test {
  protected:
-  RunResult dos(const std::string& program, std::vector<std::string> args, const std::string& cwd = "",
-                const std::string& input = "", uint64_t file_size_limit = 0) {
+  RunResult dos(const std::string& program, std::vector<std::string> args,
+                const std::string& cwd = "", const std::string& input = "",
+                uint64_t file_size_limit = 0) {
     args.insert(args.begin(), dosProgram(program));
     RunOptions options;
     options.cwd = cwd.empty() ? dir_.path() : cwd;
@@ -46,7 +47,9 @@ std::vector<std::string> lines(const std::string& text) {
   return out;
 }
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
 TEST_F(Tools, InstructionsFitTheScreen) {
   for (const char* program : {"PKZIP.EXE", "PKUNZIP.EXE", "ZIP2EXE.EXE"}) {
@@ -87,7 +90,8 @@ TEST_F(Tools, ArchiveRoundTripsWithThePeers) {
 
   RunResult view = dos("PKUNZIP.EXE", {"-v", "C:\\ARC\\BACKUP.ZIP"});
   EXPECT_EQ(view.status, 0);
-  EXPECT_TRUE(contains(view.output, " Length  Method   Size  Ratio   Date    Time    CRC-32  Attr  Name"));
+  EXPECT_TRUE(
+      contains(view.output, " Length  Method   Size  Ratio   Date    Time    CRC-32  Attr  Name"));
   EXPECT_TRUE(contains(view.output, "  Stored    7000   0%  "));
   EXPECT_TRUE(contains(view.output, "  DeflatN  "));
   EXPECT_TRUE(contains(view.output, "   5\n") || contains(view.output, " 5\n"));
@@ -131,7 +135,8 @@ TEST_F(Tools, FullDiskLeavesArchiveAndOriginalsAsTheyWere) {
   EXPECT_EQ(readFile(at("OLD.ZIP")), before);
   EXPECT_EQ(readFile(at("BIG.BIN")), randomData(400000, 8));
   EXPECT_EQ(readFile(at("A.TXT")), textData(2000, 7));
-  EXPECT_EQ(listTree(dir_.path()), (std::vector<std::string>{"A.TXT", "BIG.BIN", "OLD.ZIP"}));  // no temporary left
+  EXPECT_EQ(listTree(dir_.path()),
+            (std::vector<std::string>{"A.TXT", "BIG.BIN", "OLD.ZIP"}));  // no temporary left
 
   // An unreadable file stops the update the same way.
   writeFile(at("SECRET.TXT"), "x");
@@ -246,7 +251,8 @@ TEST_F(Tools, ErrorsHaveMessagesAndStatus) {
   for (const Case& c : cases) {
     RunResult result = dos(c.program, c.args);
     EXPECT_EQ(result.status, c.status) << c.program << " " << c.args[0] << ": " << result.output;
-    EXPECT_TRUE(contains(result.output, c.message)) << c.program << " " << c.args[0] << ": " << result.output;
+    EXPECT_TRUE(contains(result.output, c.message))
+        << c.program << " " << c.args[0] << ": " << result.output;
   }
   EXPECT_EQ(readFile(at("NOTZIP.ZIP")), "this is no archive at all, just some text");
   EXPECT_FALSE(exists(at("X/A.TXT")));  // the damaged entry left no partial file
@@ -269,7 +275,9 @@ TEST_F(Tools, HostileArchivesAreRefusedCleanly) {
   EXPECT_TRUE(contains(out.output, "drive letter")) << out.output;
   EXPECT_TRUE(contains(out.output, "symbolic link")) << out.output;
   EXPECT_EQ(readFile(at("T/SAFE/OK.TXT")), "fine");
-  EXPECT_EQ(listTree(dir_.path()), (std::vector<std::string>{"H.ZIP", "T", "T/SAFE", "T/SAFE/OK.TXT", "T/link", "T/link/inside.txt"}));
+  EXPECT_EQ(listTree(dir_.path()),
+            (std::vector<std::string>{"H.ZIP", "T", "T/SAFE", "T/SAFE/OK.TXT", "T/link",
+                                      "T/link/inside.txt"}));
   struct stat st {};
   ASSERT_EQ(lstat(at("T/link").c_str(), &st), 0);
   EXPECT_FALSE(S_ISLNK(st.st_mode));

@@ -66,8 +66,12 @@ WriteResult writeTo(const std::string& path, const std::vector<PlannedEntry>& pl
 
 std::string entryData(const Archive& archive, size_t position) {
   std::string data, error;
-  auto sink = [&](std::string_view piece) { data.append(piece); return true; };
-  EXPECT_EQ(archive.read(archive.entries()[position].index, sink, error), Archive::ReadStatus::kOk) << error;
+  auto sink = [&](std::string_view piece) {
+    data.append(piece);
+    return true;
+  };
+  EXPECT_EQ(archive.read(archive.entries()[position].index, sink, error), Archive::ReadStatus::kOk)
+      << error;
   return data;
 }
 
@@ -87,7 +91,9 @@ struct Recorder : ExtractEvents {
   void failed(const ArchiveEntry& entry, const std::string& error) override {
     failures.push_back(entry.name + ": " + error);
   }
-  OverwriteAnswer askOverwrite(const std::string&, std::string&) override { return OverwriteAnswer::kNo; }
+  OverwriteAnswer askOverwrite(const std::string&, std::string&) override {
+    return OverwriteAnswer::kNo;
+  }
 };
 
 TEST(ZipWriter, ArchiveReadsBackInEveryReader) {
@@ -98,7 +104,8 @@ TEST(ZipWriter, ArchiveReadsBackInEveryReader) {
   EXPECT_EQ(run({"unzip", "-tq", dir / "t.zip"}).status, 0);
   RunResult listed = run({"bsdtar", "-tf", dir / "t.zip"});
   ASSERT_EQ(listed.status, 0) << listed.output;
-  for (const Sample& sample : files) EXPECT_NE(listed.output.find(sample.name + "\n"), std::string::npos) << sample.name;
+  for (const Sample& sample : files)
+    EXPECT_NE(listed.output.find(sample.name + "\n"), std::string::npos) << sample.name;
   RunResult extracted = run({"unzip", "-q", dir / "t.zip", "-d", dir / "out"});
   ASSERT_EQ(extracted.status, 0) << extracted.output;
 
@@ -116,7 +123,8 @@ TEST(ZipWriter, ArchiveReadsBackInEveryReader) {
 
 TEST(ZipWriter, StoreOnlyLevelStoresEverything) {
   TempDir dir;
-  ASSERT_TRUE(writeTo(dir / "s.zip", planFrom(dir, {{"a.txt", textData(5000), 0}}), nullptr, 0).ok());
+  ASSERT_TRUE(
+      writeTo(dir / "s.zip", planFrom(dir, {{"a.txt", textData(5000), 0}}), nullptr, 0).ok());
   Archive archive;
   std::string error;
   ASSERT_EQ(archive.open(dir / "s.zip", error), OpenError::kNone);
@@ -143,7 +151,8 @@ TEST(ZipWriter, LargeFileOnOneOrManyThreads) {
 
 TEST(ZipWriter, KeptEntriesAreCopiedStillCompressed) {
   TempDir dir;
-  std::vector<PlannedEntry> first = planFrom(dir, {{"one.txt", textData(9000, 7), 0}, {"two.txt", textData(100, 8), 0}});
+  std::vector<PlannedEntry> first =
+      planFrom(dir, {{"one.txt", textData(9000, 7), 0}, {"two.txt", textData(100, 8), 0}});
   ASSERT_TRUE(writeTo(dir / "old.zip", first).ok());
   Archive old;
   std::string error;
@@ -186,7 +195,8 @@ TEST(ZipWriter, FullDiskAndUnreadableFileAreReported) {
 
 TEST(SelfExtractor, OffsetsAreMovedByTheStubLength) {
   TempDir dir;
-  ASSERT_TRUE(writeTo(dir / "a.zip", planFrom(dir, {{"x/y.txt", textData(4000), 0}, {"e", "", 0}})).ok());
+  ASSERT_TRUE(
+      writeTo(dir / "a.zip", planFrom(dir, {{"x/y.txt", textData(4000), 0}, {"e", "", 0}})).ok());
   writeFile(dir / "stub", randomData(5000, 9));
   int fd = open((dir / "a.exe").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0755);
   std::string error;
@@ -228,15 +238,19 @@ TEST(Extraction, HostileNamesAndLinksStayInside) {
   ExtractOptions options;
   options.keep_paths = true;
   mkdir((dir / "target").c_str(), 0755);
-  ExtractSummary summary = extractEntries(archive, everything(archive), dir / "target", options, events);
+  ExtractSummary summary =
+      extractEntries(archive, everything(archive), dir / "target", options, events);
 
   EXPECT_EQ(summary.extracted, 2);  // ok/inside.txt and evil/through-link.txt, a real folder
   EXPECT_EQ(summary.refused, 5);
-  EXPECT_EQ(listTree(dir / "target"), (std::vector<std::string>{"evil", "evil/through-link.txt", "ok", "ok/inside.txt"}));
+  EXPECT_EQ(listTree(dir / "target"),
+            (std::vector<std::string>{"evil", "evil/through-link.txt", "ok", "ok/inside.txt"}));
   struct stat st {};
   ASSERT_EQ(lstat((dir / "target/evil").c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));  // never a link
-  EXPECT_EQ(listTree(dir.path()), (std::vector<std::string>{"h.zip", "target", "target/evil", "target/evil/through-link.txt", "target/ok", "target/ok/inside.txt"}));
+  EXPECT_EQ(listTree(dir.path()), (std::vector<std::string>{"h.zip", "target", "target/evil",
+                                                            "target/evil/through-link.txt",
+                                                            "target/ok", "target/ok/inside.txt"}));
 }
 
 TEST(Extraction, DamagedArchivesFailCleanly) {
@@ -302,7 +316,13 @@ TEST(Extraction, DamageIsNeverSilent) {
     }
     for (size_t i = 0; i < files.size(); ++i) {
       std::string data, ignored;
-      archive.read(archive.entries()[i].index, [&](std::string_view piece) { data.append(piece); return true; }, ignored);
+      archive.read(
+          archive.entries()[i].index,
+          [&](std::string_view piece) {
+            data.append(piece);
+            return true;
+          },
+          ignored);
       EXPECT_EQ(data, files[i].data) << "variant " << (&variant - variants.data());
     }
   }
