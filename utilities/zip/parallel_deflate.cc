@@ -15,15 +15,15 @@ namespace zipkit {
 namespace {
 
 constexpr size_t kBlock = 1 << 20;
-constexpr size_t kDictionary = 32 * 1024;
+constexpr size_t kDictionary = size_t{32} * 1024;
 
 struct Piece {
   std::shared_ptr<const std::string> raw;
   std::future<std::string> packed;
 };
 
-std::string deflateBlock(std::shared_ptr<const std::string> raw, std::string dictionary, int level,
-                         bool last) {
+std::string deflateBlock(const std::shared_ptr<const std::string>& raw,
+                         const std::string& dictionary, int level, bool last) {
   z_stream z{};
   if (deflateInit2(&z, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) return {};
   if (!dictionary.empty()) {
