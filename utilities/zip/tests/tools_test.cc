@@ -94,7 +94,9 @@ TEST_F(Tools, ArchiveRoundTripsWithThePeers) {
       contains(view.output, " Length  Method   Size  Ratio   Date    Time    CRC-32  Attr  Name"));
   EXPECT_TRUE(contains(view.output, "  Stored    7000   0%  "));
   EXPECT_TRUE(contains(view.output, "  DeflatN  "));
-  EXPECT_TRUE(contains(view.output, "   5\n") || contains(view.output, " 5\n"));
+  std::vector<std::string> view_lines = lines(view.output);
+  ASSERT_FALSE(view_lines.empty());
+  EXPECT_TRUE(view_lines.back().ends_with(" 5")) << view_lines.back();  // the file count
 }
 
 TEST_F(Tools, InfoZipArchiveExtractsByteIdentical) {
