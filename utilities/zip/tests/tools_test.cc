@@ -140,6 +140,13 @@ TEST_F(Tools, FullDiskLeavesArchiveAndOriginalsAsTheyWere) {
   EXPECT_EQ(listTree(dir_.path()),
             (std::vector<std::string>{"A.TXT", "BIG.BIN", "OLD.ZIP"}));  // no temporary left
 
+  // Extraction onto a full disk stops with the same status and leaves no partial file.
+  ASSERT_EQ(dos("PKZIP.EXE", {"-e0", "STORED", "BIG.BIN"}).status, 0);
+  RunResult no_room = dos("PKUNZIP.EXE", {"STORED", "C:\\OUT\\"}, "", "", 65536);
+  EXPECT_EQ(no_room.status, 5) << no_room.output;
+  EXPECT_TRUE(contains(no_room.output, "Disk full")) << no_room.output;
+  EXPECT_TRUE(listTree(at("OUT")).empty());
+
   // An unreadable file stops the update the same way.
   writeFile(at("SECRET.TXT"), "x");
   chmod(at("SECRET.TXT").c_str(), 0);
