@@ -91,12 +91,22 @@ DecodeResult decodeEntry(const Entry& entry, ByteView archive, const ByteSink::W
 EncodedEntry encodeEntry(const std::string& name, ByteView data, uint16_t date, uint16_t time,
                          int only_method) {
   EncodedEntry best;
+  // Packing is the first step of crunching too: do it once for both. The LZW methods stop early
+  // once they cannot beat the best so far, which spares most of the work on incompressible data.
+  const Bytes packed = only_method == 0 || only_method == 3 || only_method == 8 ? encodePacked(data) : Bytes();
   bool chosen = false;
   for (int id : kWrittenMethods) {
     if (only_method != 0 && id != only_method) continue;
-    Bytes encoded = findMethod(id)->encode(data);
-    if (!chosen || encoded.size() < best.data.size()) {
-      best.data = std::move(encoded);
+    const size_t limit = chosen ? best.data.size() - 1 : SIZE_MAX;
+    std::optional<Bytes> encoded;
+    switch (id) {
+      case 3: encoded = packed; break;
+      case 8: encoded = crunchPacked(packed, limit); break;
+      case 9: encoded = squash(data, limit); break;
+      default: encoded = findMethod(id)->encode(data); break;
+    }
+    if (encoded && (!chosen || encoded->size() < best.data.size())) {
+      best.data = std::move(*encoded);
       best.header.method = id;
       chosen = true;
     }

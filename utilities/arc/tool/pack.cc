@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <future>
+#include <thread>
 #include <map>
 
 #include "archive.h"
@@ -106,51 +108,78 @@ int writeFailure(const ArchiveFile& archive, const std::string& error, std::ostr
   return kExitWriteError;
 }
 
-// Encodes one file into the archive being written. False only for a write failure; a file
-// that cannot be read is reported and left out (and not deleted by a move).
-bool writeFile(util::AtomicFile& file_out, const Item& item, int only_method, bool& included,
-               int& errors, std::string& error, std::ostream& out) {
-  const SourceFile& file = *item.file;
-  included = false;
+struct EncodedFile {
+  std::string problem;  // why the file was left out, or ""
+  arc::EncodedEntry entry;
+};
+
+// Reads and encodes one file (on a worker thread: it prints nothing).
+EncodedFile encodeFile(const SourceFile& file, int only_method) {
+  EncodedFile result;
   std::string data, read_error;
   if (!util::readWholeFile(file.host_path, data, read_error)) {
-    printText(out, "  Cannot read " + file.host_name + ": " + read_error);
-    ++errors;
-    return true;
+    result.problem = "Cannot read " + file.host_name + ": " + read_error;
+    return result;
   }
   if (data.size() > UINT32_MAX) {
-    printText(out, "  " + file.host_name + " is too large for an ARC archive");
-    ++errors;
-    return true;
+    result.problem = file.host_name + " is too large for an ARC archive";
+    return result;
   }
   uint16_t date = 0, time = 0;
   arc::toDosTime(file.mtime, date, time);
   const arc::ByteView bytes(reinterpret_cast<const uint8_t*>(data.data()), data.size());
-  const arc::EncodedEntry encoded = arc::encodeEntry(file.entry_name, bytes, date, time, only_method);
-  arc::Bytes header;
-  arc::appendHeader(header, encoded.header);
-  if (!file_out.write(header.data(), header.size(), error) ||
-      !file_out.write(encoded.data.data(), encoded.data.size(), error)) {
-    return false;
-  }
-  char line[96];
-  std::snprintf(line, sizeof line, "%-12s  %-8s %3d%%", file.entry_name.c_str(),
-                arc::methodName(encoded.header.method).c_str(),
-                savingPercent(encoded.header.original_size, encoded.header.packed_size));
-  printText(out, std::string(item.replaces ? "  Updating: " : "  Adding:   ") + line);
-  included = true;
-  return true;
+  result.entry = arc::encodeEntry(file.entry_name, bytes, date, time, only_method);
+  return result;
 }
 
+void reportFile(const Item& item, const arc::EntryHeader& header, std::ostream& out) {
+  char line[96];
+  std::snprintf(line, sizeof line, "%-12s  %-8s %3d%%", header.name.c_str(),
+                arc::methodName(header.method).c_str(),
+                savingPercent(header.original_size, header.packed_size));
+  printText(out, std::string(item.replaces ? "  Updating: " : "  Adding:   ") + line);
+}
+
+// Files are encoded a few at a time on worker threads and written in archive order.
+class EncodingQueue {
+ public:
+  EncodingQueue(const std::vector<Item>& items, int only_method)
+      : items_(items), only_method_(only_method), futures_(items.size()),
+        window_(std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8)) {}
+  // The encoded file of item `index` (which must hold a file), once it is ready.
+  EncodedFile take(size_t index) {
+    while (next_ < items_.size() && (next_ <= index || in_flight_ < window_)) {
+      if (items_[next_].file != nullptr) {
+        futures_[next_] = std::async(std::launch::async, encodeFile, std::cref(*items_[next_].file), only_method_);
+        ++in_flight_;
+      }
+      ++next_;
+    }
+    --in_flight_;
+    return futures_[index].get();
+  }
+
+ private:
+  const std::vector<Item>& items_;
+  int only_method_;
+  std::vector<std::future<EncodedFile>> futures_;
+  size_t window_;
+  size_t next_ = 0;
+  size_t in_flight_ = 0;
+};
+
 // Writes the new archive from `items` and renames it into place. Fills `packed` with the files
-// that went in. Returns an exit code.
+// that went in; a file that cannot be read is reported and left out (and not deleted by a move).
+// Returns an exit code.
 int writeArchive(const ArchiveFile& archive, const std::vector<Item>& items, int only_method,
                  std::vector<const SourceFile*>& packed, std::ostream& out) {
   util::AtomicFile file_out(archive.host_path);
   std::string error;
   if (!file_out.open(error)) return writeFailure(archive, error, out);
+  EncodingQueue queue(items, only_method);
   int errors = 0;
-  for (const Item& item : items) {
+  for (size_t i = 0; i < items.size(); ++i) {
+    const Item& item = items[i];
     if (item.kept != nullptr) {
       const char* start = archive.data.data() + item.kept->offset;
       if (!file_out.write(start, item.kept->end() - item.kept->offset, error)) {
@@ -158,11 +187,20 @@ int writeArchive(const ArchiveFile& archive, const std::vector<Item>& items, int
       }
       continue;
     }
-    bool included = false;
-    if (!writeFile(file_out, item, only_method, included, errors, error, out)) {
+    const EncodedFile encoded = queue.take(i);
+    if (!encoded.problem.empty()) {
+      printText(out, "  " + encoded.problem);
+      ++errors;
+      continue;
+    }
+    arc::Bytes header;
+    arc::appendHeader(header, encoded.entry.header);
+    if (!file_out.write(header.data(), header.size(), error) ||
+        !file_out.write(encoded.entry.data.data(), encoded.entry.data.size(), error)) {
       return writeFailure(archive, error, out);
     }
-    if (included) packed.push_back(item.file);
+    reportFile(item, encoded.entry.header, out);
+    packed.push_back(item.file);
   }
   arc::Bytes end;
   arc::appendEnd(end);
