@@ -19,12 +19,14 @@ int unicodeToCp437(char32_t c);
 std::string cp437ToUtf8(std::string_view text);
 
 // A host name or text in UTF-8 as CP437: printable ASCII passes unchanged, other characters map
-// to their CP437 code, and anything CP437 lacks (or a byte of invalid UTF-8) becomes '?'.
+// to their CP437 code, and anything CP437 lacks (or a byte of invalid UTF-8) becomes '?'. Of the
+// control characters only tab, line feed and carriage return pass (as themselves); others become
+// '?' so that text from outside cannot steer the terminal.
 std::string utf8ToCp437(std::string_view text);
 
 // For host names at the library boundary: like utf8ToCp437, but control characters (below 32,
 // 127) stay as their byte values so that the name still round-trips; the screen shows them as
-// CP437 glyphs.
+// CP437 glyphs. A backslash in a host name becomes '?' (to DOS it would be a separator).
 std::string hostNameToDos(std::string_view host_name);
 
 // The host (UTF-8) form of a name typed in CP437.

@@ -73,7 +73,8 @@ class System {
 
   // Resolves a DOS path: drive prefix optional, '\' and '/' both separate, runs of separators count
   // as one, "." and ".." work ("..": no further than the root). Each component is matched to the
-  // host case-insensitively (an exact match first, else the first match in byte order). Every
+  // host case-insensitively (an exact match first, else the first match in byte order); a name
+  // ending in '.' also finds the name without it ("README." is README, as on DOS). Every
   // component but the last must exist (3 otherwise); a missing last one keeps the case typed.
   // 0, 3, 15, or 5 for a folder that cannot be searched.
   int resolve(std::string_view dos_path, ResolvedPath& out) const;
@@ -91,9 +92,12 @@ class System {
   int setAttributes(std::string_view dos_path, int attributes);  // 5 where xattrs are unsupported
 
   // Opens a file for reading, or creates/truncates one for writing (in the case typed when new;
-  // a .COM or .EXE file created gets the run permission). Returns the host fd in `fd`.
+  // a .COM or .EXE file created gets the run permission). Returns the host fd in `fd`, with
+  // close-on-exec set. The name NUL (in any folder, any case) is DOS's null device.
   int openRead(std::string_view dos_path, int& fd) const;
   int create(std::string_view dos_path, int& fd);
+  // Opens a file for appending, creating it (in the case typed, like create()) when missing.
+  int openAppend(std::string_view dos_path, int& fd);
 
   // Gives a host file the run permission when its DOS extension is .COM or .EXE (used by every
   // program that writes a file by other means than create()).
@@ -143,9 +147,30 @@ class System {
   };
 
  private:
+  System() = default;
+  // Sets the current directory of a drive from its host form (below the drive's folder,
+  // '/'-separated, "" for the root); keeps the DOS form beside it.
+  void setDirectory(char letter, std::string host_relative);
+  // The host folder of a drive's current directory.
+  std::string currentHostDirectory(char letter) const;
+  // True when a host folder is the folder of some drive (the same entry, however reached).
+  bool isDriveRoot(const std::string& host_path) const;
+  // After a folder was renamed, the current directories inside it follow.
+  void followRename(const std::string& from, const std::string& to);
+  // Takes the current drive and its directory from a host folder, by the drive whose folder
+  // holds it (longest match); false when no drive holds it.
+  bool followDirectory(const std::string& host_dir);
+  // The start as the constructor describes it, from the host working directory `cwd`.
+  void startFrom(const std::string& cwd);
+  // chdir() to the current drive's current directory (its root when that is gone).
+  int enterCurrentDirectory();
+  int openForWriting(std::string_view dos_path, int flags, int& fd);
+
   DriveMap drives_;
   char current_drive_ = 'C';
   std::array<std::string, 26> current_dirs_;  // per drive, DOS form without leading '\'
+  std::array<std::string, 26> current_host_;  // per drive, host form below the drive's folder
+  int hand_back_fd_ = -1;                     // the parent's pipe, when handed over
 };
 
 }  // namespace dos

@@ -11,6 +11,10 @@ namespace dos {
 // "*.TXT" matches "a.b.txt"; "*." matches names without an extension.
 bool matchesWildcard(std::string_view pattern, std::string_view name);
 
+// True when two names are the same but for case (ASCII letters, and the accented CP437 letters
+// that have an upper-case partner). This is how names are compared against the host.
+bool equalsIgnoringCase(std::string_view a, std::string_view b);
+
 // True when the text holds '*' or '?'.
 bool hasWildcards(std::string_view text);
 

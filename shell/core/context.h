@@ -1,6 +1,9 @@
 // Everything a command reaches: the platform and the program-wide state.
 #pragma once
 
+#include <chrono>
+#include <functional>
+
 #include "archive/archiver_profile.h"
 #include "core/error_trap.h"
 #include "platform/command_runner.h"
@@ -19,6 +22,9 @@ struct Context {
   CommandRunner& runner;
   ArchiverProfile profile;  // filled by start-up, changed by Select Compression Method
   ErrorTrap trap;
+  // Sleeps a few milliseconds where the program paces itself (the error alarm between its
+  // tones). Left empty, the pause is skipped: tests never sleep.
+  std::function<void(std::chrono::milliseconds)> pause;
 };
 
 }  // namespace tf

@@ -31,6 +31,10 @@ std::string askQuestion(Context& ctx, std::string_view question, int column,
 
 // Prompt box, the question at row 18 and `column`, "==> " at row 19, column 12, one key.
 Key askForKey(Context& ctx, std::string_view question, int column);
+// The same with another answer prompt ("Y/N ==> ", " A or B ==> "), written with a line end
+// when `line_end` is true.
+Key askForKey(Context& ctx, std::string_view question, int column, std::string_view answer_prompt,
+              bool line_end = false);
 
 // "Press any key to continue" at row 23, column 29 in reverse video, one key, Main Menu.
 [[noreturn]] void keyWaitReturn(Context& ctx);

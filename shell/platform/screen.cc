@@ -8,6 +8,7 @@ Screen::Screen() { clear(); }
 
 void Screen::clear() {
   for (auto& line : cells_) line.fill(Cell{' ', video_});
+  stampAll();
   row_ = 1;
   col_ = 1;
   pending_wrap_ = false;
@@ -47,6 +48,7 @@ std::string Screen::rowText(int row) const {
 void Screen::put(uint8_t ch) {
   if (pending_wrap_) lineEnd();
   cells_[row_ - 1][col_ - 1] = Cell{ch, video_};
+  stamps_[row_ - 1][col_ - 1] = ++writes_;
   if (col_ == kCols) {
     pending_wrap_ = true;
   } else {
@@ -57,6 +59,12 @@ void Screen::put(uint8_t ch) {
 void Screen::scrollUp() {
   std::move(cells_.begin() + 1, cells_.end(), cells_.begin());
   cells_.back().fill(Cell{' ', video_});
+  stampAll();
+}
+
+void Screen::stampAll() {
+  ++writes_;
+  for (auto& line : stamps_) line.fill(writes_);
 }
 
 }  // namespace tf

@@ -51,11 +51,21 @@ class Screen {
   // The 80 CP437 bytes of a row.
   std::string rowText(int row) const;
 
+  // A count of cell writes so far, and the count at the last write of one cell (clear and scroll
+  // write every cell). The renderer uses them to tell which cells the program wrote after a child
+  // program wrote over the terminal, even where a write left a cell's value as it was.
+  uint64_t writeCount() const { return writes_; }
+  uint64_t lastWrite(int row, int col) const { return stamps_[row - 1][col - 1]; }
+
  private:
   void put(uint8_t ch);
   void scrollUp();
 
+  void stampAll();
+
   std::array<std::array<Cell, kCols>, kRows> cells_;
+  std::array<std::array<uint64_t, kCols>, kRows> stamps_{};
+  uint64_t writes_ = 0;
   Video video_ = Video::kNormal;
   int row_ = 1;
   int col_ = 1;

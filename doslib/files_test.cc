@@ -1,0 +1,297 @@
+// File services on the fixture tree: errors, attributes, renaming, deleting, creating.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "test_fixture.h"
+
+namespace dos {
+namespace {
+
+using testing::FixtureTest;
+using testing::storedAttributeText;
+using testing::writeFile;
+
+class FilesTest : public FixtureTest {};
+
+TEST(DosErrorTest, FromErrnoAndTexts) {
+  struct Case {
+    int err;
+    bool folder_missing;
+    int dos_error;
+  } cases[] = {
+      {ENOENT, false, 2}, {ENOENT, true, 3},   {ENOTDIR, false, 3},   {EACCES, false, 5},
+      {EPERM, false, 5},  {EEXIST, false, 5},  {ENOTEMPTY, false, 5}, {EXDEV, false, 17},
+      {EROFS, false, 19}, {ENOSPC, false, 39}, {EMFILE, false, 4},    {EIO, false, 31},
+      {0, false, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(errorFromErrno(c.err, c.folder_missing), c.dos_error) << c.err;
+  }
+  EXPECT_EQ(errorText(2), "File not found");
+  EXPECT_EQ(errorText(3), "Path not found");
+  EXPECT_EQ(errorText(5), "Access denied");
+  EXPECT_EQ(errorText(15), "Invalid drive");
+  EXPECT_EQ(errorText(16), "Attempt to remove current directory");
+  EXPECT_EQ(errorText(18), "No more files");
+  EXPECT_EQ(errorText(1234), "Unknown error");
+}
+
+TEST_F(FilesTest, Attributes) {
+  System system(drives());
+  struct Case {
+    std::string typed;
+    int attributes;
+    bool needs_xattrs;
+  } cases[] = {
+      {"readme", kArchive, false},
+      {"WORK", kDirectory, false},
+      {"readonly.TXT", kReadOnly | kArchive, false},
+      {".HIDDEN", kHidden | kArchive, false},
+      {"secret.txt", kHidden | kArchive, true},
+      {"system.sys", kSystem, true},
+      {kOutsideDos, kArchive, false},
+      {"\\", kDirectory, false},
+  };
+  for (const auto& c : cases) {
+    if (c.needs_xattrs && !xattrs_) continue;
+    int attributes = -1;
+    ASSERT_EQ(system.getAttributes(c.typed, attributes), 0) << c.typed;
+    EXPECT_EQ(attributes, c.attributes) << c.typed;
+  }
+  int attributes;
+  EXPECT_EQ(system.getAttributes("nothere", attributes), kFileNotFound);
+  EXPECT_EQ(system.getAttributes("nothere\\x", attributes), kPathNotFound);
+  EXPECT_EQ(system.getAttributes("Q:x", attributes), kInvalidDrive);
+}
+
+TEST_F(FilesTest, SettingAttributes) {
+  System system(drives());
+  struct stat st;
+  // Read-only is the owner's write permission, both ways.
+  ASSERT_EQ(system.setAttributes("readme", kReadOnly | kArchive), 0);
+  ASSERT_EQ(stat(host("README").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & S_IWUSR, 0u);
+  EXPECT_EQ(storedAttributeText(host("README")), "");  // nothing to keep beside the mode
+  ASSERT_EQ(system.setAttributes("readonly.txt", kArchive), 0);
+  ASSERT_EQ(stat(host("ReadOnly.txt").c_str(), &st), 0);
+  EXPECT_NE(st.st_mode & S_IWUSR, 0u);
+
+  // Refused: the directory bit on a file, the volume label bit, unknown bits.
+  EXPECT_EQ(system.setAttributes("readme", kDirectory), kAccessDenied);
+  EXPECT_EQ(system.setAttributes("readme", kVolumeLabel), kAccessDenied);
+  EXPECT_EQ(system.setAttributes("readme", 0x40), kAccessDenied);
+  EXPECT_EQ(system.setAttributes("nothere", 0), kFileNotFound);
+  // A folder may be given its directory bit back with the others.
+  if (!xattrs_) GTEST_SKIP() << "no user extended attributes on this file system";
+  ASSERT_EQ(system.setAttributes("work", kDirectory | kHidden), 0);
+  EXPECT_EQ(storedAttributeText(host("Work")), "0x12");
+
+  ASSERT_EQ(system.setAttributes("readme", kHidden | kSystem | kArchive), 0);
+  EXPECT_EQ(storedAttributeText(host("README")), "0x26");
+  int attributes = 0;
+  ASSERT_EQ(system.getAttributes("readme", attributes), 0);
+  EXPECT_EQ(attributes, kHidden | kSystem | kArchive);
+  // Clearing archive must be kept too, or the file would read as 32 again.
+  ASSERT_EQ(system.setAttributes("readme", 0), 0);
+  ASSERT_EQ(system.getAttributes("readme", attributes), 0);
+  EXPECT_EQ(attributes, 0);
+}
+
+TEST_F(FilesTest, AttributesWhereTheHostCannotKeepThem) {
+  // The host keeps no user extended attributes on a named pipe: hidden, system and archive
+  // cannot be set there, and the refusal changes nothing else either.
+  ASSERT_EQ(mkfifo(host("Pipe").c_str(), 0644), 0);
+  System system(drives());
+  EXPECT_EQ(system.setAttributes("pipe", kReadOnly | kHidden), kAccessDenied);
+  struct stat st;
+  ASSERT_EQ(stat(host("Pipe").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+  int attributes = -1;
+  ASSERT_EQ(system.getAttributes("pipe", attributes), 0);
+  EXPECT_EQ(attributes, 0);
+  // Read-only alone needs no extended attribute and still works.
+  ASSERT_EQ(system.setAttributes("pipe", kReadOnly), 0);
+  ASSERT_EQ(system.getAttributes("pipe", attributes), 0);
+  EXPECT_EQ(attributes, kReadOnly);
+}
+
+TEST_F(FilesTest, FoldersMadeAndRemoved) {
+  System system(drives());
+  ASSERT_EQ(system.makeDirectory("work\\NewDir"), 0);
+  EXPECT_TRUE(exists(host("Work/NewDir")));  // in the case typed
+  EXPECT_EQ(system.makeDirectory("WORK\\newdir"), kAccessDenied);
+  EXPECT_EQ(system.makeDirectory("readme"), kAccessDenied);
+  EXPECT_EQ(system.makeDirectory("nothere\\x"), kPathNotFound);
+  EXPECT_EQ(system.makeDirectory("Q:\\x"), kInvalidDrive);
+
+  EXPECT_EQ(system.removeDirectory("work\\sub"), kAccessDenied);  // still holds Deep
+  EXPECT_EQ(system.removeDirectory("nothere"), kPathNotFound);
+  EXPECT_EQ(system.removeDirectory("readme"), kPathNotFound);
+  EXPECT_EQ(system.removeDirectory("\\"), kCurrentDirectory);
+  ASSERT_EQ(system.removeDirectory("WORK\\NEWDIR"), 0);
+  EXPECT_FALSE(exists(host("Work/NewDir")));
+  EXPECT_TRUE(exists(host("Work/Sub/Deep")));
+}
+
+TEST_F(FilesTest, CurrentDirectoryOfAnyDriveIsNotRemoved) {
+  DriveMap map = drives();
+  map.map('E', root_ + "/Work");  // the same folders reached through a second drive
+  System system(map);
+  ASSERT_EQ(system.changeDirectory("E:\\SUB\\DEEP"), 0);
+  ASSERT_TRUE(std::filesystem::remove(host("Work/Sub/Deep/file.dat")));
+  EXPECT_EQ(system.removeDirectory("C:\\WORK\\SUB\\DEEP"), kCurrentDirectory);
+  ASSERT_EQ(system.changeDirectory("work\\sub\\deep"), 0);
+  ASSERT_EQ(system.changeDirectory("E:\\"), 0);
+  EXPECT_EQ(system.removeDirectory("."), kCurrentDirectory);
+  EXPECT_EQ(system.removeDirectory("..\\DEEP"), kCurrentDirectory);
+  EXPECT_EQ(system.removeDirectory("E:\\"), kCurrentDirectory);
+  ASSERT_EQ(system.changeDirectory("\\"), 0);
+  EXPECT_EQ(system.removeDirectory("E:\\SUB"), kAccessDenied);  // not empty
+  EXPECT_EQ(system.removeDirectory("C:\\WORK\\SUB\\DEEP"), 0);
+  // A drive's own folder, even when it is not current there, is never removed through it.
+  ASSERT_EQ(system.changeDirectory("E:\\SUB"), 0);
+  std::filesystem::remove_all(host("Work/Notes.TXT"));
+  std::filesystem::remove_all(host("Work/Sub"));
+  ASSERT_EQ(system.changeDirectory("C:\\"), 0);
+  EXPECT_EQ(system.removeDirectory("C:\\WORK"), kAccessDenied);
+  EXPECT_TRUE(exists(host("Work")));
+}
+
+TEST_F(FilesTest, DeleteActsOnExactlyTheNameResolved) {
+  System system(drives());
+  ASSERT_EQ(system.deleteFile("dup\\notes.TXT"), 0);  // resolves to NOTES.TXT, byte order first
+  EXPECT_FALSE(exists(host("Dup/NOTES.TXT")));
+  EXPECT_TRUE(exists(host("Dup/Notes.txt")));
+  EXPECT_EQ(system.deleteFile("dup\\nothere"), kFileNotFound);
+  EXPECT_EQ(system.deleteFile("nothere\\x"), kPathNotFound);
+  EXPECT_EQ(system.deleteFile("work"), kAccessDenied);
+  // DOS refuses a read-only file; the host (and root above all) would not.
+  EXPECT_EQ(system.deleteFile("readonly.txt"), kAccessDenied);
+  EXPECT_TRUE(exists(host("ReadOnly.txt")));
+  EXPECT_EQ(system.deleteFile(kEscapeName), 0);
+  EXPECT_FALSE(exists(host(kEscapeName)));
+  ASSERT_EQ(system.deleteFile("CAF\x90?.TXT"), 0);
+  EXPECT_FALSE(exists(host(kOutside)));
+}
+
+TEST_F(FilesTest, DeleteRemovesALinkNotItsTarget) {
+  System system(drives());
+  ASSERT_EQ(symlink(host("README").c_str(), host("Link.txt").c_str()), 0);
+  ASSERT_EQ(symlink(host("gone").c_str(), host("Dangling").c_str()), 0);
+  ASSERT_EQ(system.deleteFile("link.txt"), 0);
+  EXPECT_TRUE(exists(host("README")));
+  ASSERT_EQ(system.deleteFile("dangling"), 0);
+  EXPECT_FALSE(exists(host("Dangling")));
+}
+
+TEST_F(FilesTest, RenameNeverReplaces) {
+  System system(drives());
+  EXPECT_EQ(system.rename("readme", "work\\notes.txt"), kAccessDenied);
+  EXPECT_EQ(system.rename("dup\\NOTES.TXT", "dup\\Notes.txt"),
+            kAccessDenied);  // names differing in case
+  std::ifstream kept(host("Work/Notes.TXT"));
+  std::string text;
+  kept >> text;
+  EXPECT_EQ(text, "notes");
+  EXPECT_TRUE(exists(host("README")));
+
+  EXPECT_EQ(system.rename("nothere", "x"), kFileNotFound);
+  EXPECT_EQ(system.rename("nothere\\a", "x"), kPathNotFound);
+  EXPECT_EQ(system.rename("readme", "nothere\\x"), kPathNotFound);
+  EXPECT_EQ(system.rename("readme", "D:\\README"), kNotSameDevice);
+  EXPECT_EQ(system.rename("Q:readme", "x"), kInvalidDrive);
+
+  ASSERT_EQ(system.rename("readme", "work\\ReadMe.1st"), 0);  // moves within the drive
+  EXPECT_TRUE(exists(host("Work/ReadMe.1st")));
+  EXPECT_FALSE(exists(host("README")));
+  ASSERT_EQ(system.rename("work\\readme.1st", "WORK\\README.1ST"), 0);  // case only
+  EXPECT_TRUE(exists(host("Work/README.1ST")));
+  EXPECT_FALSE(exists(host("Work/ReadMe.1st")));
+  ASSERT_EQ(system.rename("work\\sub", "work\\Sub2"), 0);  // folders too
+  EXPECT_TRUE(exists(host("Work/Sub2/Deep/file.dat")));
+  EXPECT_EQ(system.rename("\\", "Elsewhere"), kAccessDenied);  // never a drive's own folder
+  EXPECT_EQ(system.rename("work", "work\\sub2\\inside"), kAccessDenied);  // into itself
+  EXPECT_TRUE(exists(root_));
+}
+
+TEST_F(FilesTest, CurrentDirectoriesFollowARenamedFolder) {
+  DriveMap map = drives();
+  map.map('E', root_);  // the same tree through a second drive
+  System system(map);
+  ASSERT_EQ(system.changeDirectory("work\\sub\\deep"), 0);
+  ASSERT_EQ(system.changeDirectory("E:\\WORK\\SUB"), 0);
+  ASSERT_EQ(system.rename("\\work", "\\Job"), 0);
+  EXPECT_EQ(system.currentPath(), "C:\\Job\\Sub\\Deep");
+  EXPECT_EQ(cwd(), host("Job/Sub/Deep"));
+  std::string directory;
+  ASSERT_EQ(system.currentDirectory('E', directory), 0);
+  EXPECT_EQ(directory, "Job\\Sub");
+  ResolvedPath resolved;
+  ASSERT_EQ(system.resolve("file.dat", resolved), 0);
+  EXPECT_TRUE(resolved.exists);
+  // Another drive's own folder is not renamed away under it.
+  map.map('F', host("Job/Sub"));
+  System with_f(map);
+  EXPECT_EQ(with_f.rename("C:\\JOB\\SUB", "C:\\JOB\\SUB3"), kAccessDenied);
+}
+
+TEST_F(FilesTest, NulIsTheNullDevice) {
+  System system(drives());
+  int fd = -1;
+  ASSERT_EQ(system.create("nul", fd), 0);
+  EXPECT_EQ(write(fd, "gone", 4), 4);
+  close(fd);
+  ASSERT_EQ(system.openRead("WORK\\NUL", fd), 0);
+  char byte;
+  EXPECT_EQ(read(fd, &byte, 1), 0);
+  close(fd);
+  EXPECT_FALSE(exists(host("nul")));
+  EXPECT_FALSE(exists(host("NUL")));
+}
+
+TEST_F(FilesTest, CreateAndOpen) {
+  System system(drives());
+  int fd = -1;
+  ASSERT_EQ(system.create("work\\New.Txt", fd), 0);
+  ASSERT_EQ(write(fd, "abc", 3), 3);
+  close(fd);
+  struct stat st;
+  ASSERT_EQ(stat(host("Work/New.Txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0111, 0u);
+  EXPECT_EQ(st.st_size, 3);
+
+  ASSERT_EQ(system.create("work\\Tool.EXE", fd), 0);  // a program: runnable on the host
+  close(fd);
+  ASSERT_EQ(stat(host("Work/Tool.EXE").c_str(), &st), 0);
+  EXPECT_NE(st.st_mode & S_IXUSR, 0u);
+
+  ASSERT_EQ(system.openAppend("WORK\\NEW.TXT", fd), 0);
+  ASSERT_EQ(write(fd, "de", 2), 2);
+  close(fd);
+  ASSERT_EQ(system.openRead("work\\new.txt", fd), 0);
+  char buffer[16] = {};
+  EXPECT_EQ(read(fd, buffer, sizeof buffer), 5);
+  EXPECT_STREQ(buffer, "abcde");
+  close(fd);
+
+  // Root could write it anyway; DOS refuses a read-only file.
+  EXPECT_EQ(system.create("readonly.txt", fd), kAccessDenied);
+  EXPECT_EQ(system.create("work", fd), kAccessDenied);
+  EXPECT_EQ(system.create("nothere\\x.txt", fd), kPathNotFound);
+  EXPECT_EQ(system.openRead("nothere.txt", fd), kFileNotFound);
+  EXPECT_EQ(system.openRead("work", fd), kAccessDenied);
+  EXPECT_EQ(system.openRead("Q:x", fd), kInvalidDrive);
+
+  writeFile(host("Plain.com"));
+  chmod(host("Plain.com").c_str(), 0640);
+  System::markProgram(host("Plain.com"));
+  ASSERT_EQ(stat(host("Plain.com").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0750u);
+  System::markProgram(host("README"));
+  ASSERT_EQ(stat(host("README").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0111, 0u);
+}
+
+}  // namespace
+}  // namespace dos

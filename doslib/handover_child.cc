@@ -1,0 +1,28 @@
+// A small child program for the hand-over tests: takes the state its parent handed over, prints
+// what it found, runs the steps named on its command line, and hands the result back.
+//   handover_child [cd=DOS-PATH | drive=LETTER]...
+#include <cstdio>
+#include <cstring>
+
+#include "system.h"
+
+int main(int argc, char** argv) {
+  dos::System system = dos::System::fromEnvironment("");
+  std::printf("%s\n", system.currentPath().c_str());
+  for (char letter : system.drives().letters()) {
+    std::string directory;
+    system.currentDirectory(letter, directory);
+    std::printf("%c=%s\n", letter, directory.c_str());
+  }
+  for (int i = 1; i < argc; ++i) {
+    int error = 1;
+    if (std::strncmp(argv[i], "cd=", 3) == 0) error = system.changeDirectory(argv[i] + 3);
+    if (std::strncmp(argv[i], "drive=", 6) == 0) error = system.setCurrentDrive(argv[i][6]);
+    if (error != 0) {
+      std::printf("step %s failed: %d\n", argv[i], error);
+      return 1;
+    }
+  }
+  system.handBack();
+  return 0;
+}

@@ -1,0 +1,194 @@
+// Handing drives and directories to a child program and back, with a real fork and exec.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstring>
+
+#include "test_fixture.h"
+
+extern char** environ;
+
+namespace dos {
+namespace {
+
+using testing::FixtureTest;
+
+class HandOverTest : public FixtureTest {
+ protected:
+  // A folder name that needs every bit of the encoding: separators of the state text, a '%', a
+  // blank, a backslash (legal on the host) and a non-ASCII letter.
+  static constexpr const char* kOddFolder = "a;b,c=%d e\\f\xC3\xA9";
+  static constexpr const char* kOddFolderDos = "a;b,c=%d e?f\x82";
+
+  void SetUp() override {
+    FixtureTest::SetUp();
+    std::filesystem::create_directories(other_ + "/" + kOddFolder + "/Inner");
+    for (const char* name : {"TALLYFORGE_STATE", "TALLYFORGE_HANDBACK_FD", DriveMap::kVariable}) {
+      unsetenv(name);
+    }
+  }
+
+  // Runs the child helper with `env` added to ours; returns what it printed, and its status.
+  static std::string runChild(const std::map<std::string, std::string>& env,
+                              const std::vector<std::string>& steps,
+                              System::HandBackChannel& channel, int& status) {
+    std::vector<std::string> texts;
+    for (char** e = environ; *e; ++e) {
+      if (std::strncmp(*e, "TALLYFORGE_", 11) != 0) texts.emplace_back(*e);
+    }
+    for (const auto& [name, value] : env) texts.push_back(name + "=" + value);
+    std::vector<char*> envp, argv{const_cast<char*>(HANDOVER_CHILD)};
+    for (auto& text : texts) envp.push_back(text.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> args = steps;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    int out[2];
+    EXPECT_EQ(pipe2(out, O_CLOEXEC), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      dup2(out[1], 1);
+      execve(HANDOVER_CHILD, argv.data(), envp.data());
+      _exit(127);
+    }
+    channel.childStarted();
+    close(out[1]);
+    std::string printed;
+    char buffer[512];
+    ssize_t n;
+    while ((n = read(out[0], buffer, sizeof buffer)) > 0) printed.append(buffer, n);
+    close(out[0]);
+    waitpid(pid, &status, 0);
+    return printed;
+  }
+};
+
+TEST_F(HandOverTest, ChildSeesTheStateAndHandsBackItsChanges) {
+  System parent(drives());
+  ASSERT_EQ(parent.changeDirectory("work\\sub"), 0);
+  ASSERT_EQ(parent.changeDirectory(std::string("D:\\") + kOddFolderDos), 0);
+
+  std::map<std::string, std::string> env;
+  parent.handOverEnvironment(env);
+  System::HandBackChannel channel;
+  channel.addTo(env);
+  int status = -1;
+  const std::string printed =
+      runChild(env, {"cd=C:\\WORK", std::string("cd=D:\\") + kOddFolderDos + "\\inner", "drive=d"},
+               channel, status);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << printed;
+  EXPECT_EQ(printed, std::string("C:\\Work\\Sub\nC=Work\\Sub\nD=") + kOddFolderDos + "\n");
+
+  ASSERT_TRUE(channel.collect(parent));
+  EXPECT_EQ(parent.currentDrive(), 'D');
+  EXPECT_EQ(parent.currentPath(), std::string("D:\\") + kOddFolderDos + "\\Inner");
+  std::string directory;
+  ASSERT_EQ(parent.currentDirectory('C', directory), 0);
+  EXPECT_EQ(directory, "Work");
+  EXPECT_EQ(cwd(), other_ + "/" + kOddFolder + "/Inner");
+}
+
+TEST_F(HandOverTest, NothingHandedBackChangesNothing) {
+  System parent(drives());
+  ASSERT_EQ(parent.changeDirectory("work"), 0);
+  std::map<std::string, std::string> env;
+  System::HandBackChannel channel;
+  channel.addTo(env);
+  // A second copy of the write end, as a program the child left running would hold: collecting
+  // must still not wait for it.
+  const int lingering = dup(channel.writeFd());
+  const pid_t pid = fork();
+  if (pid == 0) _exit(0);  // a child that ends without handing anything back
+  channel.childStarted();
+  int status;
+  waitpid(pid, &status, 0);
+  EXPECT_FALSE(channel.collect(parent));
+  close(lingering);
+  EXPECT_EQ(parent.currentPath(), "C:\\Work");
+  EXPECT_EQ(cwd(), root_ + "/Work");
+}
+
+TEST_F(HandOverTest, StateRoundTripAndMalformedStates) {
+  System system(drives());
+  ASSERT_EQ(system.changeDirectory(std::string("D:\\") + kOddFolderDos), 0);
+  ASSERT_EQ(system.changeDirectory("work\\sub\\deep"), 0);
+  const std::string state = system.serializeState();
+  EXPECT_EQ(state.find('\n'), std::string::npos);
+
+  System other(drives());
+  ASSERT_EQ(other.restoreState(state), 0);
+  EXPECT_EQ(other.serializeState(), state);
+  EXPECT_EQ(other.currentPath(), "C:\\Work\\Sub\\Deep");
+
+  const std::string c_root = "C=" + root_;
+  const char* malformed[] = {
+      "",
+      "TFS2;cur=C;C=/x,",
+      "TFS1;cur=Q;C=/x,",    // current drive not mapped
+      "TFS1;cur=C;C=x,",     // relative folder
+      "TFS1;cur=C;C=/x",     // no directory part
+      "TFS1;cur=C;C=/x,..",  // a way out of the drive's folder
+      "TFS1;cur=C;C=/x,a/../..",
+      "TFS1;cur=C;C=/x,/etc",
+      "TFS1;cur=C;C=/x,a%00b",  // NUL
+      "TFS1;cur=C;C=/x,a%4",    // cut escape
+      "TFS1;cur=C;c=/x,",
+  };
+  for (const char* text : malformed) {
+    EXPECT_EQ(other.restoreState(text), 1) << text;
+    EXPECT_EQ(other.serializeState(), state) << text;
+  }
+}
+
+TEST_F(HandOverTest, FromEnvironment) {
+  // Without a hand-over: the map of TALLYFORGE_DRIVES, the drive from the working directory.
+  setenv(DriveMap::kVariable, ("C=" + root_ + ";D=" + other_).c_str(), 1);
+  chdir(host("Work/Sub").c_str());
+  System plain = System::fromEnvironment("/unused");
+  EXPECT_EQ(plain.currentPath(), "C:\\Work\\Sub");
+  EXPECT_FALSE(plain.drives().isMapped('Z'));
+
+  // With one: every drive's directory comes from the state.
+  ASSERT_EQ(plain.changeDirectory(std::string("D:\\") + kOddFolderDos), 0);
+  std::map<std::string, std::string> env;
+  plain.handOverEnvironment(env);
+  for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+  System handed = System::fromEnvironment("/unused");
+  EXPECT_EQ(handed.serializeState(), plain.serializeState());
+
+  // A state older than the folder the program was started in: the working directory decides
+  // the current drive, the other drives keep their handed directories.
+  chdir(other_.c_str());
+  System started_elsewhere = System::fromEnvironment("/unused");
+  EXPECT_EQ(started_elsewhere.currentPath(), "D:\\");
+  std::string directory;
+  ASSERT_EQ(started_elsewhere.currentDirectory('C', directory), 0);
+  EXPECT_EQ(directory, "Work\\Sub");
+
+  // A malformed hand-over is ignored.
+  setenv("TALLYFORGE_STATE", "TFS1;garbage", 1);
+  setenv(DriveMap::kVariable, "not a map", 1);
+  chdir(root_.c_str());
+  System fallback = System::fromEnvironment(root_ + "/Work");
+  EXPECT_EQ(fallback.drives().root('C'), "/");
+  EXPECT_EQ(fallback.drives().root('Z'), root_ + "/Work");
+  unsetenv("TALLYFORGE_STATE");
+  unsetenv(DriveMap::kVariable);
+}
+
+TEST_F(HandOverTest, AStaleHandBackNumberIsNotWrittenTo) {
+  // An inherited number that names some other file must not receive the state.
+  int fd = -1;
+  System system(drives());
+  ASSERT_EQ(system.create("Victim.txt", fd), 0);
+  setenv("TALLYFORGE_HANDBACK_FD", std::to_string(fd).c_str(), 1);
+  System child = System::fromEnvironment("");
+  child.handBack();
+  close(fd);
+  unsetenv("TALLYFORGE_HANDBACK_FD");
+  EXPECT_EQ(std::filesystem::file_size(host("Victim.txt")), 0u);
+}
+
+}  // namespace
+}  // namespace dos

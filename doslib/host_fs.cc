@@ -1,0 +1,153 @@
+// Host file-system helpers behind the DOS personality.
+#include "host_fs.h"
+
+#include <dirent.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+
+#include "attributes.h"
+#include "cp437.h"
+#include "dos_error.h"
+#include "wildcard.h"
+
+namespace dos::host {
+namespace {
+
+constexpr const char* kAttributeName = "user.DOSATTRIB";
+
+struct DirCloser {
+  void operator()(DIR* d) const { closedir(d); }
+};
+
+bool isAscii(std::string_view name) {
+  for (char ch : name) {
+    if (static_cast<unsigned char>(ch) >= 0x80) return false;
+  }
+  return true;
+}
+
+// How well a host name answers a DOS name: 0 exactly (in CP437 form), 1 but for case, -1 not.
+int matchQuality(std::string_view host_name, std::string_view dos_name) {
+  if (isAscii(host_name)) {
+    // ASCII names are their own CP437 form: no conversion needed, which keeps big folders fast.
+    if (host_name == dos_name) return 0;
+    return equalsIgnoringCase(host_name, dos_name) ? 1 : -1;
+  }
+  const std::string converted = hostNameToDos(host_name);
+  if (converted == dos_name) return 0;
+  return equalsIgnoringCase(converted, dos_name) ? 1 : -1;
+}
+
+}  // namespace
+
+std::string join(const std::string& dir, std::string_view name) {
+  std::string out = dir;
+  if (out.empty() || out.back() != '/') out += '/';
+  out += name;
+  return out;
+}
+
+std::vector<std::string_view> split(std::string_view text, std::string_view separators) {
+  std::vector<std::string_view> parts;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find_first_of(separators, start);
+    if (end == std::string_view::npos) end = text.size();
+    if (end > start) parts.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
+}
+
+bool statEntry(const std::string& path, struct stat& st) {
+  if (stat(path.c_str(), &st) == 0) return true;
+  return errno == ENOENT && lstat(path.c_str(), &st) == 0;
+}
+
+int findEntry(const std::string& dir, std::string_view dos_name, std::string& host_name,
+              bool& is_dir) {
+  struct stat st;
+  const std::string typed = dosNameToHost(dos_name);
+  if (statEntry(join(dir, typed), st)) {
+    host_name = typed;
+    is_dir = S_ISDIR(st.st_mode);
+    return kOk;
+  }
+  if (errno != ENOENT) return errorFromErrno(errno, true);
+  std::unique_ptr<DIR, DirCloser> folder(opendir(dir.c_str()));
+  if (!folder) return errorFromErrno(errno, true);
+  int best_quality = 2;
+  std::string best;
+  while (const dirent* entry = readdir(folder.get())) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    const int quality = matchQuality(name, dos_name);
+    if (quality < 0 || quality > best_quality) continue;
+    if (quality < best_quality || name < best) {
+      best_quality = quality;
+      best = name;
+    }
+  }
+  if (best_quality == 2) return kFileNotFound;
+  if (!statEntry(join(dir, best), st)) return errorFromErrno(errno, true);
+  host_name = best;
+  is_dir = S_ISDIR(st.st_mode);
+  return kOk;
+}
+
+int storedAttributes(const std::string& path) {
+  char text[64];
+  const ssize_t length = getxattr(path.c_str(), kAttributeName, text, sizeof text - 1);
+  if (length <= 0) return -1;
+  text[length] = '\0';
+  // The text form "0x22"; other programs may add a NUL and more after it.
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 16);
+  if (end == text || value < 0) return -1;
+  return static_cast<int>(value) & (kHidden | kSystem | kArchive);
+}
+
+int attributesOf(const std::string& path, std::string_view host_name, const struct stat& st) {
+  int attributes = 0;
+  if (S_ISDIR(st.st_mode)) attributes |= kDirectory;
+  if (!S_ISLNK(st.st_mode) && (st.st_mode & S_IWUSR) == 0) attributes |= kReadOnly;
+  const int stored = storedAttributes(path);
+  if (stored >= 0) {
+    attributes |= stored;
+  } else if (S_ISREG(st.st_mode)) {
+    attributes |= kArchive;  // a file nobody has marked reads as "changed since the last backup"
+  }
+  // The host's own convention for hidden names.
+  if (!host_name.empty() && host_name.front() == '.') attributes |= kHidden;
+  return attributes;
+}
+
+bool isProgramName(std::string_view name) {
+  if (name.size() < 4 || name[name.size() - 4] != '.') return false;
+  const std::string extension = upperCase(name.substr(name.size() - 3));
+  return extension == "COM" || extension == "EXE";
+}
+
+std::string relativeTo(const std::string& root, const std::string& host_path) {
+  if (host_path.size() <= root.size()) return "";
+  std::string rest = host_path.substr(root.size());
+  while (!rest.empty() && rest.front() == '/') rest.erase(0, 1);
+  return rest;
+}
+
+std::string workingDirectory() {
+  std::unique_ptr<char, decltype(&std::free)> cwd(getcwd(nullptr, 0), &std::free);
+  return cwd ? std::string(cwd.get()) : std::string();
+}
+
+bool isWithin(const std::string& root, std::string_view path) {
+  if (root == "/") return !path.empty() && path.front() == '/';
+  if (path.substr(0, root.size()) != root) return false;
+  return path.size() == root.size() || path[root.size()] == '/';
+}
+
+}  // namespace dos::host

@@ -1,0 +1,96 @@
+// Resolving DOS paths against the fixture tree.
+#include <gtest/gtest.h>
+
+#include "test_fixture.h"
+
+namespace dos {
+namespace {
+
+using testing::FixtureTest;
+
+class ResolveTest : public FixtureTest {};
+
+TEST_F(ResolveTest, PathsFindTheHostEntries) {
+  System system(drives());
+  struct Case {
+    std::string typed, dos_path, host_relative;
+    bool exists;
+  } cases[] = {
+      {"work\\notes.txt", "C:\\Work\\Notes.TXT", "Work/Notes.TXT", true},
+      {"C:/WORK//sub\\\\DEEP/FILE.DAT", "C:\\Work\\Sub\\Deep\\file.dat", "Work/Sub/Deep/file.dat",
+       true},
+      {"c:\\\\work", "C:\\Work", "Work", true},
+      {"\\work\\..\\..\\..\\README", "C:\\README", "README", true},  // ".." stops at the root
+      {"work\\.\\sub\\.", "C:\\Work\\Sub", "Work/Sub", true},
+      {"C:", "C:\\", "", true},
+      {"\\", "C:\\", "", true},
+      {"", "C:\\", "", true},
+      {"Work\\NewFile.Txt", "C:\\Work\\NewFile.Txt", "Work/NewFile.Txt", false},
+      {"readme.", "C:\\README", "README", true},  // a trailing dot only says "no extension"
+      {"work.\\notes.txt", "C:\\Work\\Notes.TXT", "Work/Notes.TXT", true},
+      {"Work\\New.", "C:\\Work\\New", "Work/New", false},
+      // Exact first, else the first match but for case in byte order.
+      {"dup\\Notes.txt", "C:\\Dup\\Notes.txt", "Dup/Notes.txt", true},
+      {"dup\\NOTES.TXT", "C:\\Dup\\NOTES.TXT", "Dup/NOTES.TXT", true},
+      {"dup\\notes.TXT", "C:\\Dup\\NOTES.TXT", "Dup/NOTES.TXT", true},
+      // A name outside CP437 is reached by its CP437 form, in either case.
+      {kOutsideDos, std::string("C:\\") + kOutsideDos, kOutside, true},
+      {"CAF\x90?.TXT", std::string("C:\\") + kOutsideDos, kOutside, true},
+      {kEscapeName, std::string("C:\\") + kEscapeName, kEscapeName, true},
+      {"ESC\x1b[31M.TXT", std::string("C:\\") + kEscapeName, kEscapeName, true},
+  };
+  for (const auto& c : cases) {
+    ResolvedPath resolved;
+    ASSERT_EQ(system.resolve(c.typed, resolved), 0) << c.typed;
+    EXPECT_EQ(resolved.drive, 'C') << c.typed;
+    EXPECT_EQ(resolved.dos_path, c.dos_path) << c.typed;
+    EXPECT_EQ(resolved.host_path, c.host_relative.empty() ? root_ : host(c.host_relative))
+        << c.typed;
+    EXPECT_EQ(resolved.exists, c.exists) << c.typed;
+  }
+}
+
+TEST_F(ResolveTest, Failures) {
+  System system(drives());
+  struct Case {
+    const char* typed;
+    int error;
+  } cases[] = {
+      {"nothere\\x.txt", kPathNotFound}, {"work\\nothere\\x.txt", kPathNotFound},
+      {"README\\x", kPathNotFound},  // a file is no folder
+      {"Q:\\x", kInvalidDrive},          {"q:", kInvalidDrive},
+  };
+  for (const auto& c : cases) {
+    ResolvedPath resolved;
+    EXPECT_EQ(system.resolve(c.typed, resolved), c.error) << c.typed;
+  }
+}
+
+TEST_F(ResolveTest, RelativePathsStartInTheDrivesDirectory) {
+  System system(drives());
+  ASSERT_EQ(system.changeDirectory("WORK\\SUB"), 0);
+  ResolvedPath resolved;
+  ASSERT_EQ(system.resolve("deep\\FILE.DAT", resolved), 0);
+  EXPECT_EQ(resolved.dos_path, "C:\\Work\\Sub\\Deep\\file.dat");
+  ASSERT_EQ(system.resolve("C:..\\notes.txt", resolved), 0);
+  EXPECT_EQ(resolved.dos_path, "C:\\Work\\Notes.TXT");
+  ASSERT_EQ(system.resolve("\\README", resolved), 0);
+  EXPECT_EQ(resolved.dos_path, "C:\\README");
+  // Another drive's relative path starts in that drive's own directory.
+  ASSERT_EQ(system.resolve("D:X.TXT", resolved), 0);
+  EXPECT_EQ(resolved.host_path, other_ + "/X.TXT");
+  EXPECT_FALSE(resolved.exists);
+}
+
+TEST_F(ResolveTest, HostToDos) {
+  System system(drives());
+  EXPECT_EQ(system.hostToDos(host("Work/Notes.TXT")), "C:\\Work\\Notes.TXT");
+  EXPECT_EQ(system.hostToDos(root_), "C:\\");
+  EXPECT_EQ(system.hostToDos(host(kOutside)), std::string("C:\\") + kOutsideDos);
+  EXPECT_EQ(system.hostToDos(other_ + "/a/b"), "D:\\a\\b");
+  EXPECT_EQ(system.hostToDos(root_ + "x/y"), "");  // a sibling folder sharing the prefix
+  EXPECT_EQ(system.hostToDos("/elsewhere"), "");
+}
+
+}  // namespace
+}  // namespace dos

@@ -1,0 +1,145 @@
+// The DOS personality: drives, current drive and the current directory of every drive.
+#include "system.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <memory>
+
+#include "cp437.h"
+#include "host_fs.h"
+
+namespace dos {
+namespace {
+
+int slot(char letter) { return std::toupper(static_cast<unsigned char>(letter)) - 'A'; }
+
+char upper(char letter) {
+  return static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+}
+
+// The forms a drive's folder may take in a host path: as mapped, and with links resolved (the
+// working directory the host reports has them resolved).
+std::vector<std::string> rootForms(const std::string& root) {
+  std::vector<std::string> forms{root};
+  std::unique_ptr<char, decltype(&std::free)> real(realpath(root.c_str(), nullptr), &std::free);
+  if (real && root != real.get()) forms.emplace_back(real.get());
+  return forms;
+}
+
+// The drive whose folder holds `path` (longest match), with the matched folder form.
+char driveHolding(const DriveMap& drives, std::string_view path, std::string& matched_root) {
+  char best = 0;
+  for (char letter : drives.letters()) {
+    for (const std::string& form : rootForms(drives.root(letter))) {
+      if (host::isWithin(form, path) && (best == 0 || form.size() > matched_root.size())) {
+        best = letter;
+        matched_root = form;
+      }
+    }
+  }
+  return best;
+}
+
+std::string dosFormOf(std::string_view host_relative) {
+  std::string out;
+  for (std::string_view part : host::split(host_relative, "/")) {
+    if (!out.empty()) out += '\\';
+    out += hostNameToDos(part);
+  }
+  return out;
+}
+
+}  // namespace
+
+System::System(DriveMap drives) : drives_(std::move(drives)) {
+  startFrom(host::workingDirectory());
+}
+
+void System::startFrom(const std::string& cwd) {
+  if (followDirectory(cwd)) return;
+  const std::vector<char> letters = drives_.letters();
+  current_drive_ = letters.empty() ? 'C' : letters.front();
+  enterCurrentDirectory();
+}
+
+bool System::followDirectory(const std::string& cwd) {
+  std::string root;
+  const char letter = driveHolding(drives_, cwd, root);
+  if (letter == 0) return false;
+  current_drive_ = letter;
+  setDirectory(letter, host::relativeTo(root, cwd));
+  return true;
+}
+
+void System::setDirectory(char letter, std::string host_relative) {
+  const int i = slot(letter);
+  current_dirs_[i] = dosFormOf(host_relative);
+  current_host_[i] = std::move(host_relative);
+}
+
+std::string System::currentHostDirectory(char letter) const {
+  const std::string& relative = current_host_[slot(letter)];
+  const std::string& root = drives_.root(letter);
+  return relative.empty() ? root : host::join(root, relative);
+}
+
+int System::enterCurrentDirectory() {
+  if (chdir(currentHostDirectory(current_drive_).c_str()) == 0) return kOk;
+  // The folder went away under us (another program removed it): DOS would be back in the root.
+  setDirectory(current_drive_, "");
+  if (chdir(drives_.root(current_drive_).c_str()) == 0) return kOk;
+  return kInvalidDrive;
+}
+
+int System::setCurrentDrive(char letter) {
+  letter = upper(letter);
+  if (!drives_.isMapped(letter)) return kInvalidDrive;
+  const char previous = current_drive_;
+  current_drive_ = letter;
+  const int error = enterCurrentDirectory();
+  if (error != kOk) {
+    current_drive_ = previous;
+    enterCurrentDirectory();
+  }
+  return error;
+}
+
+int System::currentDirectory(char letter, std::string& directory) const {
+  letter = letter == 0 ? current_drive_ : upper(letter);
+  if (!drives_.isMapped(letter)) return kInvalidDrive;
+  directory = current_dirs_[slot(letter)];
+  return kOk;
+}
+
+std::string System::currentPath() const {
+  std::string path{current_drive_, ':', '\\'};
+  return path + current_dirs_[slot(current_drive_)];
+}
+
+int System::changeDirectory(std::string_view dos_path) {
+  ResolvedPath target;
+  if (const int error = resolve(dos_path, target)) return error;
+  struct stat st;
+  if (!target.exists || stat(target.host_path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    return kPathNotFound;
+  }
+  if (target.drive == current_drive_) {
+    if (chdir(target.host_path.c_str()) != 0) return errorFromErrno(errno, true);
+  } else if (access(target.host_path.c_str(), X_OK) != 0) {
+    return errorFromErrno(errno, true);
+  }
+  setDirectory(target.drive, host::relativeTo(drives_.root(target.drive), target.host_path));
+  return kOk;
+}
+
+std::string System::hostToDos(std::string_view host_path) const {
+  std::string root;
+  const char letter = driveHolding(drives_, host_path, root);
+  if (letter == 0) return "";
+  return std::string{letter, ':', '\\'} + dosFormOf(host::relativeTo(root, std::string(host_path)));
+}
+
+}  // namespace dos

@@ -1,0 +1,255 @@
+// File services: folders, deleting, renaming, attributes, opening and creating files, disk space.
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/statvfs.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "cp437.h"
+#include "host_fs.h"
+#include "system.h"
+#include "wildcard.h"
+
+namespace dos {
+namespace {
+
+constexpr const char* kAttributeName = "user.DOSATTRIB";
+
+bool sameEntry(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+std::string parentOf(const std::string& host_path) {
+  const size_t slash = host_path.rfind('/');
+  return slash == 0 ? "/" : host_path.substr(0, slash);
+}
+
+// rename() that never replaces an existing entry. renameat2 does it in one step; where the file
+// system lacks it, a hard link refuses an existing name just as well, and a folder (which cannot
+// be linked) is renamed after checking that the name is free.
+int renameNoReplace(const std::string& from, const std::string& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+  struct stat st;
+  if (lstat(from.c_str(), &st) != 0) return errno;
+  if (!S_ISDIR(st.st_mode)) {
+    if (link(from.c_str(), to.c_str()) == 0) {
+      if (unlink(from.c_str()) == 0) return 0;
+      const int err = errno;
+      unlink(to.c_str());
+      return err;
+    }
+    if (errno == EEXIST) return EEXIST;
+  }
+  if (lstat(to.c_str(), &st) == 0) return EEXIST;
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+// NUL is DOS's bit bucket in every folder: programs write to it to throw output away.
+bool isNullDevice(std::string_view dos_path) { return upperCase(baseName(dos_path)) == "NUL"; }
+
+int openNullDevice(int flags, int& fd) {
+  fd = open("/dev/null", flags | O_CLOEXEC);
+  return fd < 0 ? errorFromErrno(errno) : kOk;
+}
+
+bool isReadOnly(const struct stat& st) {
+  return !S_ISLNK(st.st_mode) && (st.st_mode & S_IWUSR) == 0;
+}
+
+}  // namespace
+
+int System::makeDirectory(std::string_view dos_path) {
+  ResolvedPath target;
+  if (const int error = resolve(dos_path, target)) return error;
+  if (target.exists) return kAccessDenied;
+  if (mkdir(target.host_path.c_str(), 0777) != 0) return errorFromErrno(errno, true);
+  return kOk;
+}
+
+int System::removeDirectory(std::string_view dos_path) {
+  ResolvedPath target;
+  if (const int error = resolve(dos_path, target)) return error;
+  struct stat st;
+  if (!target.exists || lstat(target.host_path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    return kPathNotFound;
+  }
+  for (char letter : drives_.letters()) {
+    struct stat current;
+    if (stat(currentHostDirectory(letter).c_str(), &current) == 0 && sameEntry(st, current)) {
+      return kCurrentDirectory;
+    }
+  }
+  if (isDriveRoot(target.host_path)) return kAccessDenied;  // never through the drive itself
+  if (rmdir(target.host_path.c_str()) != 0) return errorFromErrno(errno, true);
+  return kOk;
+}
+
+int System::deleteFile(std::string_view dos_path) {
+  ResolvedPath target;
+  if (const int error = resolve(dos_path, target)) return error;
+  struct stat st;
+  if (!target.exists || lstat(target.host_path.c_str(), &st) != 0) return kFileNotFound;
+  // DOS refuses to delete a folder or a read-only file (the host would allow the latter).
+  if (S_ISDIR(st.st_mode) || isReadOnly(st)) return kAccessDenied;
+  if (unlink(target.host_path.c_str()) != 0) return errorFromErrno(errno);
+  return kOk;
+}
+
+int System::rename(std::string_view from, std::string_view to) {
+  ResolvedPath source, target;
+  if (const int error = resolve(from, source)) return error;
+  if (const int error = resolve(to, target)) return error;
+  if (!source.exists) return kFileNotFound;
+  if (source.drive != target.drive) return kNotSameDevice;
+  if (isDriveRoot(source.host_path)) return kAccessDenied;
+  std::string target_host = target.host_path;
+  if (target.exists) {
+    // The new name may be the old one in another case ("REN notes.txt NOTES.TXT"): that is the
+    // same entry, renamed to the case typed. Anything else is in the way.
+    if (target.host_path != source.host_path) return kAccessDenied;
+    target_host = host::join(parentOf(target.host_path), dosNameToHost(baseName(to)));
+    if (target_host == source.host_path) return kOk;
+  }
+  if (const int err = renameNoReplace(source.host_path, target_host)) {
+    return errorFromErrno(err, true);
+  }
+  followRename(source.host_path, target_host);
+  return kOk;
+}
+
+bool System::isDriveRoot(const std::string& host_path) const {
+  struct stat st;
+  if (stat(host_path.c_str(), &st) != 0) return false;
+  for (char letter : drives_.letters()) {
+    struct stat root;
+    if (stat(drives_.root(letter).c_str(), &root) == 0 && sameEntry(st, root)) return true;
+  }
+  return false;
+}
+
+void System::followRename(const std::string& from, const std::string& to) {
+  // A renamed folder may hold the current directory of a drive: keep that directory's text in
+  // step (the host's working directory follows the folder by itself).
+  for (char letter : drives_.letters()) {
+    const std::string current = currentHostDirectory(letter);
+    if (!host::isWithin(from, current)) continue;
+    const std::string moved = to + current.substr(from.size());
+    const std::string& root = drives_.root(letter);
+    setDirectory(letter, host::isWithin(root, moved) ? host::relativeTo(root, moved) : "");
+  }
+}
+
+int System::getAttributes(std::string_view dos_path, int& attributes) const {
+  ResolvedPath target;
+  if (const int error = resolve(dos_path, target)) return error;
+  struct stat st;
+  if (!target.exists || !host::statEntry(target.host_path, st)) return kFileNotFound;
+  const size_t slash = target.host_path.rfind('/');
+  attributes = host::attributesOf(target.host_path, target.host_path.substr(slash + 1), st);
+  return kOk;
+}
+
+int System::setAttributes(std::string_view dos_path, int attributes) {
+  ResolvedPath target;
+  if (const int error = resolve(dos_path, target)) return error;
+  struct stat st;
+  if (!target.exists || !host::statEntry(target.host_path, st)) return kFileNotFound;
+  const bool is_dir = S_ISDIR(st.st_mode);
+  // The directory bit can only be given back as it is; the volume label bit never.
+  if ((attributes & ~0x3F) || (attributes & kVolumeLabel) ||
+      ((attributes & kDirectory) && !is_dir)) {
+    return kAccessDenied;
+  }
+  const int wanted = attributes & (kHidden | kSystem | kArchive);
+  const int stored = host::storedAttributes(target.host_path);
+  const int implied = S_ISREG(st.st_mode) ? kArchive : 0;
+  // Write the extended attribute only when it changes something, so that clearing read-only
+  // works on file systems without extended attributes.
+  if (stored != wanted && !(stored < 0 && wanted == implied)) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X",
+                  wanted | (attributes & kReadOnly) | (is_dir ? kDirectory : 0));
+    if (setxattr(target.host_path.c_str(), kAttributeName, text, 4, 0) != 0) {
+      return errno == ENOTSUP ? kAccessDenied : errorFromErrno(errno);
+    }
+  }
+  mode_t mode = st.st_mode & 07777;
+  mode = (attributes & kReadOnly) ? (mode & ~S_IWUSR) : (mode | S_IWUSR);
+  if (mode != (st.st_mode & 07777) && chmod(target.host_path.c_str(), mode) != 0) {
+    return errorFromErrno(errno);
+  }
+  return kOk;
+}
+
+int System::openRead(std::string_view dos_path, int& fd) const {
+  if (isNullDevice(dos_path)) return openNullDevice(O_RDONLY, fd);
+  ResolvedPath target;
+  if (const int error = resolve(dos_path, target)) return error;
+  if (!target.exists) return kFileNotFound;
+  struct stat st;
+  if (stat(target.host_path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return kAccessDenied;
+  fd = open(target.host_path.c_str(), O_RDONLY | O_CLOEXEC);
+  return fd < 0 ? errorFromErrno(errno) : kOk;
+}
+
+int System::openForWriting(std::string_view dos_path, int flags, int& fd) {
+  if (isNullDevice(dos_path)) return openNullDevice(O_WRONLY, fd);
+  ResolvedPath target;
+  if (const int error = resolve(dos_path, target)) return error;
+  if (target.exists) {
+    struct stat st;
+    // Root may write anything; DOS still refuses a folder or a read-only file.
+    if (host::statEntry(target.host_path, st) && (S_ISDIR(st.st_mode) || isReadOnly(st))) {
+      return kAccessDenied;
+    }
+  }
+  const bool program = host::isProgramName(target.host_path);
+  fd = open(target.host_path.c_str(), flags | O_CREAT | O_CLOEXEC, program ? 0777 : 0666);
+  if (fd < 0) return errorFromErrno(errno, true);
+  if (program) markProgram(target.host_path);
+  return kOk;
+}
+
+int System::create(std::string_view dos_path, int& fd) {
+  return openForWriting(dos_path, O_WRONLY | O_TRUNC, fd);
+}
+
+int System::openAppend(std::string_view dos_path, int& fd) {
+  return openForWriting(dos_path, O_WRONLY | O_APPEND, fd);
+}
+
+void System::markProgram(const std::string& host_path) {
+  if (!host::isProgramName(host_path)) return;
+  struct stat st;
+  if (stat(host_path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  // Run permission for whoever may read it, as chmod +x would give under the usual umask.
+  const mode_t mode = st.st_mode | ((st.st_mode & 0444) >> 2);
+  if (mode != st.st_mode) chmod(host_path.c_str(), mode & 07777);
+}
+
+int System::diskSpace(char letter, DiskSpace& out) const {
+  if (letter == 0) letter = current_drive_;
+  if (!drives_.isMapped(letter)) return kInvalidDrive;
+  struct statvfs vfs;
+  if (statvfs(drives_.root(letter).c_str(), &vfs) != 0) return errorFromErrno(errno, true);
+  const uint64_t unit = vfs.f_frsize ? vfs.f_frsize : vfs.f_bsize;
+  out.total_bytes = static_cast<uint64_t>(vfs.f_blocks) * unit;
+  out.free_bytes = static_cast<uint64_t>(vfs.f_bavail) * unit;
+  // A DOS cluster is the file system's block: 512-byte sectors, as many as fit in it.
+  if (unit >= 512 && unit % 512 == 0) {
+    out.bytes_per_sector = 512;
+    out.sectors_per_cluster = static_cast<uint32_t>(unit / 512);
+  } else {
+    out.bytes_per_sector = static_cast<uint32_t>(unit);
+    out.sectors_per_cluster = 1;
+  }
+  out.total_clusters = vfs.f_blocks;
+  out.free_clusters = vfs.f_bavail;
+  return kOk;
+}
+
+}  // namespace dos

@@ -1,0 +1,95 @@
+// Resolving DOS paths against the host, component by component.
+#include <cctype>
+
+#include "cp437.h"
+#include "host_fs.h"
+#include "system.h"
+
+namespace dos {
+namespace {
+
+constexpr std::string_view kSeparators = "\\/";
+
+// Splits off a "X:" prefix; returns the letter (upper case) or 0.
+char takeDrive(std::string_view& path) {
+  if (path.size() < 2 || path[1] != ':' || !std::isalpha(static_cast<unsigned char>(path[0]))) {
+    return 0;
+  }
+  const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
+  path.remove_prefix(2);
+  return letter;
+}
+
+std::string_view withoutTrailingDots(std::string_view name) {
+  const size_t end = name.find_last_not_of('.');
+  return end == std::string_view::npos ? name : name.substr(0, end + 1);
+}
+
+std::string joinAll(const std::string& root, const std::vector<std::string>& parts) {
+  std::string path = root;
+  for (const std::string& part : parts) path = host::join(path, part);
+  return path;
+}
+
+}  // namespace
+
+int System::resolve(std::string_view dos_path, ResolvedPath& out) const {
+  char letter = takeDrive(dos_path);
+  if (letter == 0) letter = current_drive_;
+  if (!drives_.isMapped(letter)) return kInvalidDrive;
+  const std::string& root = drives_.root(letter);
+
+  // Host names of the folders walked so far; a relative path starts in the drive's directory.
+  std::vector<std::string> parts;
+  const bool absolute = !dos_path.empty() && kSeparators.find(dos_path[0]) != std::string::npos;
+  if (!absolute) {
+    for (std::string_view part : host::split(current_host_[letter - 'A'], "/")) {
+      parts.emplace_back(part);
+    }
+  }
+  const std::vector<std::string_view> components = host::split(dos_path, kSeparators);
+  bool exists = true;
+  std::string folder = joinAll(root, parts);
+  for (size_t k = 0; k < components.size(); ++k) {
+    const std::string_view component = components[k];
+    const bool last = k + 1 == components.size();
+    if (component == ".") continue;
+    if (component == "..") {
+      if (!parts.empty()) parts.pop_back();  // no further than the root, as DOS
+      folder = joinAll(root, parts);
+      continue;
+    }
+    std::string host_name;
+    bool is_dir = false;
+    int error = host::findEntry(folder, component, host_name, is_dir);
+    const std::string_view bare = withoutTrailingDots(component);
+    if (error == kFileNotFound && bare != component) {
+      // DOS reads "README." as README: a trailing dot only says "no extension".
+      error = host::findEntry(folder, bare, host_name, is_dir);
+    }
+    if (error == kFileNotFound && last) {
+      host_name = dosNameToHost(bare);  // a new name keeps the case typed
+      exists = false;
+    } else if (error == kFileNotFound) {
+      return kPathNotFound;
+    } else if (error != kOk) {
+      return error;
+    } else if (!last && !is_dir) {
+      return kPathNotFound;
+    }
+    parts.push_back(std::move(host_name));
+    folder = host::join(folder, parts.back());
+  }
+
+  out.drive = letter;
+  out.host_path = folder;
+  out.exists = exists;
+  out.dos_path = std::string{letter, ':', '\\'};
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) out.dos_path += '\\';
+    out.dos_path += hostNameToDos(parts[i]);
+  }
+  return kOk;
+}
+
+}  // namespace dos

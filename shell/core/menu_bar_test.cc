@@ -1,0 +1,203 @@
+#include "core/menu_bar.h"
+
+#include <gtest/gtest.h>
+
+#include "core/menu_table.h"
+#include "golden.h"
+#include "test_shell.h"
+
+namespace tf {
+namespace {
+
+using testing::matchesGolden;
+using testing::TestShell;
+using testing::textAt;
+using testing::videoIs;
+
+int runMenuBar(TestShell& shell, std::string_view title = kMenuBarTitle) {
+  return menuBar(shell.ctx, mainMenuTable(), title, shell.ctx.profile.method_name);
+}
+
+// The Main Menu with each menu pulled down, reached with Right from menu 1, in C:\UTILS.
+TEST(MenuBar, GoldenScreensOfTheSixMenus) {
+  const char* names[] = {"main_menu_1_commands_i",    "main_menu_2_commands_ii",
+                         "main_menu_3_zip_arc_files", "main_menu_4_system_stats",
+                         "main_menu_5_help_me",       "main_menu_6_exit"};
+  TestShell shell;
+  shell.dos.addDirectory("C:\\UTILS");
+  ASSERT_EQ(shell.dos.changeDirectory("C:\\UTILS"), 0);
+  shell.keyboard.press("Right Right Right Right Right Esc");
+  EXPECT_EQ(runMenuBar(shell), kEscapeCode);
+  for (int menu = 0; menu < 6; ++menu) {
+    EXPECT_TRUE(matchesGolden(shell.keyboard.screenAtWait(menu), names[menu]));
+  }
+}
+
+struct KeysCase {
+  const char* keys;
+  int code;
+};
+
+TEST(MenuBar, KeySequencesAndTheirCodes) {
+  const KeysCase cases[] = {
+      {"Enter", 1},
+      {"Right Right Enter", 21},
+      {"Left Enter", 51},
+      {"Left Left Enter", 41},
+      {"Right Right Right Right Right Right Enter", 1},  // Right wraps to menu 1
+      {"Down Down Enter", 3},
+      {"Down Down Down Down Down Down Down Down Down Enter", 1},  // wraps past item 9
+      {"Up Enter", 9},
+      {"Right Right Right Right Up Enter", 43},  // Help Me: Up from item 1 to item 3
+      {"E Down Down Enter", 51},
+      {"Down Down Right Enter", 11},  // a new menu starts on item 1
+      {"Right 3", 13},                // a digit picks at once
+      {"Right Right 8", 28},
+      {"Right Right Right Right 9 Enter", 41},  // 9 is no item of Help Me
+      {"Right 7 Enter", 11},
+      {"0 Enter", 1},
+      {"Right 0 Enter", 11},
+      {"C Enter", 1},
+      {"C C Enter", 11},
+      {"C C C Enter", 1},
+      {"Right C Enter", 11},  // after an arrow the current menu's own letter keeps it
+      {"Right C C Enter", 1},
+      {"Down C Enter", 1},  // ... with item 1 highlighted again
+      {"z Enter", 21},
+      {"s Enter", 31},
+      {"h Down Enter", 42},
+      {"e Enter", 51},
+      {"c c Enter", 11},
+      {"x F1 Home PgDn Ins Del Tab Backspace Enter", 1},  // keys it does not use
+      {"Esc", kEscapeCode},
+      {"Right Down Esc", kEscapeCode},
+  };
+  for (const KeysCase& c : cases) {
+    TestShell shell;
+    shell.keyboard.press(c.keys);
+    EXPECT_EQ(runMenuBar(shell), c.code) << c.keys;
+    EXPECT_EQ(shell.keyboard.keysLeft(), 0u) << c.keys;
+  }
+}
+
+struct BoxGeometry {
+  int right_presses;
+  int left_border;
+  int right_border;
+  int bottom_row;
+};
+
+TEST(MenuBar, BoxGeometry) {
+  const BoxGeometry boxes[] = {
+      {0, 1, 32, 14},  {1, 11, 42, 11}, {2, 24, 58, 13},
+      {3, 39, 73, 12}, {4, 46, 80, 8},  {5, 46, 80, 7},
+  };
+  for (const BoxGeometry& box : boxes) {
+    TestShell shell;
+    for (int i = 0; i < box.right_presses; ++i) shell.keyboard.press("Right");
+    shell.keyboard.press("Esc");
+    runMenuBar(shell);
+    const Screen& screen = shell.keyboard.screenAtWait(box.right_presses);
+    int width = box.right_border - box.left_border + 1;
+    EXPECT_EQ(textAt(screen, 4, box.left_border, 1), "\xDA") << box.right_presses;
+    EXPECT_EQ(textAt(screen, 4, box.right_border, 1), "\xBF") << box.right_presses;
+    for (int row = 5; row < box.bottom_row; ++row) {
+      EXPECT_EQ(textAt(screen, row, box.left_border, 1), "\xB3") << row;
+      EXPECT_EQ(textAt(screen, row, box.right_border, 1), "\xB3") << row;
+    }
+    EXPECT_EQ(textAt(screen, box.bottom_row, box.left_border, width),
+              "\xC0" + std::string(width - 2, '\xC4') + "\xD9")
+        << box.right_presses;
+    EXPECT_EQ(textAt(screen, box.bottom_row + 1, box.left_border, width), std::string(width, ' '));
+  }
+}
+
+TEST(MenuBar, TopEdgesOpenUnderTheTitle) {
+  TestShell shell;
+  shell.keyboard.press("Left Esc");
+  runMenuBar(shell);
+  EXPECT_EQ(textAt(shell.keyboard.screenAtWait(0), 4, 1, 32),
+            "\xDA\xD9" + std::string(13, ' ') + "\xC0" + std::string(15, '\xC4') + "\xBF");
+  EXPECT_EQ(textAt(shell.keyboard.screenAtWait(1), 4, 46, 35),
+            "\xDA" + std::string(21, '\xC4') + "\xD9" + std::string(4, ' ') + "\xC0" +
+                std::string(6, '\xC4') + "\xBF");
+}
+
+TEST(MenuBar, MovingToExitErasesTheCommandsIBox) {
+  TestShell shell;
+  shell.keyboard.press("Left Esc");
+  runMenuBar(shell);
+  for (int row = 4; row <= 14; ++row) {
+    EXPECT_EQ(textAt(shell.screen, row, 1, 32), std::string(32, ' ')) << row;
+    EXPECT_TRUE(videoIs(shell.screen, row, 1, 32, Video::kNormal)) << row;
+  }
+}
+
+TEST(MenuBar, DescriptionLinesAreCentred) {
+  TestShell shell;
+  shell.keyboard.press("Right Esc");
+  runMenuBar(shell);
+  const Screen& first = shell.keyboard.screenAtWait(0);
+  EXPECT_EQ(first.rowText(25),
+            std::string(23, ' ') + " Some very usful system commands " + std::string(24, ' '));
+  EXPECT_TRUE(videoIs(first, 25, 1, 79, Video::kReverse));
+  EXPECT_TRUE(videoIs(first, 25, 80, 1, Video::kNormal));  // the 79-character line leaves it
+  EXPECT_EQ(shell.screen.rowText(25),
+            std::string(26, ' ') + " More usful system commands " + std::string(26, ' '));
+  EXPECT_TRUE(videoIs(shell.screen, 25, 1, 80, Video::kReverse));
+}
+
+TEST(MenuBar, TitleIsCentredInTheTopBorder) {
+  TestShell shell;
+  shell.keyboard.press("Esc Esc Esc");
+  runMenuBar(shell, "");
+  EXPECT_EQ(shell.screen.rowText(1), "\xDA" + std::string(78, '\xC4') + "\xBF");
+  runMenuBar(shell, "odd");  // 75 dashes to share: 37 before, 38 after
+  EXPECT_EQ(shell.screen.rowText(1),
+            "\xDA" + std::string(37, '\xC4') + "odd" + std::string(38, '\xC4') + "\xBF");
+  runMenuBar(shell, std::string(90, 'T'));  // cut to the 78 columns between the corners
+  EXPECT_EQ(shell.screen.rowText(1), "\xDA" + std::string(78, 'T') + "\xBF");
+}
+
+TEST(MenuBar, StatusLinesShowMethodAndPath) {
+  TestShell shell;
+  shell.dos.addDirectory("C:\\Work\\Zips");
+  ASSERT_EQ(shell.dos.changeDirectory("c:\\work\\zips"), 0);
+  shell.keyboard.press("Esc");
+  runMenuBar(shell);
+  EXPECT_EQ(textAt(shell.screen, 22, 1, 41), "Current Method to Compress files  ==> ZIP");
+  EXPECT_TRUE(videoIs(shell.screen, 22, 39, 3, Video::kReverse));
+  EXPECT_EQ(textAt(shell.screen, 23, 1, 50),
+            "Logged Drive and Sub Directory is ==> C:\\Work\\Zips");
+  EXPECT_TRUE(videoIs(shell.screen, 23, 39, 12, Video::kReverse));
+  EXPECT_TRUE(videoIs(shell.screen, 23, 51, 1, Video::kNormal));
+}
+
+// A host folder deeper than any DOS path must not push the Main Menu off the screen: the
+// path's middle is cut so that it ends on row 24.
+TEST(MenuBar, VeryLongPathStaysOnRows23And24) {
+  TestShell shell;
+  std::string deep = "C:";
+  for (int i = 0; i < 20; ++i) deep += "\\Folder" + std::to_string(i);
+  shell.dos.addDirectory(deep);
+  ASSERT_EQ(shell.dos.changeDirectory(deep), 0);
+  shell.keyboard.press("Down Esc");
+  runMenuBar(shell);
+  EXPECT_EQ(textAt(shell.screen, 1, 1, 1), "\xDA");
+  EXPECT_EQ(textAt(shell.screen, 23, 39, 6), "C:\\...");
+  EXPECT_EQ(shell.screen.rowText(24).substr(80 - 9), "\\Folder19");
+  EXPECT_EQ(textAt(shell.screen, 25, 24, 33), " Some very usful system commands ");
+}
+
+// Only the number, ". " and the text are highlighted, not the padding up to the box edge.
+TEST(MenuBar, HighlightCoversNumberAndTextOnly) {
+  TestShell shell;
+  shell.keyboard.press("Down Esc");
+  runMenuBar(shell);
+  EXPECT_TRUE(videoIs(shell.screen, 5, 2, 29, Video::kNormal));
+  EXPECT_TRUE(videoIs(shell.screen, 6, 2, 29, Video::kReverse));
+  EXPECT_TRUE(videoIs(shell.screen, 6, 31, 2, Video::kNormal));
+}
+
+}  // namespace
+}  // namespace tf

@@ -1,0 +1,184 @@
+#include "platform/key_decoder.h"
+
+#include <cstdint>
+
+#include "cp437.h"
+
+namespace tf {
+namespace {
+
+struct LetterKey {
+  char final;
+  uint8_t scan;
+};
+struct NumberKey {
+  int number;
+  uint8_t scan;
+};
+
+// CSI and SS3 sequences ending in a letter (ESC [ A, ESC O A, and with modifiers ESC [ 1 ; 5 A,
+// which give the plain key: the DOS programs here know no Ctrl-arrows).
+constexpr LetterKey kLetterKeys[] = {
+    {'A', scan::kUp},   {'B', scan::kDown}, {'C', scan::kRight}, {'D', scan::kLeft},
+    {'H', scan::kHome}, {'F', scan::kEnd},  {'P', scan::kF1},    {'Q', scan::kF2},
+    {'R', scan::kF3},   {'S', scan::kF4},
+    {'Z', 15},  // Shift-Tab (back tab): the PC gives scan code 15
+};
+
+// VT220-style CSI n ~ (xterm, screen, tmux and the Linux console); 7 and 8 are rxvt's Home/End.
+constexpr NumberKey kTildeKeys[] = {
+    {1, scan::kHome}, {2, scan::kIns},  {3, scan::kDel},  {4, scan::kEnd},   {5, scan::kPgUp},
+    {6, scan::kPgDn}, {7, scan::kHome}, {8, scan::kEnd},  {11, scan::kF1},   {12, scan::kF2},
+    {13, scan::kF3},  {14, scan::kF4},  {15, scan::kF5},  {17, scan::kF6},   {18, scan::kF7},
+    {19, scan::kF8},  {20, scan::kF9},  {21, scan::kF10},
+};
+
+// The Linux console's F1-F5: ESC [ [ A to ESC [ [ E.
+constexpr LetterKey kLinuxFunctionKeys[] = {
+    {'A', scan::kF1}, {'B', scan::kF2}, {'C', scan::kF3}, {'D', scan::kF4}, {'E', scan::kF5},
+};
+
+// SS3 keys that are characters: the keypad Enter in application mode.
+constexpr LetterKey kSs3Characters[] = {{'M', ascii::kEnter}};
+
+// Longer than any key sequence: a "sequence" that runs on is garbage and is dropped.
+constexpr size_t kMaxSequence = 32;
+
+constexpr uint8_t kEsc = 0x1b;
+
+template <typename Table>
+std::optional<Key> findScan(const Table& table, char final) {
+  for (const auto& entry : table) {
+    if (entry.final == final) return Key::scan(entry.scan);
+  }
+  return std::nullopt;
+}
+
+Decoded complete(size_t length, std::optional<Key> key = std::nullopt) {
+  return Decoded{Decoded::kComplete, length, key};
+}
+Decoded partial(size_t length) { return Decoded{Decoded::kPartial, length, std::nullopt}; }
+
+bool isParameter(uint8_t b) { return b >= 0x30 && b <= 0x3f; }
+bool isIntermediate(uint8_t b) { return b >= 0x20 && b <= 0x2f; }
+bool isFinal(uint8_t b) { return b >= 0x40 && b <= 0x7e; }
+
+int firstNumber(std::string_view params) {
+  int n = 0;
+  for (char c : params) {
+    if (c < '0' || c > '9') break;
+    n = n * 10 + (c - '0');
+    if (n > 1000) break;
+  }
+  return n;
+}
+
+std::optional<Key> csiKey(std::string_view params, bool intermediates, char final) {
+  // Private markers (<, =, >, ?) start mouse reports and terminal answers, never keys.
+  if (intermediates || (!params.empty() && params[0] >= '<')) return std::nullopt;
+  if (final == '~') {
+    int number = firstNumber(params);
+    for (const auto& entry : kTildeKeys) {
+      if (entry.number == number) return Key::scan(entry.scan);
+    }
+    return std::nullopt;
+  }
+  return findScan(kLetterKeys, final);
+}
+
+// ESC [ ... : parameters, intermediates, one final byte.
+Decoded decodeCsi(std::string_view b) {
+  if (b.size() < 3) return partial(b.size());
+  if (b[2] == '[') {  // Linux console function keys
+    if (b.size() < 4) return partial(b.size());
+    uint8_t c = b[3];
+    if (c < 0x20 || c > 0x7e) return complete(3);
+    return complete(4, findScan(kLinuxFunctionKeys, static_cast<char>(c)));
+  }
+  size_t i = 2;
+  while (i < b.size() && i < kMaxSequence && isParameter(b[i])) ++i;
+  size_t params_end = i;
+  while (i < b.size() && i < kMaxSequence && isIntermediate(b[i])) ++i;
+  if (i >= kMaxSequence) return complete(i);
+  if (i == b.size()) return partial(b.size());
+  uint8_t c = b[i];
+  if (!isFinal(c)) return complete(i);  // broken: drop it, the odd byte starts afresh
+  return complete(i + 1, csiKey(b.substr(2, params_end - 2), i != params_end, static_cast<char>(c)));
+}
+
+// ESC O x, with parameters in some old terminals (ESC O 5 A).
+Decoded decodeSs3(std::string_view b) {
+  size_t i = 2;
+  while (i < b.size() && i < kMaxSequence && isParameter(b[i])) ++i;
+  if (i >= kMaxSequence) return complete(i);
+  if (i == b.size()) return partial(b.size());
+  uint8_t c = b[i];
+  if (!isFinal(c)) return complete(i);
+  char final = static_cast<char>(c);
+  if (auto key = findScan(kLetterKeys, final)) return complete(i + 1, key);
+  for (const auto& entry : kSs3Characters) {
+    if (entry.final == final) return complete(i + 1, Key::character(entry.scan));
+  }
+  return complete(i + 1);
+}
+
+Decoded decodeEscape(std::string_view b) {
+  if (b.size() == 1) return partial(1);
+  uint8_t next = b[1];
+  if (next == '[') return decodeCsi(b);
+  if (next == 'O') return decodeSs3(b);
+  // Alt with a printable key (ESC x): the PC gave Alt combinations as extended keys the
+  // program does not use, so it is dropped rather than taken for Escape.
+  if (next >= 0x20 && next <= 0x7e) return complete(2);
+  return complete(1, Key::character(ascii::kEsc));
+}
+
+bool continuationOk(uint8_t lead, size_t index, uint8_t b) {
+  if (index == 1) {  // the second byte rules out overlong forms, surrogates and > U+10FFFF
+    if (lead == 0xe0) return b >= 0xa0 && b <= 0xbf;
+    if (lead == 0xed) return b >= 0x80 && b <= 0x9f;
+    if (lead == 0xf0) return b >= 0x90 && b <= 0xbf;
+    if (lead == 0xf4) return b >= 0x80 && b <= 0x8f;
+  }
+  return b >= 0x80 && b <= 0xbf;
+}
+
+Decoded decodeUtf8(std::string_view b) {
+  uint8_t lead = b[0];
+  size_t length = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : 2;
+  if (lead < 0xc2 || lead > 0xf4) return complete(1);  // stray continuation or invalid lead
+  char32_t code = lead & (length == 2 ? 0x1f : length == 3 ? 0x0f : 0x07);
+  for (size_t i = 1; i < length; ++i) {
+    if (i == b.size()) return partial(b.size());
+    uint8_t c = b[i];
+    if (!continuationOk(lead, i, c)) return complete(i);
+    code = (code << 6) | (c & 0x3f);
+  }
+  int cp437 = dos::unicodeToCp437(code);
+  if (cp437 < 0) return complete(length);
+  return complete(length, Key::character(static_cast<uint8_t>(cp437)));
+}
+
+}  // namespace
+
+Decoded decodeKey(std::string_view b) {
+  uint8_t c = b[0];
+  if (c == kEsc) return decodeEscape(b);
+  if (c >= 0x80) return decodeUtf8(b);
+  if (c == '\r') {  // CR LF (a pasted DOS line end) is one Enter
+    return complete(b.size() > 1 && b[1] == '\n' ? 2 : 1, Key::character(ascii::kEnter));
+  }
+  if (c == '\n') return complete(1, Key::character(ascii::kEnter));
+  if (c == 0x7f || c == 0x08) return complete(1, Key::character(ascii::kBackspace));
+  if (c == 0) return complete(1);  // Ctrl-Space: nothing the PC keyboard would have sent
+  return complete(1, Key::character(c));
+}
+
+Decoded decodeStalled(std::string_view b) {
+  if (b.size() == 1 && static_cast<uint8_t>(b[0]) == kEsc) {
+    return complete(1, Key::character(ascii::kEsc));
+  }
+  return complete(b.size());
+}
+
+}  // namespace tf

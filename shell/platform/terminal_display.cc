@@ -1,0 +1,81 @@
+#include "platform/terminal_display.h"
+
+#include <sstream>
+
+namespace tf {
+
+std::vector<std::string> tooSmallMessage(int rows, int cols) {
+  std::string text = "Tallyforge needs a terminal of at least 80 columns and 25 rows; this one has " +
+                     std::to_string(cols) + "x" + std::to_string(rows) +
+                     ". Make it larger to go on, or press Ctrl-C to end Tallyforge.";
+  std::vector<std::string> lines;
+  std::istringstream words(text);
+  std::string word;
+  std::string line;
+  size_t width = cols > 0 ? static_cast<size_t>(cols) : 1;
+  while (words >> word) {
+    if (word.size() > width) word.resize(width);
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      lines.push_back(line);
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+TerminalDisplay::TerminalDisplay(Terminal& terminal, const Screen& screen, Renderer& renderer)
+    : terminal_(terminal), screen_(screen), renderer_(renderer) {}
+
+bool TerminalDisplay::present() {
+  int rows = 0;
+  int cols = 0;
+  if (terminal_.size(rows, cols) && (rows < Screen::kRows || cols < Screen::kCols)) {
+    if (rows != message_rows_ || cols != message_cols_) showTooSmall(rows, cols);
+    return false;
+  }
+  if (message_rows_ != 0) {
+    message_rows_ = message_cols_ = 0;
+    renderer_.forget();
+  }
+  std::string frame = renderer_.frame(screen_);
+  if (!frame.empty()) terminal_.write(frame);
+  return true;
+}
+
+void TerminalDisplay::showTooSmall(int rows, int cols) {
+  std::string out = "\x1b[?25l\x1b[0m\x1b[H\x1b[2J";
+  int row = 1;
+  for (const auto& line : tooSmallMessage(rows, cols)) {
+    if (row > rows) break;
+    out += "\x1b[" + std::to_string(row++) + "H" + line;
+  }
+  terminal_.write(out);
+  message_rows_ = rows;
+  message_cols_ = cols;
+  renderer_.forget();
+}
+
+void TerminalDisplay::noticeWakeUps() {
+  if (!terminal_.takeWakeUps()) return;
+  renderer_.forget();
+  message_rows_ = message_cols_ = -1;  // a message on the screen is drawn again too
+}
+
+void TerminalDisplay::beforeChild() {
+  present();
+  // The child writes where the program's cursor is, in plain attributes, wrapping at the edge
+  // like any program on a terminal.
+  terminal_.write("\x1b[0m\x1b[?7h\x1b[" + std::to_string(screen_.row()) + ";" +
+                  std::to_string(screen_.col()) + "H\x1b[?25h");
+  terminal_.enterChildMode();
+}
+
+void TerminalDisplay::afterChild() {
+  terminal_.leaveChildMode();
+  terminal_.write("\x1b[?7l");
+  renderer_.childWroteOver(screen_);
+}
+
+}  // namespace tf

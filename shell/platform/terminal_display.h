@@ -1,0 +1,44 @@
+// The screen model on the real terminal: draws it through the renderer when the terminal is
+// large enough, else a message asking for a larger one; and hands the terminal to child programs.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/renderer.h"
+#include "platform/screen.h"
+#include "platform/terminal.h"
+#include "platform/terminal_handoff.h"
+#include "platform/terminal_keyboard.h"
+
+namespace tf {
+
+// What a terminal of `rows` x `cols` shows when it is smaller than 80x25, as lines no longer
+// than `cols` (words wrapped; a word longer than the line is cut).
+std::vector<std::string> tooSmallMessage(int rows, int cols);
+
+class TerminalDisplay : public TerminalHandoff, public KeyboardDisplay {
+ public:
+  TerminalDisplay(Terminal& terminal, const Screen& screen, Renderer& renderer);
+
+  // Sends what changed on the screen, or shows the size message. True when the screen is shown
+  // (keys may then be taken); false while the terminal is too small.
+  bool present() override;
+  // Call when the terminal's wake-up descriptor is readable (a resize, a continue after a stop):
+  // the next present() looks at the size again and draws everything afresh.
+  void noticeWakeUps() override;
+
+  void beforeChild() override;
+  void afterChild() override;
+
+ private:
+  void showTooSmall(int rows, int cols);
+
+  Terminal& terminal_;
+  const Screen& screen_;
+  Renderer& renderer_;
+  int message_rows_ = 0;  // the size the message was drawn for; 0: not shown
+  int message_cols_ = 0;
+};
+
+}  // namespace tf

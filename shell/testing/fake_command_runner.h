@@ -1,0 +1,25 @@
+// A command runner that records the lines handed to the interpreter instead of running them.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/command_runner.h"
+
+namespace tf::testing {
+
+class FakeCommandRunner : public CommandRunner {
+ public:
+  int run(const std::string& line) override {
+    lines.push_back(line);
+    if (on_run) on_run(line);
+    return result;
+  }
+
+  std::vector<std::string> lines;  // every line, in order ("" for an interactive interpreter)
+  int result = 0;                  // what run() returns: 0, or the DOS error of a failed start
+  std::function<void(const std::string&)> on_run;  // optional: act as the program would
+};
+
+}  // namespace tf::testing

@@ -1,0 +1,67 @@
+// Finding, reading and choosing from archives: what every command does first.
+#include <cstdio>
+
+#include "atomic_file.h"
+#include "cp437.h"
+#include "lharc.h"
+#include "member_name.h"
+#include "wildcard.h"
+
+namespace lharc {
+
+std::string shown(const std::string& dos_text) { return dos::cp437ToUtf8(dos_text); }
+
+bool loadArchive(Context& ctx, const std::string& dos_name, LoadedArchive& out) {
+  dos::ResolvedPath where;
+  int err = ctx.system.resolve(dos_name, where);
+  if (err != 0) {
+    std::printf("%s : %s\n", shown(dos_name).c_str(), std::string(dos::errorText(err)).c_str());
+    return false;
+  }
+  out.dos_name = where.dos_path;
+  out.host_path = where.host_path;
+  out.exists = where.exists;
+  if (!out.exists) return true;
+  std::string error;
+  if (!util::readWholeFile(out.host_path, out.data, error)) {
+    std::printf("%s : %s\n", shown(out.dos_name).c_str(), error.c_str());
+    return false;
+  }
+  out.scan = lzh::scanArchive(reinterpret_cast<const uint8_t*>(out.data.data()), out.data.size());
+  return true;
+}
+
+std::vector<std::string> archiveNames(Context& ctx, bool allow_wildcards) {
+  std::string name = dos::withDefaultExtension(ctx.inv.archive, ".LZH");
+  if (!dos::hasWildcards(name)) return {name};
+  if (!allow_wildcards) {
+    std::printf("Wildcards are not allowed in the archive name for this command\n");
+    return {};
+  }
+  std::vector<dos::DirEntry> entries;
+  int err = ctx.system.list(name, 0, entries);
+  std::vector<std::string> names;
+  std::string folder(name.substr(0, name.size() - dos::baseName(name).size()));
+  for (const dos::DirEntry& e : entries)
+    if (!(e.attributes & dos::kDirectory)) names.push_back(folder + e.name);
+  if (names.empty())
+    std::printf("%s : %s\n", shown(name).c_str(),
+                std::string(dos::errorText(err ? err : dos::kFileNotFound)).c_str());
+  return names;
+}
+
+bool selected(const std::vector<std::string>& specs, const lzh::Header& member) {
+  if (specs.empty()) return true;
+  std::string path = member.path;
+  while (!path.empty() && path.back() == '\\') path.pop_back();
+  for (const std::string& spec : specs) {
+    bool whole = spec.find_first_of("\\/") != std::string::npos;
+    std::string s = spec;
+    for (char& c : s)
+      if (c == '/') c = '\\';
+    if (dos::matchesWildcard(s, whole ? path : lastComponent(path))) return true;
+  }
+  return false;
+}
+
+}  // namespace lharc

@@ -1,0 +1,67 @@
+// s: a self-extracting program from NAME.LZH. Our stub LHSFX.BIN (beside LHARC.EXE) comes
+// first, then the archive, then a trailer that tells the stub where the archive lies.
+// With /x the result is NAME.EXE and restores folders, as the classic large self-extractor
+// did; without it NAME.COM, which unpacks every file into one folder, like the small one.
+#include <cstdio>
+
+#include "atomic_file.h"
+#include "lharc.h"
+#include "self_extract.h"
+#include "sfx_trailer.h"
+#include "wildcard.h"
+
+namespace lharc {
+
+int makeSelfExtracting(Context& ctx) {
+  std::vector<std::string> names = archiveNames(ctx, false);
+  if (names.empty()) return kExitFatal;
+  LoadedArchive arc;
+  if (!loadArchive(ctx, names[0], arc)) return kExitFatal;
+  if (!arc.exists) {
+    std::printf("Archive not found : %s\n", shown(arc.dos_name).c_str());
+    return kExitFatal;
+  }
+  if (!arc.scan.found || !arc.scan.error.empty() || arc.scan.members.empty()) {
+    std::printf("%s : %s\n", shown(arc.dos_name).c_str(),
+                arc.scan.members.empty() ? "no files in the archive" : "damaged archive");
+    return kExitFatal;
+  }
+  std::string stub, error;
+  std::string stub_path = util::runningProgramFolder() + "/LHSFX.BIN";
+  if (!util::readWholeFile(stub_path, stub, error)) {
+    std::printf("Cannot read the self-extractor LHSFX.BIN : %s\n", error.c_str());
+    return kExitFatal;
+  }
+  const std::string& name = arc.dos_name;
+  std::string base = name.substr(0, name.size() - dos::baseName(name).size());
+  std::string file(dos::baseName(name));
+  size_t dot = file.find_last_of('.');
+  base += (dot == std::string::npos ? file : file.substr(0, dot)) + (ctx.inv.extended ? ".EXE" : ".COM");
+
+  std::string archive = arc.data.substr(arc.scan.start, arc.scan.end - arc.scan.start);
+  archive.push_back('\0');  // the end mark, whether the source had one or not
+  SfxTrailer trailer;
+  trailer.archive_offset = static_cast<uint32_t>(stub.size());
+  trailer.archive_size = static_cast<uint32_t>(archive.size());
+  trailer.with_paths = ctx.inv.extended;
+
+  dos::ResolvedPath where;
+  int err = ctx.system.resolve(base, where);
+  if (err != 0) {
+    std::printf("%s : %s\n", shown(base).c_str(), std::string(dos::errorText(err)).c_str());
+    return kExitFatal;
+  }
+  util::AtomicFile out(where.host_path);
+  std::string tail = trailer.bytes();
+  if (!out.open(error) || !out.write(stub.data(), stub.size(), error) ||
+      !out.write(archive.data(), archive.size(), error) ||
+      !out.write(tail.data(), tail.size(), error) || !out.commit(error)) {
+    std::printf("Cannot write %s : %s\n", shown(where.dos_path).c_str(), error.c_str());
+    return kExitFatal;
+  }
+  std::printf("Self-extracting program made : %s (%zu file(s))\n", shown(where.dos_path).c_str(),
+              arc.scan.members.size());
+  return kExitOk;
+}
+
+}  // namespace lharc

@@ -1,0 +1,176 @@
+#include "extractor.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "member_name.h"
+#include "safe_path.h"
+
+namespace lharc {
+namespace {
+
+const char* statusText(lzh::UnpackStatus s) {
+  switch (s) {
+    case lzh::UnpackStatus::kCrcError: return "CRC error";
+    case lzh::UnpackStatus::kUnknownMethod: return "unknown method";
+    default: return "damaged data";
+  }
+}
+
+bool writeAll(int fd, const std::string& data, std::string& error) {
+  size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = std::strerror(n < 0 ? errno : ENOSPC);
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Permissions from the archive: Unix mode bits when stored, else read-only from DOS.
+mode_t fileMode(const lzh::Header& m) {
+  static const mode_t mask = [] {
+    mode_t u = umask(022);
+    umask(u);
+    return u;
+  }();
+  mode_t mode = m.unix_mode ? static_cast<mode_t>(*m.unix_mode & 0777)
+                            : ((m.dos_attributes & 0x01) ? 0444 : 0666);
+  return mode & ~mask;
+}
+
+class Run {
+ public:
+  Run(const std::string& data, const std::string& target, const ExtractOptions& options,
+      std::FILE* messages, std::FILE* out)
+      : data_(data), target_(target), options_(options), messages_(messages), out_(out) {}
+
+  void member(const lzh::Header& m);
+  ExtractTotals totals() const { return totals_; }
+
+ private:
+  void say(const std::string& name, const char* what) {
+    if (!options_.quiet) std::fprintf(messages_, "%s %s\n", what, name.c_str());
+  }
+  void problem(const std::string& name, const std::string& why) {
+    std::fprintf(messages_, "%s : %s\n", name.c_str(), why.c_str());
+    totals_.failed++;
+  }
+  bool relativeName(const lzh::Header& m, const std::string& shown, std::string& relative);
+  void folder(const lzh::Header& m, const std::string& shown);
+  void file(const lzh::Header& m, const std::string& shown, const std::string& content);
+
+  const std::string& data_;
+  const std::string& target_;
+  const ExtractOptions& options_;
+  std::FILE* messages_;
+  std::FILE* out_;
+  ExtractTotals totals_;
+};
+
+bool Run::relativeName(const lzh::Header& m, const std::string& shown, std::string& relative) {
+  std::string path = hostFormOfPath(m);
+  if (options_.mode == ExtractMode::kFlat) path = lastComponent(path);
+  std::string reason;
+  if (!util::safeEntryPath(path, relative, reason)) {
+    problem(shown, "refused (" + reason + ")");
+    return false;
+  }
+  return true;
+}
+
+void Run::folder(const lzh::Header& m, const std::string& shown) {
+  if (options_.mode != ExtractMode::kWithPaths) return;  // nothing to test, print or flatten
+  std::string relative, error;
+  if (!relativeName(m, shown, relative)) return;
+  if (!util::makeFoldersBelow(target_, relative, error)) return problem(shown, error);
+  say(shown, "Folder     :");
+  totals_.done++;
+}
+
+void Run::file(const lzh::Header& m, const std::string& shown, const std::string& content) {
+  std::string relative, error;
+  if (!relativeName(m, shown, relative)) return;
+  int fd = -1;
+  auto result = util::createBelow(target_, relative, options_.overwrite, fd, error);
+  if (result == util::CreateResult::kExists) {
+    bool replace = options_.confirm_overwrite && options_.confirm_overwrite(shown);
+    if (!replace) {
+      say(shown, "Skipped    :");
+      totals_.skipped++;
+      return;
+    }
+    result = util::createBelow(target_, relative, true, fd, error);
+  }
+  if (result != util::CreateResult::kCreated) return problem(shown, error);
+  bool ok = writeAll(fd, content, error);
+  timespec times[2];
+  times[0].tv_sec = times[1].tv_sec = static_cast<time_t>(m.modificationTime());
+  times[0].tv_nsec = times[1].tv_nsec = 0;
+  futimens(fd, times);
+  fchmod(fd, fileMode(m));
+  if (::close(fd) != 0 && ok) ok = false, error = std::strerror(errno);
+  if (!ok) return problem(shown, "cannot write: " + error);
+  say(shown, "Extracting :");
+  totals_.done++;
+}
+
+void Run::member(const lzh::Header& m) {
+  std::string shown = shownPath(m);
+  if (isSpecialFile(m)) return problem(shown, "refused (link or special file)");
+  if (m.isDirectory()) return folder(m, shown);
+  std::string content, error;
+  auto status = lzh::unpackMember(reinterpret_cast<const uint8_t*>(data_.data()), data_.size(), m,
+                                  content, error);
+  if (status != lzh::UnpackStatus::kOk) {
+    std::string why = statusText(status);
+    if (status == lzh::UnpackStatus::kUnknownMethod) why += " " + util::printableName(m.method);
+    if (!error.empty()) why += " (" + error + ")";
+    return problem(shown, why);
+  }
+  switch (options_.mode) {
+    case ExtractMode::kTest:
+      say(shown, "Tested     :");
+      totals_.done++;
+      return;
+    case ExtractMode::kPrint:
+      if (!options_.quiet) std::fprintf(out_, "<<< %s >>>\n", shown.c_str());
+      std::fwrite(content.data(), 1, content.size(), out_);
+      std::fflush(out_);
+      totals_.done++;
+      return;
+    default:
+      return file(m, shown, content);
+  }
+}
+
+}  // namespace
+
+ExtractTotals extractMembers(const std::string& data, const std::vector<lzh::Header>& members,
+                             const std::string& target_dir, const ExtractOptions& options,
+                             std::FILE* messages, std::FILE* out) {
+  Run run(data, target_dir, options, messages, out);
+  for (const lzh::Header& m : members) run.member(m);
+  return run.totals();
+}
+
+bool askOverwrite(const std::string& shown_name) {
+  std::fprintf(stdout, "%s already exists.  Overwrite (Y/N)? ", shown_name.c_str());
+  std::fflush(stdout);
+  char line[64];
+  if (std::fgets(line, sizeof line, stdin) == nullptr) {
+    std::fputc('\n', stdout);
+    return false;
+  }
+  return line[0] == 'y' || line[0] == 'Y';
+}
+
+}  // namespace lharc

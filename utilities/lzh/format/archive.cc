@@ -1,0 +1,96 @@
+#include "archive.h"
+
+#include "crc16.h"
+#include "method.h"
+
+namespace lzh {
+namespace {
+
+// An archive starts at its first byte when a method id stands there (a damaged first header is
+// then reported, not skipped); otherwise behind a stub, at the first header that verifies.
+size_t findStart(const uint8_t* data, size_t size) {
+  if (size >= 7 && data[0] != 0 && data[2] == '-' && data[6] == '-') return 0;
+  for (size_t off = 1; off + 22 <= size; ++off)
+    if (looksLikeHeader(data, size, off)) return off;
+  return size;
+}
+
+}  // namespace
+
+ArchiveScan scanArchive(const uint8_t* data, size_t size) {
+  ArchiveScan scan;
+  scan.start = findStart(data, size);
+  if (scan.start == size) {
+    // No member at all: an empty archive is one end mark (or nothing).
+    scan.found = size == 0 || (size == 1 && data[0] == 0);
+    scan.start = scan.end = 0;
+    if (!scan.found) scan.error = "not an LZH archive";
+    return scan;
+  }
+  scan.found = true;
+  size_t off = scan.start;
+  for (;;) {
+    Header h;
+    ParseResult r = parseHeader(data, size, off, h, scan.error);
+    if (r == ParseResult::kEnd) break;
+    if (r == ParseResult::kError) break;
+    if (h.packed_size > size - h.data_offset) {
+      scan.error = "truncated archive";
+      scan.members.push_back(h);
+      off = size;
+      break;
+    }
+    off = h.data_offset + h.packed_size;
+    scan.members.push_back(std::move(h));
+  }
+  scan.end = off;
+  return scan;
+}
+
+UnpackStatus unpackMember(const uint8_t* data, size_t size, const Header& m, std::string& out,
+                          std::string& error) {
+  out.clear();
+  const MethodInfo* method = findMethod(m.method);
+  if (method == nullptr) return UnpackStatus::kUnknownMethod;
+  if (method->is_directory) return UnpackStatus::kOk;
+  if (m.data_offset > size || m.packed_size > size - m.data_offset) {
+    error = "truncated data";
+    return UnpackStatus::kBadData;
+  }
+  out.resize(m.original_size);
+  auto decoder = makeDecoder(*method);
+  if (!decoder->decode(data + m.data_offset, m.packed_size, reinterpret_cast<uint8_t*>(out.data()),
+                       out.size(), error))
+    return UnpackStatus::kBadData;
+  if (m.has_crc && crc16(0, out.data(), out.size()) != m.crc) return UnpackStatus::kCrcError;
+  return UnpackStatus::kOk;
+}
+
+bool packMember(Header meta, const uint8_t* content, size_t size, const PackOptions& options,
+                std::string& out, std::string& error) {
+  std::string packed;
+  if (size > 0) encodeStaticHuffman(content, size, options.encoder, packed);
+  bool store = size == 0 || packed.size() >= size;
+  meta.method = methodId(store ? "lh0" : staticHuffmanId(options.encoder.dictionary_bits));
+  meta.original_size = size;
+  meta.packed_size = store ? size : packed.size();
+  meta.crc = crc16(0, content, size);
+  meta.has_crc = true;
+  if (!writeHeader(meta, options.header_level, out, error)) return false;
+  if (store) out.append(reinterpret_cast<const char*>(content), size);
+  else out += packed;
+  return true;
+}
+
+bool packFolder(Header meta, const PackOptions& options, std::string& out, std::string& error) {
+  meta.method = methodId("lhd");
+  meta.original_size = meta.packed_size = 0;
+  meta.crc = 0;
+  meta.has_crc = true;
+  meta.dos_attributes = 0x10;
+  // Folder entries keep the whole path in the folder field and an empty name.
+  if (!meta.path.empty() && meta.path.back() != '\\') meta.path.push_back('\\');
+  return writeHeader(meta, options.header_level, out, error);
+}
+
+}  // namespace lzh

@@ -1,0 +1,24 @@
+// Writing member data: the static-Huffman methods, chosen against storing.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace lzh {
+
+struct EncoderOptions {
+  int dictionary_bits = 13;  // 13 = -lh5-; 12, 15 and 16 give -lh4-, -lh6-, -lh7-
+  int max_chain = 256;       // candidates tried per position
+  int nice_length = 256;     // a match this long is taken at once
+  size_t block_codes = 16384;  // codes per block (each block sends its own tables)
+};
+
+// Appends the -lh4-..-lh7- bitstream of `data` to `out`. Returns the bytes appended.
+size_t encodeStaticHuffman(const uint8_t* data, size_t size, const EncoderOptions& options,
+                           std::string& out);
+
+// The id core ("lh5") for a dictionary size.
+const char* staticHuffmanId(int dictionary_bits);
+
+}  // namespace lzh

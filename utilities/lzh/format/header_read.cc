@@ -1,0 +1,238 @@
+// Reading member headers. Every field is bounds-checked: the archive may be damaged or hostile.
+#include <cstring>
+#include <ctime>
+
+#include "crc16.h"
+#include "header.h"
+#include "method.h"
+
+namespace lzh {
+namespace {
+
+uint16_t u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t u32(const uint8_t* p) { return u16(p) | (uint32_t{u16(p + 2)} << 16); }
+uint64_t u64(const uint8_t* p) { return u32(p) | (uint64_t{u32(p + 4)} << 32); }
+
+bool fail(std::string& error, const char* why) {
+  error = why;
+  return false;
+}
+
+// Folder separators of every origin become the DOS '\'.
+std::string dosSeparators(const uint8_t* p, size_t n) {
+  std::string s(reinterpret_cast<const char*>(p), n);
+  for (char& c : s)
+    if (c == '/' || static_cast<uint8_t>(c) == 0xFF) c = '\\';
+  return s;
+}
+
+struct ExtState {
+  std::string name, folder;
+  bool has_name = false, has_folder = false;
+  bool has_header_crc = false;
+  size_t header_crc_at = 0;  // offset of the CRC value inside the archive
+  uint16_t header_crc = 0;
+};
+
+// FILETIME (100 ns ticks since 1601) as Unix seconds.
+int64_t fromFileTime(uint64_t ft) { return static_cast<int64_t>(ft / 10000000) - 11644473600LL; }
+
+void applyExtension(uint8_t type, const uint8_t* d, size_t n, size_t at, Header& h,
+                    ExtState& st) {
+  switch (type) {
+    case 0x00:
+      if (n >= 2) st.has_header_crc = true, st.header_crc = u16(d), st.header_crc_at = at;
+      break;
+    case 0x01: st.name = dosSeparators(d, n), st.has_name = true; break;
+    case 0x02: st.folder = dosSeparators(d, n), st.has_folder = true; break;
+    case 0x3F: h.comment.assign(reinterpret_cast<const char*>(d), n); break;
+    case 0x40: if (n >= 1) h.dos_attributes = d[0]; break;
+    case 0x41: if (n >= 16) h.unix_time = fromFileTime(u64(d + 8)); break;
+    case 0x42:
+      if (n >= 16) h.packed_size = u64(d), h.original_size = u64(d + 8);
+      break;
+    case 0x50: if (n >= 2) h.unix_mode = u16(d); break;
+    case 0x51: if (n >= 4) h.unix_gid = u16(d), h.unix_uid = u16(d + 2); break;
+    case 0x54: if (n >= 4) h.unix_time = static_cast<int64_t>(u32(d)); break;
+    default: break;  // comments of other systems, names of users and groups: not needed
+  }
+}
+
+// Walks the chain of extended headers from `p` (the first size already read) up to `limit`.
+// Returns the offset just past the last one.
+bool readExtensions(const uint8_t* data, size_t limit, size_t p, uint16_t size, Header& h,
+                    ExtState& st, size_t& end, std::string& error) {
+  int count = 0;
+  while (size != 0) {
+    if (size < 3) return fail(error, "bad extended header");
+    if (p + size > limit) return fail(error, "truncated header");
+    if (++count > 1000) return fail(error, "bad extended header");
+    applyExtension(data[p], data + p + 1, size - 3u, p + 1, h, st);
+    p += size;
+    size = u16(data + p - 2);
+  }
+  end = p;
+  return true;
+}
+
+void joinPath(Header& h, ExtState& st, const std::string& base_name) {
+  std::string name = st.has_name ? st.name : base_name;
+  if (!st.has_folder || st.folder.empty()) {
+    h.path = name;
+    return;
+  }
+  h.path = st.folder;
+  if (h.path.back() != '\\') h.path.push_back('\\');
+  h.path += name;
+}
+
+// The fields levels 0 and 1 share: the header size byte and its checksum, then bytes 2..21.
+bool readClassicBase(const uint8_t* data, size_t size, size_t off, Header& h, std::string& error) {
+  size_t hsize = data[off];
+  if (hsize < 20) return fail(error, "bad header");
+  if (off + 2 + hsize > size) return fail(error, "truncated header");
+  unsigned sum = 0;
+  for (size_t i = 0; i < hsize; ++i) sum += data[off + 2 + i];
+  if ((sum & 0xFF) != data[off + 1]) return fail(error, "bad header checksum");
+  h.dos_time = u32(data + off + 15);
+  h.has_dos_time = true;
+  h.dos_attributes = data[off + 19];
+  return true;
+}
+
+bool readLevel0(const uint8_t* data, size_t size, size_t off, Header& h, std::string& error) {
+  if (!readClassicBase(data, size, off, h, error)) return false;
+  size_t hsize = data[off];
+  size_t name_len = data[off + 21];
+  if (20 + name_len > hsize) return fail(error, "bad header");
+  h.path = dosSeparators(data + off + 22, name_len);
+  size_t rest = hsize - 20 - name_len;  // the CRC and an optional extended area
+  const uint8_t* p = data + off + 22 + name_len;
+  if (rest >= 2) h.has_crc = true, h.crc = u16(p);
+  // The optional extended area of LHa for UNIX: 'U', a version byte, time, mode, uid, gid.
+  if (rest >= 14 && p[2] == 'U') {
+    h.os_id = 'U';
+    h.unix_time = static_cast<int64_t>(u32(p + 4));
+    h.unix_mode = u16(p + 8);
+    h.unix_uid = u16(p + 10);
+    h.unix_gid = u16(p + 12);
+  }
+  h.header_size = 2 + hsize;
+  return true;
+}
+
+bool readLevel1(const uint8_t* data, size_t size, size_t off, Header& h, std::string& error) {
+  if (!readClassicBase(data, size, off, h, error)) return false;
+  size_t hsize = data[off];
+  size_t name_len = data[off + 21];
+  if (25 + name_len > hsize) return fail(error, "bad header");
+  std::string base_name = dosSeparators(data + off + 22, name_len);
+  h.has_crc = true;
+  h.crc = u16(data + off + 22 + name_len);
+  h.os_id = data[off + 24 + name_len];
+  ExtState st;
+  size_t end = 0;
+  if (!readExtensions(data, size, off + 2 + hsize, u16(data + off + hsize), h, st, end, error))
+    return false;
+  // In level 1 the packed size counts the extended headers too.
+  size_t ext_bytes = end - (off + 2 + hsize);
+  if (h.packed_size < ext_bytes) return fail(error, "bad header");
+  h.packed_size -= ext_bytes;
+  h.header_size = end - off;
+  joinPath(h, st, base_name);
+  return true;
+}
+
+bool readLevel2(const uint8_t* data, size_t size, size_t off, Header& h, std::string& error) {
+  size_t total = u16(data + off);
+  if (total < 26) return fail(error, "bad header");
+  if (off + total > size) return fail(error, "truncated header");
+  h.unix_time = static_cast<int64_t>(u32(data + off + 15));
+  h.has_crc = true;
+  h.crc = u16(data + off + 21);
+  h.os_id = data[off + 23];
+  ExtState st;
+  size_t end = 0;
+  if (!readExtensions(data, off + total, off + 26, u16(data + off + 24), h, st, end, error))
+    return false;
+  if (st.has_header_crc) {
+    uint16_t crc = crc16(0, data + off, st.header_crc_at - off);
+    const uint8_t zero[2] = {0, 0};
+    crc = crc16(crc, zero, 2);
+    crc = crc16(crc, data + st.header_crc_at + 2, off + total - st.header_crc_at - 2);
+    if (crc != st.header_crc) return fail(error, "bad header CRC");
+  }
+  h.header_size = total;
+  joinPath(h, st, "");
+  return true;
+}
+
+}  // namespace
+
+ParseResult parseHeader(const uint8_t* data, size_t size, size_t off, Header& h,
+                        std::string& error) {
+  if (off >= size || data[off] == 0) return ParseResult::kEnd;
+  if (off + 22 > size) {
+    error = "truncated header";
+    return ParseResult::kError;
+  }
+  h = Header{};
+  h.header_offset = off;
+  h.method.assign(reinterpret_cast<const char*>(data + off + 2), 5);
+  h.packed_size = u32(data + off + 7);
+  h.original_size = u32(data + off + 11);
+  h.level = data[off + 20];
+  bool ok = false;
+  switch (h.level) {
+    case 0: ok = readLevel0(data, size, off, h, error); break;
+    case 1: ok = readLevel1(data, size, off, h, error); break;
+    case 2: ok = readLevel2(data, size, off, h, error); break;
+    default: error = "unsupported header level " + std::to_string(h.level); break;
+  }
+  if (!ok) return ParseResult::kError;
+  h.data_offset = off + h.header_size;
+  return ParseResult::kHeader;
+}
+
+bool looksLikeHeader(const uint8_t* data, size_t size, size_t off) {
+  if (off + 22 > size || data[off + 2] != '-' || data[off + 6] != '-') return false;
+  Header h;
+  std::string error;
+  if (parseHeader(data, size, off, h, error) != ParseResult::kHeader) return false;
+  // A checksum of one byte (or a level 2 header without its CRC) proves little on its own.
+  return findMethod(h.method) != nullptr;
+}
+
+bool Header::isDirectory() const {
+  const MethodInfo* m = findMethod(method);
+  return m != nullptr && m->is_directory;
+}
+
+int64_t dosToUnixTime(uint32_t dos_time) {
+  std::tm tm{};
+  tm.tm_sec = static_cast<int>((dos_time & 0x1F) * 2);
+  tm.tm_min = static_cast<int>((dos_time >> 5) & 0x3F);
+  tm.tm_hour = static_cast<int>((dos_time >> 11) & 0x1F);
+  tm.tm_mday = static_cast<int>((dos_time >> 16) & 0x1F);
+  tm.tm_mon = static_cast<int>(((dos_time >> 21) & 0x0F)) - 1;
+  tm.tm_year = static_cast<int>((dos_time >> 25) & 0x7F) + 80;
+  tm.tm_isdst = -1;
+  return static_cast<int64_t>(std::mktime(&tm));
+}
+
+uint32_t unixToDosTime(int64_t t) {
+  std::time_t tt = static_cast<std::time_t>(t);
+  std::tm tm{};
+  localtime_r(&tt, &tm);
+  if (tm.tm_year < 80) return (1u << 21) | (1u << 16);  // DOS cannot go before 1980
+  uint32_t date = static_cast<uint32_t>(((tm.tm_year - 80) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
+  uint32_t time = static_cast<uint32_t>((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
+  return (date << 16) | time;
+}
+
+int64_t Header::modificationTime() const {
+  if (unix_time) return *unix_time;
+  return has_dos_time ? dosToUnixTime(dos_time) : 0;
+}
+
+}  // namespace lzh

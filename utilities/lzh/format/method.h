@@ -1,0 +1,48 @@
+// The compression methods of LZH archives, one implementation each behind one interface.
+//
+// Method ids are kept here without their dashes ("lh5" for -lh5-): the self-extracting stub links
+// this library, and a stub that holds the literal text of a method id confuses the readers that
+// find an archive by scanning for it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace lzh {
+
+// Decodes one member's data. `out` has room for exactly `out_size` bytes, the original size
+// from the header; the decoder produces exactly that many or fails.
+class Decoder {
+ public:
+  virtual ~Decoder() = default;
+  // False with `error` filled in ("truncated data", "bad table", ...).
+  virtual bool decode(const uint8_t* in, size_t in_size, uint8_t* out, size_t out_size,
+                      std::string& error) = 0;
+};
+
+// What the library knows about a method id.
+struct MethodInfo {
+  const char* id;       // without dashes: "lh5"
+  const char* name;     // for listings
+  bool is_directory;    // -lhd-: a folder entry, no data
+  int dictionary_bits;  // the window of the LZ77 methods (0 for stored / folders)
+};
+
+// The method of a five-byte id such as "-lh5-", or nullptr when it is not one we read.
+const MethodInfo* findMethod(std::string_view five_byte_id);
+
+// A decoder for a method that findMethod() knows and that carries data.
+std::unique_ptr<Decoder> makeDecoder(const MethodInfo& method);
+
+// The five-byte id of a method ("-lh5-"), built at run time (see above).
+std::string methodId(std::string_view core);
+
+// Decoders, one per method family.
+std::unique_ptr<Decoder> makeStoredDecoder();
+std::unique_ptr<Decoder> makeLh1Decoder();
+std::unique_ptr<Decoder> makeStaticHuffmanDecoder(int dictionary_bits);
+
+}  // namespace lzh

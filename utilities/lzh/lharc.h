@@ -1,0 +1,54 @@
+// LHARC.EXE: the commands, each one routine, and what they share.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "archive.h"
+#include "command_line.h"
+#include "system.h"
+
+namespace lharc {
+
+// Exit statuses.
+constexpr int kExitOk = 0;
+constexpr int kExitSomeFailed = 1;  // a member or a file could not be handled
+constexpr int kExitFatal = 2;       // bad command line, missing or unreadable archive, ...
+
+struct Context {
+  dos::System& system;
+  const Invocation& inv;
+};
+
+// An archive read whole into memory.
+struct LoadedArchive {
+  std::string dos_name;   // resolved DOS form, for messages (CP437)
+  std::string host_path;
+  bool exists = false;
+  std::string data;
+  lzh::ArchiveScan scan;
+};
+
+// Resolves and reads `dos_name` (a missing file gives exists == false and true). False with a
+// message printed when the path cannot be used or the file cannot be read.
+bool loadArchive(Context& ctx, const std::string& dos_name, LoadedArchive& out);
+
+// The archive names of the command line: the one typed (with .LZH added), or every match of a
+// wildcard for the commands that only read. Empty with a message printed when none.
+std::vector<std::string> archiveNames(Context& ctx, bool allow_wildcards);
+
+// True when the member matches one of the file specs (none: every member). A spec with a folder
+// part is matched against the whole stored path, otherwise against the name alone.
+bool selected(const std::vector<std::string>& specs, const lzh::Header& member);
+
+// Text of the DOS world (CP437) made ready for the host terminal.
+std::string shown(const std::string& dos_text);
+
+void showUsage();
+int listArchive(Context& ctx);     // l, v
+int extractArchive(Context& ctx);  // e, x, t, p
+int addToArchive(Context& ctx);    // a, u, f, m
+int deleteFromArchive(Context& ctx);  // d
+int makeSelfExtracting(Context& ctx);  // s
+
+}  // namespace lharc

@@ -1,0 +1,48 @@
+// LHARC.EXE: the LZH archiver of the Tallyforge DOS utilities.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cp437.h"
+#include "lharc.h"
+#include "self_extract.h"
+
+namespace {
+
+bool isValidUtf8(const std::string& s) { return dos::cp437ToUtf8(dos::utf8ToCp437(s)) == s; }
+
+// Arguments arrive in host form; the DOS personality works in CP437.
+std::vector<std::string> dosArguments(int argc, char** argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    args.push_back(isValidUtf8(a) ? dos::utf8ToCp437(a) : a);
+  }
+  return args;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args = dosArguments(argc, argv);
+  lharc::Invocation inv;
+  std::string error;
+  if (!lharc::parseCommandLine(args, inv, error)) {
+    std::printf("%s\nRun LHARC without arguments for instructions.\n", lharc::shown(error).c_str());
+    return lharc::kExitFatal;
+  }
+  if (inv.command == 0) {
+    lharc::showUsage();
+    return lharc::kExitOk;
+  }
+  dos::System system = dos::System::fromEnvironment(util::runningProgramFolder());
+  lharc::Context ctx{system, inv};
+  switch (inv.command) {
+    case 'l': case 'v': return lharc::listArchive(ctx);
+    case 'e': case 'x': case 't': case 'p': return lharc::extractArchive(ctx);
+    case 'a': case 'u': case 'f': case 'm': return lharc::addToArchive(ctx);
+    case 'd': return lharc::deleteFromArchive(ctx);
+    case 's': return lharc::makeSelfExtracting(ctx);
+    default: return lharc::kExitFatal;
+  }
+}

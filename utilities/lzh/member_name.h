@@ -1,0 +1,23 @@
+// How the names stored in an archive reach the host and the screen.
+#pragma once
+
+#include <string>
+
+#include "header.h"
+
+namespace lharc {
+
+// The member's path in host (UTF-8) form with '\' separators kept: DOS archives hold CP437,
+// archives from Unix systems usually UTF-8 already.
+std::string hostFormOfPath(const lzh::Header& member);
+
+// The member's path made safe for the terminal.
+std::string shownPath(const lzh::Header& member);
+
+// The last component of a '\'-separated path.
+std::string lastComponent(const std::string& path);
+
+// True when the member is a symbolic link or another special file of a Unix system.
+bool isSpecialFile(const lzh::Header& member);
+
+}  // namespace lharc

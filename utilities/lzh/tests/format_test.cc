@@ -1,0 +1,252 @@
+// The LZH format library on its own: CRC, every method, the encoder's edge cases, headers and
+// damaged input.
+#include <gtest/gtest.h>
+
+#include "archive.h"
+#include "crc16.h"
+#include "lh1_encoder.h"
+#include "method.h"
+#include "test_support.h"
+
+namespace {
+
+using lzh_test::readFile;
+
+const uint8_t* bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
+
+std::string fixture(const std::string& name) {
+  return readFile(lzh_test::sourceDir() + "/utilities/lzh/tests/fixtures/" + name);
+}
+
+lzh::ArchiveScan scan(const std::string& archive) { return lzh::scanArchive(bytes(archive), archive.size()); }
+
+std::string unpackOnly(const std::string& archive, lzh::UnpackStatus expected = lzh::UnpackStatus::kOk) {
+  lzh::ArchiveScan s = scan(archive);
+  EXPECT_EQ(s.error, "");
+  EXPECT_EQ(s.members.size(), 1u);
+  if (s.members.empty()) return {};
+  std::string out, error;
+  EXPECT_EQ(lzh::unpackMember(bytes(archive), archive.size(), s.members[0], out, error), expected)
+      << error;
+  return out;
+}
+
+// Packs one member with the given encoder settings and returns the archive.
+std::string packOne(const std::string& data, int dict_bits = 13, int level = 1,
+                    size_t block_codes = 16384, const std::string& path = "DATA.BIN") {
+  lzh::PackOptions options;
+  options.header_level = level;
+  options.encoder.dictionary_bits = dict_bits;
+  options.encoder.block_codes = block_codes;
+  lzh::Header meta;
+  meta.path = path;
+  meta.dos_time = lzh::unixToDosTime(1700000000);
+  meta.has_dos_time = true;
+  std::string out, error;
+  EXPECT_TRUE(lzh::packMember(meta, bytes(data), data.size(), options, out, error)) << error;
+  out.push_back('\0');
+  return out;
+}
+
+lzh::Header folderHeader(const std::string& path) {
+  lzh::Header h;
+  h.path = path;
+  return h;
+}
+
+TEST(Crc16, CheckValue) { EXPECT_EQ(lzh::crc16(0, "123456789", 9), 0xBB3D); }
+
+TEST(Crc16, ContinuesAcrossPieces) {
+  std::string s = lzh_test::randomPayload(1001, 3);
+  uint16_t whole = lzh::crc16(0, s.data(), s.size());
+  EXPECT_EQ(lzh::crc16(lzh::crc16(0, s.data(), 333), s.data() + 333, s.size() - 333), whole);
+}
+
+// One payload through every method we read, by its CRC. lh0/5/6/7 were written by jlha,
+// lh1 and lh4 by our own encoders (both read back by lhasa when made).
+TEST(Methods, OnePayloadThroughEveryMethod) {
+  const std::string payload = fixture("payload.txt");
+  ASSERT_EQ(payload.size(), 20000u);
+  ASSERT_EQ(lzh::crc16(0, payload.data(), payload.size()), 0x5A64);
+  struct Row {
+    const char* file;
+    const char* method;
+    int level;
+  };
+  const Row rows[] = {{"lh0.lzh", "-lh0-", 2},    {"lh1.lzh", "-lh1-", 0},
+                      {"lh4.lzh", "-lh4-", 1},    {"level0.lzh", "-lh5-", 0},
+                      {"level1.lzh", "-lh5-", 1}, {"level2.lzh", "-lh5-", 2},
+                      {"lh6.lzh", "-lh6-", 2},    {"lh7.lzh", "-lh7-", 2}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.file);
+    std::string archive = fixture(row.file);
+    lzh::ArchiveScan s = scan(archive);
+    ASSERT_EQ(s.members.size(), 1u);
+    EXPECT_EQ(s.members[0].method, row.method);
+    EXPECT_EQ(s.members[0].level, row.level);
+    EXPECT_EQ(s.members[0].path, "PAYLOAD.TXT");
+    EXPECT_EQ(s.members[0].crc, 0x5A64);
+    EXPECT_EQ(unpackOnly(archive), payload);
+  }
+}
+
+TEST(Methods, OurEncodersRoundTripInEveryWindow) {
+  const std::string text = lzh_test::textPayload(300000, 1);
+  for (int bits : {12, 13, 15, 16}) {
+    SCOPED_TRACE(bits);
+    std::string archive = packOne(text, bits);
+    EXPECT_EQ(scan(archive).members[0].method, lzh::methodId(lzh::staticHuffmanId(bits)));
+    EXPECT_EQ(unpackOnly(archive), text);
+  }
+  std::string lh1 = lzh_test::encodeLh1(bytes(text), text.size());
+  std::string out(text.size(), '\0');
+  std::string error;
+  ASSERT_TRUE(lzh::makeLh1Decoder()->decode(bytes(lh1), lh1.size(),
+                                            reinterpret_cast<uint8_t*>(out.data()), out.size(), error));
+  EXPECT_EQ(out, text);
+}
+
+// The cases where an encoder goes wrong: tiny inputs, single-symbol tables, block limits,
+// the extreme distances and lengths, data that does not compress.
+TEST(Encoder, EdgeCases) {
+  std::string window_edge = lzh_test::randomPayload(8192, 5);
+  window_edge += window_edge.substr(0, 300);  // distance 8192, the whole -lh5- window
+  std::string near_edge = lzh_test::randomPayload(8191, 6);
+  near_edge += near_edge.substr(0, 2000);     // distance 8191
+  struct Row {
+    const char* name;
+    std::string data;
+    const char* method;
+  };
+  const Row rows[] = {
+      {"empty", "", "-lh0-"},
+      {"one byte", "a", "-lh0-"},
+      {"three bytes", "abc", "-lh0-"},
+      {"one distinct byte", std::string(100000, 'x'), "-lh5-"},
+      {"distance 1 and 2", std::string(500, 'a') + "abababababababababab", "-lh5-"},
+      {"matches of 3 and 256", "xyz-xyz-" + std::string(300, 'q') + lzh_test::textPayload(2000, 9), "-lh5-"},
+      {"distance 8192", window_edge, "-lh5-"},
+      {"distance 8191", near_edge, "-lh5-"},
+      {"incompressible", lzh_test::randomPayload(50000, 2), "-lh0-"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::string archive = packOne(row.data);
+    EXPECT_EQ(scan(archive).members[0].method, row.method);
+    EXPECT_EQ(unpackOnly(archive), row.data);
+  }
+}
+
+TEST(Encoder, BlocksOfTheLargestSize) {
+  // More than 65535 codes, sent as full blocks of the largest size the format allows.
+  std::string data = lzh_test::textPayload(200000, 4) + lzh_test::randomPayload(70000, 8);
+  std::string archive = packOne(data, 13, 1, 65535);
+  EXPECT_EQ(unpackOnly(archive), data);
+}
+
+TEST(Headers, LevelsOneAndTwoKeepTheirFields) {
+  for (int level : {1, 2}) {
+    SCOPED_TRACE(level);
+    lzh::PackOptions options;
+    options.header_level = level;
+    lzh::Header meta;
+    meta.path = "SUB\\DEEPER\\NOTES.TXT";
+    meta.dos_time = lzh::unixToDosTime(1700000000);
+    meta.has_dos_time = true;
+    meta.unix_time = 1700000000;
+    meta.dos_attributes = 0x21;
+    std::string out, error;
+    ASSERT_TRUE(lzh::packMember(meta, bytes("hello hello hello"), 17, options, out, error));
+    ASSERT_TRUE(lzh::packFolder(folderHeader("SUB"), options, out, error));
+    out.push_back('\0');
+    lzh::ArchiveScan s = scan(out);
+    ASSERT_EQ(s.error, "");
+    ASSERT_EQ(s.members.size(), 2u);
+    EXPECT_EQ(s.members[0].level, level);
+    EXPECT_EQ(s.members[0].path, "SUB\\DEEPER\\NOTES.TXT");
+    EXPECT_EQ(s.members[0].dos_attributes, 0x21);
+    EXPECT_EQ(s.members[0].os_id, 'M');
+    EXPECT_EQ(s.members[0].original_size, 17u);
+    EXPECT_NEAR(static_cast<double>(s.members[0].modificationTime()), 1700000000.0, 2.0);
+    EXPECT_TRUE(s.members[1].isDirectory());
+    EXPECT_EQ(s.members[1].path, "SUB\\");
+    EXPECT_EQ(s.end + 1, out.size());
+  }
+}
+
+TEST(Headers, LevelTwoHeaderLengthNeverStartsWithZero) {
+  // Find a name length that makes the header 256 bytes long: it must be padded to 257.
+  for (size_t n = 200; n < 240; ++n) {
+    std::string archive = packOne("x", 13, 2, 16384, std::string(n, 'N'));
+    ASSERT_NE(archive[0], '\0');
+    EXPECT_EQ(scan(archive).members.size(), 1u);
+  }
+}
+
+TEST(Damaged, ReportedNotCrashed) {
+  const std::string good = fixture("level1.lzh");
+  struct Row {
+    const char* name;
+    std::string archive;
+    bool scan_error;
+    lzh::UnpackStatus status;
+  };
+  std::string bad_sum = good;
+  bad_sum[1] = static_cast<char>(bad_sum[1] ^ 0x55);
+  std::string bad_crc = good;
+  bad_crc[good.size() - 20] = static_cast<char>(bad_crc[good.size() - 20] ^ 0x01);
+  std::string bad_level2 = fixture("level2.lzh");
+  bad_level2[30] = static_cast<char>(bad_level2[30] ^ 0x20);
+  std::string unknown = good;
+  unknown[5] = 'z';  // -lhz-: recompute the header checksum so only the method is strange
+  unsigned sum = 0;
+  for (size_t i = 0; i < static_cast<unsigned char>(unknown[0]); ++i) sum += static_cast<unsigned char>(unknown[2 + i]);
+  unknown[1] = static_cast<char>(sum);
+  const Row rows[] = {
+      {"header checksum", bad_sum, true, lzh::UnpackStatus::kOk},
+      {"level 2 header CRC", bad_level2, true, lzh::UnpackStatus::kOk},
+      {"data CRC", bad_crc, false, lzh::UnpackStatus::kCrcError},
+      {"truncated data", good.substr(0, good.size() - 200), true, lzh::UnpackStatus::kBadData},
+      {"truncated header", good.substr(0, 20), true, lzh::UnpackStatus::kOk},
+      {"unknown method", unknown, false, lzh::UnpackStatus::kUnknownMethod},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    lzh::ArchiveScan s = scan(row.archive);
+    EXPECT_EQ(!s.error.empty(), row.scan_error) << s.error;
+    if (s.members.empty()) continue;
+    std::string out, error;
+    EXPECT_EQ(lzh::unpackMember(bytes(row.archive), row.archive.size(), s.members[0], out, error),
+              row.status);
+  }
+}
+
+TEST(Damaged, UnknownMethodStillLetsTheRestBeRead) {
+  std::string first = packOne("first member data first member data", 13, 1, 16384, "A.TXT");
+  std::string second = packOne("second", 13, 1, 16384, "B.TXT");
+  first.pop_back();  // drop the end mark
+  first[5] = 'q';
+  unsigned sum = 0;
+  for (size_t i = 0; i < static_cast<unsigned char>(first[0]); ++i) sum += static_cast<unsigned char>(first[2 + i]);
+  first[1] = static_cast<char>(sum);
+  std::string archive = first + second;
+  lzh::ArchiveScan s = scan(archive);
+  ASSERT_EQ(s.members.size(), 2u);
+  std::string out, error;
+  EXPECT_EQ(lzh::unpackMember(bytes(archive), archive.size(), s.members[0], out, error),
+            lzh::UnpackStatus::kUnknownMethod);
+  EXPECT_EQ(lzh::unpackMember(bytes(archive), archive.size(), s.members[1], out, error),
+            lzh::UnpackStatus::kOk);
+  EXPECT_EQ(out, "second");
+}
+
+TEST(Archive, FoundBehindAStub) {
+  std::string archive = fixture("level1.lzh");
+  std::string prefixed = lzh_test::randomPayload(5000, 11) + archive;
+  lzh::ArchiveScan s = scan(prefixed);
+  EXPECT_EQ(s.start, 5000u);
+  ASSERT_EQ(s.members.size(), 1u);
+  EXPECT_EQ(s.members[0].path, "PAYLOAD.TXT");
+}
+
+}  // namespace

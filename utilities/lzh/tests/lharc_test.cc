@@ -1,0 +1,303 @@
+// LHARC.EXE run for real, with C: mapped to a temporary folder, and Debian's LZH tools as the
+// judges: lhasa and bsdtar read what we write, we read what jlha writes.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <regex>
+#include <sstream>
+
+#include "archive.h"
+#include "test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using lzh_test::readFile;
+using lzh_test::RunResult;
+using lzh_test::writeFile;
+
+class Lharc : public ::testing::Test {
+ protected:
+  std::string dosDir() const { return lzh_test::buildDir() + "/dos"; }
+
+  RunResult lharc(std::vector<std::string> args, const std::string& input = "") {
+    args.insert(args.begin(), dosDir() + "/LHARC.EXE");
+    return run(args, input);
+  }
+  RunResult run(const std::vector<std::string>& argv, const std::string& input = "",
+                long size_limit = -1) {
+    lzh_test::RunOptions o;
+    o.cwd = c_.path();
+    o.env = {{"TALLYFORGE_DRIVES", "C=" + c_.path() + ";Z=" + dosDir()}, {"TZ", "UTC"}};
+    o.input = input;
+    o.file_size_limit = size_limit;
+    return lzh_test::run(argv, o);
+  }
+  std::string c(const std::string& rel) const { return c_ / rel; }
+
+  // A small tree of files of every kind that matters.
+  void makeSource() {
+    writeFile(c("SRC/TEXT.TXT"), lzh_test::textPayload(120000, 1));
+    writeFile(c("SRC/RANDOM.BIN"), lzh_test::randomPayload(30000, 2));
+    writeFile(c("SRC/EMPTY.DAT"), "");
+    writeFile(c("SRC/ONE.TXT"), "1");
+    writeFile(c("SRC/SUB/DEEP/NOTE.TXT"), lzh_test::textPayload(5000, 3));
+  }
+
+  // Every regular file below `a` is in `b` with the same bytes, and the other way round.
+  static void expectSameTree(const std::string& a, const std::string& b) {
+    size_t count = 0;
+    for (const auto& e : fs::recursive_directory_iterator(a)) {
+      if (!e.is_regular_file()) continue;
+      std::string rel = fs::relative(e.path(), a).string();
+      EXPECT_TRUE(lzh_test::exists(b + "/" + rel)) << rel;
+      EXPECT_EQ(readFile(e.path().string()), readFile(b + "/" + rel)) << rel;
+      ++count;
+    }
+    size_t other = 0;
+    for (const auto& e : fs::recursive_directory_iterator(b)) other += e.is_regular_file();
+    EXPECT_EQ(count, other);
+  }
+
+  lzh_test::TempDir c_;
+};
+
+TEST_F(Lharc, InstructionsFitOneScreen) {
+  RunResult r = lharc({});
+  EXPECT_EQ(r.status, 0);
+  std::istringstream lines(r.output);
+  std::string line;
+  int n = 0;
+  while (std::getline(lines, line)) {
+    ++n;
+    EXPECT_LE(line.size(), 80u) << line;
+  }
+  EXPECT_GT(n, 10);
+  EXPECT_LE(n, 23);
+}
+
+TEST_F(Lharc, BadCommandLinesAreRefused) {
+  EXPECT_EQ(lharc({"q", "X"}).status, 2);
+  EXPECT_EQ(lharc({"a", "/z", "X"}).status, 2);
+  EXPECT_EQ(lharc({"l"}).status, 2);
+  RunResult missing = lharc({"l", "C:\\NOWHERE"});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.output.find("NOWHERE.LZH"), std::string::npos) << missing.output;
+}
+
+// Our archives, both header levels, read by lhasa and bsdtar byte for byte.
+TEST_F(Lharc, PeersReadWhatWeWrite) {
+  if (!lzh_test::haveProgram("lhasa") || !lzh_test::haveProgram("bsdtar"))
+    GTEST_SKIP() << "lhasa and bsdtar are needed";
+  makeSource();
+  for (const char* level : {"/h1", "/h2"}) {
+    SCOPED_TRACE(level);
+    fs::remove_all(c("OUT"));
+    fs::create_directories(c("OUT"));
+    RunResult a = lharc({"a", "/xr", level, "C:\\OUT\\WORK", "C:\\SRC\\", "*.*"});
+    ASSERT_EQ(a.status, 0) << a.output;
+    std::string archive = c("OUT/WORK.LZH");
+    RunResult t = run({"lhasa", "t", archive});
+    EXPECT_EQ(t.status, 0) << t.output;
+    fs::create_directories(c("LHASA"));
+    EXPECT_EQ(run({"lhasa", "xw=" + c("LHASA"), archive}).status, 0);
+    expectSameTree(c("SRC"), c("LHASA"));
+    fs::create_directories(c("BSD"));
+    RunResult b = run({"bsdtar", "-xf", archive, "-C", c("BSD")});
+    EXPECT_EQ(b.status, 0) << b.output;
+    expectSameTree(c("SRC"), c("BSD"));
+    // Our own reader agrees too.
+    EXPECT_EQ(lharc({"t", "C:\\OUT\\WORK.LZH"}).status, 0);
+    RunResult x = lharc({"x", "C:\\OUT\\WORK.LZH", "C:\\OURS\\"});
+    EXPECT_EQ(x.status, 0) << x.output;
+    expectSameTree(c("SRC"), c("OURS"));
+    fs::remove_all(c("LHASA"));
+    fs::remove_all(c("BSD"));
+    fs::remove_all(c("OURS"));
+  }
+}
+
+// Archives jlha makes at each level and with each method, read by us byte for byte.
+TEST_F(Lharc, WeReadWhatJlhaWrites) {
+  if (!lzh_test::haveProgram("jlha")) GTEST_SKIP() << "jlha is needed";
+  makeSource();
+  for (const char* key : {"a0", "a1", "a2", "ao5", "ao6", "ao7", "az"}) {
+    SCOPED_TRACE(key);
+    fs::remove(c("J.LZH"));
+    lzh_test::RunOptions o;
+    o.cwd = c("SRC");
+    ASSERT_EQ(lzh_test::run({"jlha", key, c("J.LZH"), "TEXT.TXT", "RANDOM.BIN", "EMPTY.DAT",
+                             "ONE.TXT", "SUB/DEEP/NOTE.TXT"}, o).status, 0);
+    RunResult t = lharc({"t", "C:\\J.LZH"});
+    EXPECT_EQ(t.status, 0) << t.output;
+    fs::remove_all(c("X"));
+    RunResult x = lharc({"x", "C:\\J.LZH", "C:\\X\\"});
+    EXPECT_EQ(x.status, 0) << x.output;
+    expectSameTree(c("SRC"), c("X"));
+  }
+}
+
+TEST_F(Lharc, ListingColumns) {
+  writeFile(c("A/NOTES.TXT"), std::string(1000, 'n'));
+  writeFile(c("A/LONGER-NAME-THAN-14.TXT"), "short");
+  timespec t[2] = {{1700000000, 0}, {1700000000, 0}};
+  utimensat(AT_FDCWD, c("A/NOTES.TXT").c_str(), t, 0);
+  utimensat(AT_FDCWD, c("A/LONGER-NAME-THAN-14.TXT").c_str(), t, 0);
+  ASSERT_EQ(lharc({"a", "C:\\B.LZH", "C:\\A\\*.*"}).status, 0);
+  RunResult l = lharc({"l", "C:\\B"});
+  EXPECT_EQ(l.status, 0);
+  const char* expected =
+      "Listing of archive : 'C:\\B.LZH'\n"
+      "\n"
+      "  Name          Original    Packed  Ratio   Date     Time   Attr Type  CRC\n"
+      "--------------  --------  -------- ------ -------- -------- ---- ----- ----\n"
+      "LONGER-NAME-THAN-14.TXT\n"
+      "                       5         5 100.0% 23-11-14 22:12:20 a--w -lh0- ";
+  EXPECT_EQ(l.output.substr(0, std::string(expected).size()), expected) << l.output;
+  EXPECT_NE(l.output.find("NOTES.TXT           1000        "), std::string::npos) << l.output;
+  EXPECT_NE(l.output.find("   2 files          1005  "), std::string::npos) << l.output;
+}
+
+TEST_F(Lharc, UpdateFreshenDelete) {
+  writeFile(c("W/A.TXT"), "first A");
+  writeFile(c("W/B.TXT"), "first B");
+  timespec old_time[2] = {{1600000000, 0}, {1600000000, 0}};
+  utimensat(AT_FDCWD, c("W/A.TXT").c_str(), old_time, 0);
+  utimensat(AT_FDCWD, c("W/B.TXT").c_str(), old_time, 0);
+  ASSERT_EQ(lharc({"a", "C:\\U.LZH", "C:\\W\\A.TXT"}).status, 0);
+  // f: only members already there, and only when newer.
+  writeFile(c("W/A.TXT"), "second A");
+  ASSERT_EQ(lharc({"f", "C:\\U.LZH", "C:\\W\\*.*"}).status, 0);
+  RunResult p = lharc({"p", "/m", "C:\\U.LZH"});
+  EXPECT_EQ(p.output, "second A");
+  // u: adds the new B too.
+  ASSERT_EQ(lharc({"u", "C:\\U.LZH", "C:\\W\\*.*"}).status, 0);
+  EXPECT_EQ(lharc({"p", "/m", "C:\\U.LZH", "B.TXT"}).output, "first B");
+  // d: removes one member, keeps the other.
+  ASSERT_EQ(lharc({"d", "C:\\U.LZH", "a.txt"}).status, 0);
+  EXPECT_EQ(lharc({"p", "/m", "C:\\U.LZH"}).output, "first B");
+  EXPECT_EQ(lharc({"d", "C:\\U.LZH", "NONE.TXT"}).status, 1);
+}
+
+TEST_F(Lharc, MoveDeletesOriginalsOnlyAfterTheArchiveIsWritten) {
+  writeFile(c("M/ONE.TXT"), lzh_test::textPayload(50000, 5));
+  writeFile(c("M/TWO.TXT"), lzh_test::randomPayload(50000, 6));
+  // Writing fails (file size limit): the originals stay, no archive appears.
+  RunResult failed = run({dosDir() + "/LHARC.EXE", "m", "C:\\MOVED.LZH", "C:\\M\\*.*"}, "", 20000);
+  EXPECT_EQ(failed.status, 2) << failed.output;
+  EXPECT_TRUE(lzh_test::exists(c("M/ONE.TXT")));
+  EXPECT_TRUE(lzh_test::exists(c("M/TWO.TXT")));
+  EXPECT_FALSE(lzh_test::exists(c("MOVED.LZH")));
+  // The same move with room to write: originals gone, archive complete.
+  std::string one = readFile(c("M/ONE.TXT"));
+  RunResult moved = lharc({"m", "C:\\MOVED.LZH", "C:\\M\\*.*"});
+  EXPECT_EQ(moved.status, 0) << moved.output;
+  EXPECT_FALSE(lzh_test::exists(c("M/ONE.TXT")));
+  EXPECT_FALSE(lzh_test::exists(c("M/TWO.TXT")));
+  EXPECT_EQ(lharc({"p", "/m", "C:\\MOVED.LZH", "ONE.TXT"}).output, one);
+}
+
+TEST_F(Lharc, DamagedArchiveIsNeitherChangedNorTrusted) {
+  writeFile(c("F/NEW.TXT"), "new");
+  std::string damaged = readFile(lzh_test::sourceDir() + "/utilities/lzh/tests/fixtures/level1.lzh");
+  damaged[1] = static_cast<char>(damaged[1] ^ 0x11);  // header checksum
+  writeFile(c("BAD.LZH"), damaged);
+  EXPECT_EQ(lharc({"a", "C:\\BAD.LZH", "C:\\F\\NEW.TXT"}).status, 2);
+  EXPECT_EQ(readFile(c("BAD.LZH")), damaged);
+  EXPECT_TRUE(lzh_test::exists(c("F/NEW.TXT")));
+  RunResult t = lharc({"t", "C:\\BAD.LZH"});
+  EXPECT_NE(t.status, 0);
+  EXPECT_NE(t.output.find("checksum"), std::string::npos) << t.output;
+}
+
+TEST_F(Lharc, ExtractFlatAndIntoAHomeFolder) {
+  makeSource();
+  ASSERT_EQ(lharc({"a", "/xr", "C:\\W.LZH", "C:\\SRC\\"}).status, 0);
+  RunResult e = lharc({"e", "C:\\W.LZH", "C:\\FLAT\\", "*.TXT"});
+  EXPECT_EQ(e.status, 0) << e.output;
+  EXPECT_TRUE(lzh_test::exists(c("FLAT/NOTE.TXT")));
+  EXPECT_TRUE(lzh_test::exists(c("FLAT/TEXT.TXT")));
+  EXPECT_FALSE(lzh_test::exists(c("FLAT/RANDOM.BIN")));
+  // An existing file is kept unless the user agrees (or /o).
+  writeFile(c("FLAT/ONE.TXT"), "mine");
+  lharc({"e", "C:\\W.LZH", "C:\\FLAT\\", "ONE.TXT"}, "n\n");
+  EXPECT_EQ(readFile(c("FLAT/ONE.TXT")), "mine");
+  lharc({"e", "/o", "C:\\W.LZH", "C:\\FLAT\\", "ONE.TXT"});
+  EXPECT_EQ(readFile(c("FLAT/ONE.TXT")), "1");
+  // A folder written without its closing backslash is a file spec; the message says so.
+  fs::create_directories(c("TARGET"));
+  RunResult hint = lharc({"x", "C:\\W.LZH", "C:\\TARGET"});
+  EXPECT_EQ(hint.status, 1);
+  EXPECT_NE(hint.output.find("C:\\TARGET\\"), std::string::npos) << hint.output;
+}
+
+// Entries that would land outside the target folder, links, and names that carry terminal
+// escapes: refused or cleaned, each with a message, the rest still extracted.
+TEST_F(Lharc, HostileArchivesAreRefused) {
+  struct Entry {
+    std::string path;
+    std::optional<uint16_t> unix_mode;
+  };
+  const Entry entries[] = {{"..\\EVIL1.TXT", {}},          {"\\EVIL2.TXT", {}},
+                           {"C:EVIL3.TXT", {}},             {"SUB\\..\\..\\EVIL4.TXT", {}},
+                           {"LINK.TXT", uint16_t{0xA1FF}},  {"\x1b[2JESC.TXT", {}},
+                           {"GOOD.TXT", {}}};
+  std::string archive, error;
+  for (const Entry& e : entries) {
+    lzh::Header h;
+    h.path = e.path;
+    h.unix_mode = e.unix_mode;
+    ASSERT_TRUE(lzh::packMember(h, reinterpret_cast<const uint8_t*>("data"), 4, {}, archive, error));
+  }
+  archive.push_back('\0');
+  fs::create_directories(c("DEEP/T"));
+  writeFile(c("DEEP/T/HOSTILE.LZH"), archive);
+  RunResult x = lharc({"x", "C:\\DEEP\\T\\HOSTILE.LZH", "C:\\DEEP\\T\\OUT\\"});
+  EXPECT_EQ(x.status, 1);
+  EXPECT_EQ(x.output.find('\x1b'), std::string::npos);
+  EXPECT_NE(x.output.find("parent folder"), std::string::npos) << x.output;
+  EXPECT_NE(x.output.find("absolute path"), std::string::npos) << x.output;
+  EXPECT_NE(x.output.find("drive letter"), std::string::npos) << x.output;
+  EXPECT_NE(x.output.find("link"), std::string::npos) << x.output;
+  EXPECT_TRUE(lzh_test::exists(c("DEEP/T/OUT/GOOD.TXT")));
+  EXPECT_FALSE(fs::exists(c("DEEP/T/OUT/LINK.TXT")));
+  for (const auto& e : fs::recursive_directory_iterator(c_.path())) {
+    std::string name = e.path().filename().string();
+    EXPECT_EQ(name.find("EVIL"), std::string::npos) << e.path();
+  }
+}
+
+TEST_F(Lharc, SelfExtractorRunsAndUnpacks) {
+  makeSource();
+  // The stub must not hold the text of a method id, or readers that scan for one stop there.
+  std::string stub = readFile(dosDir() + "/LHSFX.BIN");
+  ASSERT_FALSE(stub.empty());
+  EXPECT_FALSE(std::regex_search(stub, std::regex("-l[hz][0-9a-z]-")));
+
+  ASSERT_EQ(lharc({"a", "/xr", "C:\\SFX\\WORK", "C:\\SRC\\"}).status, 0);
+  RunResult s = lharc({"s", "/x", "C:\\SFX\\WORK"});
+  ASSERT_EQ(s.status, 0) << s.output;
+  std::string exe = c("SFX/WORK.EXE");
+  struct stat st {};
+  ASSERT_EQ(stat(exe.c_str(), &st), 0);
+  EXPECT_TRUE(st.st_mode & S_IXUSR);
+  fs::create_directories(c("RUN"));
+  lzh_test::RunOptions o;
+  o.cwd = c("RUN");
+  RunResult unpacked = lzh_test::run({exe}, o);
+  EXPECT_EQ(unpacked.status, 0) << unpacked.output;
+  expectSameTree(c("SRC"), c("RUN"));
+  if (lzh_test::haveProgram("lhasa")) EXPECT_EQ(run({"lhasa", "t", exe}).status, 0);
+  if (lzh_test::haveProgram("7z")) EXPECT_EQ(run({"7z", "t", exe}).status, 0);
+
+  // Without /x: NAME.COM, every file into one folder.
+  ASSERT_EQ(lharc({"s", "C:\\SFX\\WORK.LZH"}).status, 0);
+  fs::create_directories(c("FLAT"));
+  o.cwd = c("FLAT");
+  EXPECT_EQ(lzh_test::run({c("SFX/WORK.COM")}, o).status, 0);
+  EXPECT_TRUE(lzh_test::exists(c("FLAT/NOTE.TXT")));
+  EXPECT_FALSE(lzh_test::exists(c("FLAT/SUB")));
+}
+
+}  // namespace
