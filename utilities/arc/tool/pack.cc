@@ -110,7 +110,7 @@ int writeFailure(const ArchiveFile& archive, const std::string& error, std::ostr
 
 struct EncodedFile {
   std::string problem;  // why the file was left out, or ""
-  arc::EncodedEntry entry;
+  arc::Encodings encodings;
 };
 
 // Reads and encodes one file (on a worker thread: it prints nothing).
@@ -128,7 +128,7 @@ EncodedFile encodeFile(const SourceFile& file, int only_method) {
   uint16_t date = 0, time = 0;
   arc::toDosTime(file.mtime, date, time);
   const arc::ByteView bytes(reinterpret_cast<const uint8_t*>(data.data()), data.size());
-  result.entry = arc::encodeEntry(file.entry_name, bytes, date, time, only_method);
+  result.encodings = arc::encodeAll(file.entry_name, bytes, date, time, only_method);
   return result;
 }
 
@@ -168,6 +168,42 @@ class EncodingQueue {
   size_t in_flight_ = 0;
 };
 
+// unar 1.10 (Debian's lsar/unar) crashes, about every other run, on a crunched entry that comes
+// after a squashed one in the same archive (arc can make such archives too). So a new entry is
+// never crunched after a squashed entry, nor squashed before a crunched entry that is kept.
+class MethodOrder {
+ public:
+  explicit MethodOrder(const std::vector<Item>& items) : crunched_after_(items.size() + 1, false) {
+    for (size_t i = items.size(); i-- > 0;) {
+      crunched_after_[i] = crunched_after_[i + 1] ||
+                           (items[i].kept != nullptr && items[i].kept->header.method == 8);
+    }
+  }
+  // The methods item `index` may use.
+  std::vector<int> allowed(size_t index) const {
+    std::vector<int> methods;
+    for (int id : arc::kWrittenMethods) {
+      if ((id == 8 && squashed_seen_) || (id == 9 && crunched_after_[index + 1])) continue;
+      methods.push_back(id);
+    }
+    return methods;
+  }
+  void written(int method) { squashed_seen_ = squashed_seen_ || method == 9; }
+
+ private:
+  std::vector<bool> crunched_after_;
+  bool squashed_seen_ = false;
+};
+
+arc::EncodedEntry chooseEncoding(const arc::Encodings& encodings, const std::vector<int>& allowed,
+                                 int only_method) {
+  if (only_method != 0 && encodings.by_method[only_method]) {
+    const int just[] = {only_method};
+    return encodings.pick(just);
+  }
+  return encodings.pick(allowed);
+}
+
 // Writes the new archive from `items` and renames it into place. Fills `packed` with the files
 // that went in; a file that cannot be read is reported and left out (and not deleted by a move).
 // Returns an exit code.
@@ -177,10 +213,12 @@ int writeArchive(const ArchiveFile& archive, const std::vector<Item>& items, int
   std::string error;
   if (!file_out.open(error)) return writeFailure(archive, error, out);
   EncodingQueue queue(items, only_method);
+  MethodOrder order(items);
   int errors = 0;
   for (size_t i = 0; i < items.size(); ++i) {
     const Item& item = items[i];
     if (item.kept != nullptr) {
+      order.written(item.kept->header.method);
       const char* start = archive.data.data() + item.kept->offset;
       if (!file_out.write(start, item.kept->end() - item.kept->offset, error)) {
         return writeFailure(archive, error, out);
@@ -193,13 +231,15 @@ int writeArchive(const ArchiveFile& archive, const std::vector<Item>& items, int
       ++errors;
       continue;
     }
+    const arc::EncodedEntry entry = chooseEncoding(encoded.encodings, order.allowed(i), only_method);
+    order.written(entry.header.method);
     arc::Bytes header;
-    arc::appendHeader(header, encoded.entry.header);
+    arc::appendHeader(header, entry.header);
     if (!file_out.write(header.data(), header.size(), error) ||
-        !file_out.write(encoded.entry.data.data(), encoded.entry.data.size(), error)) {
+        !file_out.write(entry.data.data(), entry.data.size(), error)) {
       return writeFailure(archive, error, out);
     }
-    reportFile(item, encoded.entry.header, out);
+    reportFile(item, entry.header, out);
     packed.push_back(item.file);
   }
   arc::Bytes end;
