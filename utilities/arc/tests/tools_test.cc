@@ -127,21 +127,21 @@ bool crunchedAfterSquashed(const std::vector<std::string>& methods) {
   return false;
 }
 
-// unar crashes on a crunched entry after a squashed one, so we never write that order, also
-// when an archive made by arc already holds a crunched entry.
+// unar crashes on a crunched entry after a squashed one, so squashed entries are written last,
+// also when an archive made by arc already holds a crunched entry that sorts after them.
 TEST_F(ArcTools, NoCrunchedEntryFollowsASquashedOne) {
   ASSERT_EQ(pack({"C:\\OUT\\ALL.ARC", "*.*"}).exit_code, 0);
   const std::vector<std::string> ours = methodsInOrder(drive_.run("PKUNPAK.EXE", {"-v", "C:\\OUT\\ALL.ARC"}).output);
   EXPECT_EQ(ours.size(), files_.size());
   EXPECT_FALSE(crunchedAfterSquashed(ours));
   EXPECT_NE(std::find(ours.begin(), ours.end(), "Squashed"), ours.end());
-  // A crunched entry kept from arc's archive, last in order: nothing before it is squashed.
+  // A crunched entry kept from arc's archive that sorts last goes before the squashed ones.
   drive_.write("UP/ZRUNS.DAT", files_["RUNS.DAT"]);
   ASSERT_EQ(drive_.run("arc", {"a", "../OUT/MIX.ARC", "ZRUNS.DAT"}, "UP").exit_code, 0);
   ASSERT_EQ(pack({"C:\\OUT\\MIX.ARC", "*.*"}).exit_code, 0);
   const std::vector<std::string> mixed = methodsInOrder(drive_.run("PKUNPAK.EXE", {"-v", "C:\\OUT\\MIX.ARC"}).output);
   EXPECT_EQ(mixed.size(), files_.size() + 1);
-  EXPECT_EQ(mixed.back(), "Crunched");
+  EXPECT_EQ(mixed.back(), "Squashed");
   EXPECT_FALSE(crunchedAfterSquashed(mixed));
 }
 
@@ -265,11 +265,14 @@ TEST_F(ArcTools, DamagedArchivesFailCleanly) {
   const std::string good = drive_.read("OUT/GOOD.ARC");
   std::string flipped = good;
   flipped[good.size() / 2] ^= 0x55;
+  Bytes crushed = archiveOf({{"A.TXT", 2}, {"B.TXT", 8}}, view(good.substr(0, 500)));
+  crushed[1] = 10;  // PAK's "crushed": named, skipped, and the rest still read
   struct Case { const char* what; std::string data; int exit_code; const char* message; };
   const std::vector<Case> cases = {
       {"truncated", good.substr(0, good.size() / 3), 2, "is damaged: it ends inside an entry"},
       {"flipped byte", flipped, 1, "not extracted"},
       {"not an archive", "MZ just some program", 2, "is not an ARC file"},
+      {"unknown method", std::string(crushed.begin(), crushed.end()), 1, "A.TXT  unknown method 10 (Crushed), skipped"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

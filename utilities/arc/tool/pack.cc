@@ -95,7 +95,7 @@ std::vector<Item> planItems(const arc::ArchiveIndex& index, std::vector<SourceFi
   for (const auto& [name, entry] : existing) {
     if (!items.contains(name)) items[name] = Item{entry, nullptr, false};
   }
-  std::vector<Item> ordered;  // alphabetical, as ARC keeps its entries
+  std::vector<Item> ordered;  // alphabetical, as ARC keeps its entries (squashed ones go last)
   for (auto& [name, item] : items) ordered.push_back(item);
   return ordered;
 }
@@ -168,41 +168,61 @@ class EncodingQueue {
   size_t in_flight_ = 0;
 };
 
-// unar 1.10 (Debian's lsar/unar) crashes, about every other run, on a crunched entry that comes
-// after a squashed one in the same archive (arc can make such archives too). So a new entry is
-// never crunched after a squashed entry, nor squashed before a crunched entry that is kept.
-class MethodOrder {
- public:
-  explicit MethodOrder(const std::vector<Item>& items) : crunched_after_(items.size() + 1, false) {
-    for (size_t i = items.size(); i-- > 0;) {
-      crunched_after_[i] = crunched_after_[i + 1] ||
-                           (items[i].kept != nullptr && items[i].kept->header.method == 8);
-    }
-  }
-  // The methods item `index` may use.
-  std::vector<int> allowed(size_t index) const {
-    std::vector<int> methods;
-    for (int id : arc::kWrittenMethods) {
-      if ((id == 8 && squashed_seen_) || (id == 9 && crunched_after_[index + 1])) continue;
-      methods.push_back(id);
-    }
-    return methods;
-  }
-  void written(int method) { squashed_seen_ = squashed_seen_ || method == 9; }
-
- private:
-  std::vector<bool> crunched_after_;
-  bool squashed_seen_ = false;
-};
-
-arc::EncodedEntry chooseEncoding(const arc::Encodings& encodings, const std::vector<int>& allowed,
-                                 int only_method) {
+arc::EncodedEntry chooseEncoding(const arc::Encodings& encodings, int only_method) {
   if (only_method != 0 && encodings.by_method[only_method]) {
     const int just[] = {only_method};
     return encodings.pick(just);
   }
-  return encodings.pick(allowed);
+  return encodings.pick(arc::kWrittenMethods);
 }
+
+// unar 1.10 (Debian's lsar/unar) crashes, about every other run, on a crunched entry that comes
+// after a squashed one in the same archive (arc can make such archives too). The order of
+// entries means nothing to the format, so squashed entries are held back and written last: the
+// archive holds its other entries in alphabetical order, then its squashed ones.
+class ArchiveOutput {
+ public:
+  ArchiveOutput(util::AtomicFile& file, const ArchiveFile& archive) : file_(file), archive_(archive) {}
+  bool keep(const arc::Entry& entry, std::string& error) {
+    if (entry.header.method == 9) {
+      held_.push_back(Held{&entry, {}});
+      return true;
+    }
+    return writeKept(entry, error);
+  }
+  bool add(const arc::EncodedEntry& entry, std::string& error) {
+    arc::Bytes bytes;
+    arc::appendEntry(bytes, entry.header, entry.data);
+    if (entry.header.method == 9) {
+      held_.push_back(Held{nullptr, std::move(bytes)});
+      return true;
+    }
+    return file_.write(bytes.data(), bytes.size(), error);
+  }
+  // The held entries, the end marker, then the rename into place.
+  bool finish(std::string& error) {
+    for (const Held& held : held_) {
+      const bool ok = held.kept ? writeKept(*held.kept, error)
+                                : file_.write(held.bytes.data(), held.bytes.size(), error);
+      if (!ok) return false;
+    }
+    arc::Bytes end;
+    arc::appendEnd(end);
+    return file_.write(end.data(), end.size(), error) && file_.commit(error);
+  }
+
+ private:
+  struct Held {
+    const arc::Entry* kept;
+    arc::Bytes bytes;
+  };
+  bool writeKept(const arc::Entry& entry, std::string& error) {
+    return file_.write(archive_.data.data() + entry.offset, entry.end() - entry.offset, error);
+  }
+  util::AtomicFile& file_;
+  const ArchiveFile& archive_;
+  std::vector<Held> held_;
+};
 
 // Writes the new archive from `items` and renames it into place. Fills `packed` with the files
 // that went in; a file that cannot be read is reported and left out (and not deleted by a move).
@@ -212,17 +232,13 @@ int writeArchive(const ArchiveFile& archive, const std::vector<Item>& items, int
   util::AtomicFile file_out(archive.host_path);
   std::string error;
   if (!file_out.open(error)) return writeFailure(archive, error, out);
+  ArchiveOutput output(file_out, archive);
   EncodingQueue queue(items, only_method);
-  MethodOrder order(items);
   int errors = 0;
   for (size_t i = 0; i < items.size(); ++i) {
     const Item& item = items[i];
     if (item.kept != nullptr) {
-      order.written(item.kept->header.method);
-      const char* start = archive.data.data() + item.kept->offset;
-      if (!file_out.write(start, item.kept->end() - item.kept->offset, error)) {
-        return writeFailure(archive, error, out);
-      }
+      if (!output.keep(*item.kept, error)) return writeFailure(archive, error, out);
       continue;
     }
     const EncodedFile encoded = queue.take(i);
@@ -231,22 +247,12 @@ int writeArchive(const ArchiveFile& archive, const std::vector<Item>& items, int
       ++errors;
       continue;
     }
-    const arc::EncodedEntry entry = chooseEncoding(encoded.encodings, order.allowed(i), only_method);
-    order.written(entry.header.method);
-    arc::Bytes header;
-    arc::appendHeader(header, entry.header);
-    if (!file_out.write(header.data(), header.size(), error) ||
-        !file_out.write(entry.data.data(), entry.data.size(), error)) {
-      return writeFailure(archive, error, out);
-    }
+    const arc::EncodedEntry entry = chooseEncoding(encoded.encodings, only_method);
+    if (!output.add(entry, error)) return writeFailure(archive, error, out);
     reportFile(item, entry.header, out);
     packed.push_back(item.file);
   }
-  arc::Bytes end;
-  arc::appendEnd(end);
-  if (!file_out.write(end.data(), end.size(), error) || !file_out.commit(error)) {
-    return writeFailure(archive, error, out);
-  }
+  if (!output.finish(error)) return writeFailure(archive, error, out);
   return errors == 0 ? kExitOk : kExitEntryErrors;
 }
 
