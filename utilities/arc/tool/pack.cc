@@ -147,15 +147,20 @@ class EncodingQueue {
       : items_(items), only_method_(only_method), futures_(items.size()),
         window_(std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8)) {}
   // The encoded file of item `index` (which must hold a file), once it is ready.
+  // Memory is bounded too: the files ahead may hold this many bytes together.
+  static constexpr uint64_t kBytesAhead = 256u << 20;
+
   EncodedFile take(size_t index) {
-    while (next_ < items_.size() && (next_ <= index || in_flight_ < window_)) {
+    while (next_ < items_.size() && (next_ <= index || (in_flight_ < window_ && fits(next_)))) {
       if (items_[next_].file != nullptr) {
         futures_[next_] = std::async(std::launch::async, encodeFile, std::cref(*items_[next_].file), only_method_);
         ++in_flight_;
+        ahead_ += items_[next_].file->size;
       }
       ++next_;
     }
     --in_flight_;
+    ahead_ -= items_[index].file->size;
     return futures_[index].get();
   }
 
@@ -164,8 +169,13 @@ class EncodingQueue {
   int only_method_;
   std::vector<std::future<EncodedFile>> futures_;
   size_t window_;
+  bool fits(size_t index) const {
+    return items_[index].file == nullptr || ahead_ + items_[index].file->size <= kBytesAhead;
+  }
+
   size_t next_ = 0;
   size_t in_flight_ = 0;
+  uint64_t ahead_ = 0;
 };
 
 arc::EncodedEntry chooseEncoding(const arc::Encodings& encodings, int only_method) {
