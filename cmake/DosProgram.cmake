@@ -17,6 +17,10 @@ function(tf_test target)
   cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
   add_executable(${target} ${T_UNPARSED_ARGUMENTS})
   target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "TF_BUILD_DIR=${CMAKE_BINARY_DIR};TF_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  # The tests find the build and source trees through the environment. CTest's ENVIRONMENT
+  # property loses all but the first variable on its way through test discovery, so the test
+  # binary is started through env(1) instead, for discovery and for the runs alike.
+  set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR
+    "/usr/bin/env;TF_BUILD_DIR=${CMAKE_BINARY_DIR};TF_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
 endfunction()

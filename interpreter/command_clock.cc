@@ -1,0 +1,83 @@
+// TIME and DATE: show the clock, and set it where the system lets this user do so.
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+#include "date_time.h"
+#include "interpreter.h"
+#include "messages.h"
+
+namespace cmd {
+
+timespec SystemClock::now() {
+  timespec t{};
+  ::clock_gettime(CLOCK_REALTIME, &t);
+  return t;
+}
+
+int SystemClock::set(const timespec& t) {
+  return ::clock_settime(CLOCK_REALTIME, &t) == 0 ? 0 : errno;
+}
+
+namespace {
+
+std::string refusal(int err) {
+  std::string why = err == EPERM ? "permission denied" : std::strerror(err);
+  return std::string(msg::kCannotSetClock) + why;
+}
+
+}  // namespace
+
+void Interpreter::cmdDate(std::string_view tail) {
+  std::string given(skipDelimiters(tail));
+  for (;;) {
+    timespec now = clock_.now();
+    struct tm tm;
+    localtime_r(&now.tv_sec, &tm);
+    if (given.empty()) {
+      Date today{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
+      console_.line(std::string(msg::kCurrentDate) + formatDate(today, tm.tm_wday));
+      console_.write(msg::kEnterNewDate);
+      if (!console_.readLine(given) || skipDelimiters(given).empty()) return;  // keep the date
+    }
+    Date d;
+    if (!parseDate(given, d)) {
+      console_.line(msg::kInvalidDate);
+      given.clear();
+      continue;
+    }
+    tm.tm_year = d.year - 1900, tm.tm_mon = d.month - 1, tm.tm_mday = d.day;
+    tm.tm_isdst = -1;
+    timespec t{std::mktime(&tm), now.tv_nsec};
+    if (int err = clock_.set(t); err != 0) console_.line(refusal(err));
+    return;
+  }
+}
+
+void Interpreter::cmdTime(std::string_view tail) {
+  std::string given(skipDelimiters(tail));
+  for (;;) {
+    timespec now = clock_.now();
+    struct tm tm;
+    localtime_r(&now.tv_sec, &tm);
+    if (given.empty()) {
+      TimeOfDay t{tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(now.tv_nsec / 10000000)};
+      console_.line(std::string(msg::kCurrentTime) + formatTime(t));
+      console_.write(msg::kEnterNewTime);
+      if (!console_.readLine(given) || skipDelimiters(given).empty()) return;  // keep the time
+    }
+    TimeOfDay t;
+    if (!parseTime(given, t)) {
+      console_.line(msg::kInvalidTime);
+      given.clear();
+      continue;
+    }
+    tm.tm_hour = t.hour, tm.tm_min = t.minute, tm.tm_sec = t.second;
+    tm.tm_isdst = -1;
+    timespec set{std::mktime(&tm), static_cast<long>(t.hundredths) * 10000000L};
+    if (int err = clock_.set(set); err != 0) console_.line(refusal(err));
+    return;
+  }
+}
+
+}  // namespace cmd

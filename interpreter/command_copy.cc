@@ -1,0 +1,280 @@
+// COPY: single files, wildcards, a folder as target, joining with '+' (ASCII by default, byte for
+// byte with /B), and the refusal to copy a file onto itself.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "file_helpers.h"
+#include "interpreter.h"
+#include "messages.h"
+#include "wildcard.h"
+
+namespace cmd {
+
+namespace {
+
+constexpr char kCtrlZ = '\x1a';
+
+struct CopyPlan {
+  std::vector<std::string> sources;  // joined with '+' when more than one
+  std::string target;                // empty: the current directory
+  bool binary = false, ascii = false;
+};
+
+bool parsePlan(std::string_view tail, CopyPlan& plan, std::string& error) {
+  std::vector<std::string> words;
+  for (std::string& a : builtinArguments(tail)) {
+    std::string up = dos::upperCase(a);
+    if (up == "/B") {
+      plan.binary = true, plan.ascii = false;
+    } else if (up == "/A") {
+      plan.ascii = true, plan.binary = false;
+    } else if (up == "/V") {
+      // verification was a floppy-era safety net; writes are checked anyway
+    } else if (a.size() == 2 && a[0] == '/') {
+      error = msg::kInvalidSwitch;
+      return false;
+    } else {
+      words.push_back(std::move(a));
+    }
+  }
+  // "A + B C": the sources are the words joined by '+'; one word after them is the target.
+  size_t i = 0;
+  while (i < words.size()) {
+    if (words[i] == "+") {
+      ++i;
+      continue;
+    }
+    bool joined = plan.sources.empty() || words[i - 1] == "+";
+    if (!joined) break;
+    plan.sources.push_back(words[i++]);
+  }
+  if (i < words.size()) plan.target = words[i++];
+  if (plan.sources.empty()) {
+    error = msg::kRequiredParameterMissing;
+    return false;
+  }
+  if (i < words.size()) {
+    error = msg::kInvalidNumberOfParameters;
+    return false;
+  }
+  return true;
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool writeAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+enum class CopyStatus { kOk, kReadError, kWriteError };
+
+// Appends one source to `out`; in ASCII mode the source ends at its first ^Z.
+CopyStatus appendFile(int in, int out, bool ascii) {
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(in, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return CopyStatus::kReadError;
+    if (n == 0) return CopyStatus::kOk;
+    size_t len = static_cast<size_t>(n);
+    bool end = false;
+    if (ascii) {
+      for (size_t k = 0; k < len; ++k) {
+        if (buf[k] == kCtrlZ) {
+          len = k, end = true;
+          break;
+        }
+      }
+    }
+    if (!writeAll(out, buf, len)) return CopyStatus::kWriteError;
+    if (end) return CopyStatus::kOk;
+  }
+}
+
+struct SourceFile {
+  std::string dos_path;   // as listed: the folder typed and the name found
+  std::string name;       // the name alone
+  std::string host_path;
+};
+
+}  // namespace
+
+void Interpreter::cmdCopy(std::string_view tail) {
+  CopyPlan plan;
+  std::string error;
+  auto done = [this](int count) {
+    std::string n = std::to_string(count);
+    console_.line(std::string(n.size() < 9 ? 9 - n.size() : 0, ' ') + n + msg::kFilesCopied);
+  };
+  if (!parsePlan(tail, plan, error)) {
+    console_.line(error);
+    return;
+  }
+  // Every source pattern becomes the files it names.
+  std::vector<SourceFile> files;
+  bool any_wildcards = false;
+  for (const std::string& pattern : plan.sources) {
+    any_wildcards |= dos::hasWildcards(pattern);
+    std::string folder = pattern.substr(0, pattern.size() - dos::baseName(pattern).size());
+    std::vector<dos::DirEntry> entries;
+    std::string listed = pattern;
+    int attributes = 0;
+    if (!dos::hasWildcards(pattern) && system_.getAttributes(pattern, attributes) == 0 &&
+        (attributes & dos::kDirectory)) {
+      listed = pattern + "\\*.*", folder = pattern + "\\";
+      any_wildcards = true;
+    }
+    int err = system_.list(listed, 0, entries);
+    if (err != 0 && err != dos::kNoMoreFiles) {
+      reportError(err);
+      done(0);
+      return;
+    }
+    for (const dos::DirEntry& e : entries) {
+      if (e.attributes & dos::kDirectory) continue;
+      dos::ResolvedPath r;
+      if (system_.resolve(folder + e.name, r) != 0) continue;
+      files.push_back({folder + e.name, e.name, r.host_path});
+    }
+  }
+  if (files.empty()) {
+    console_.line(msg::kFileNotFound);
+    done(0);
+    return;
+  }
+  bool join = plan.sources.size() > 1;
+  std::string target = plan.target;
+  // "COPY A+B" with no target appends to A.
+  if (target.empty() && join) target = files[0].dos_path;
+  if (target.empty()) target = ".";
+  dos::ResolvedPath t;
+  int terr = system_.resolve(target, t);
+  if (terr != 0) {
+    reportError(terr);
+    done(0);
+    return;
+  }
+  int tattr = 0;
+  bool target_is_folder = t.exists && system_.getAttributes(target, tattr) == 0 &&
+                          (tattr & dos::kDirectory);
+  // Wildcards with a single file as target join the files into it, as DOS does.
+  if (any_wildcards && !target_is_folder && !dos::hasWildcards(target) && files.size() > 1)
+    join = true;
+  bool ascii = plan.ascii || (join && !plan.binary);
+
+  auto targetFor = [&](const SourceFile& f) {
+    if (target_is_folder) {
+      char last = target.back();
+      bool sep = last == '\\' || last == '/' || last == ':';
+      return target + (sep ? "" : "\\") + f.name;
+    }
+    if (dos::hasWildcards(target)) {
+      std::string_view base = dos::baseName(target);
+      return target.substr(0, target.size() - base.size()) + applyTemplate(f.name, base);
+    }
+    return target;
+  };
+
+  if (!join) {
+    int copied = 0;
+    for (const SourceFile& f : files) {
+      if (interruptPending()) break;
+      if (copyOne({f.host_path}, targetFor(f), ascii, false)) ++copied;
+      if (exit_requested_) break;
+    }
+    done(copied);
+    return;
+  }
+  std::vector<std::string> hosts;
+  for (const SourceFile& f : files) hosts.push_back(f.host_path);
+  done(copyOne(hosts, targetFor(files[0]), ascii, true) ? 1 : 0);
+}
+
+// Writes the sources, one after the other, into the DOS file `target`. When the target is the
+// first source of a join, the others are appended to it; when it is any other source, nothing
+// is written (DOS would have destroyed that source before reading it).
+bool Interpreter::copyOne(const std::vector<std::string>& sources, const std::string& target, bool ascii, bool join) {
+  dos::ResolvedPath t;
+  if (system_.resolve(target, t) != 0) {
+    console_.line(msg::kFileCreationError);
+    return false;
+  }
+  bool append = false;
+  if (t.exists) {
+    for (size_t i = 0; i < sources.size(); ++i) {
+      if (!sameFile(sources[i], t.host_path)) continue;
+      if (i == 0 && join) {
+        append = true;
+      } else {
+        console_.line(join ? msg::kContentLost : msg::kCopiedOntoItself);
+        return false;
+      }
+    }
+  }
+  int out = -1;
+  if (append) {
+    out = ::open(t.host_path.c_str(), O_RDWR | O_CLOEXEC);
+    if (out >= 0 && ascii) {
+      // The text of the first file ends at its ^Z; what follows is replaced.
+      off_t end = ::lseek(out, 0, SEEK_END), pos = 0;
+      char buf[65536];
+      ::lseek(out, 0, SEEK_SET);
+      ssize_t n;
+      while ((n = ::read(out, buf, sizeof buf)) > 0) {
+        const char* z = static_cast<const char*>(memchr(buf, kCtrlZ, static_cast<size_t>(n)));
+        if (z) {
+          end = pos + (z - buf);
+          break;
+        }
+        pos += n;
+      }
+      if (::ftruncate(out, end) != 0) {
+      }
+    }
+    if (out >= 0) ::lseek(out, 0, SEEK_END);
+  } else if (system_.create(target, out) != 0) {
+    out = -1;
+  }
+  if (out < 0) {
+    console_.line(msg::kFileCreationError);
+    return false;
+  }
+  CopyStatus status = CopyStatus::kOk;
+  for (size_t i = append ? 1 : 0; i < sources.size() && status == CopyStatus::kOk; ++i) {
+    int in = ::open(sources[i].c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+      status = CopyStatus::kReadError;
+      break;
+    }
+    status = appendFile(in, out, ascii);
+    ::close(in);
+  }
+  if (status == CopyStatus::kOk && ascii) {
+    char z = kCtrlZ;
+    if (!writeAll(out, &z, 1)) status = CopyStatus::kWriteError;
+  }
+  if (::close(out) != 0 && status == CopyStatus::kOk) status = CopyStatus::kWriteError;
+  if (status == CopyStatus::kOk) return true;
+  // A half-written copy is worth nothing and hides the failure; a joined-to original is kept.
+  if (!append) ::unlink(t.host_path.c_str());
+  console_.line(status == CopyStatus::kWriteError ? msg::kInsufficientDiskSpace
+                                                  : msg::kAccessDenied);
+  return false;
+}
+
+}  // namespace cmd

@@ -1,0 +1,229 @@
+// The built-ins on folders and files: CD, MD, RD, DEL, REN, TYPE.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "file_helpers.h"
+#include "interpreter.h"
+#include "messages.h"
+#include "wildcard.h"
+
+namespace cmd {
+
+namespace {
+
+// Only plain arguments (switches are handled or refused by each command).
+std::vector<std::string> plainArguments(std::string_view tail, std::vector<std::string>& switches) {
+  std::vector<std::string> plain;
+  for (std::string& a : builtinArguments(tail)) {
+    if (a.size() == 2 && a[0] == '/') {
+      switches.push_back(dos::upperCase(a));
+    } else {
+      plain.push_back(std::move(a));
+    }
+  }
+  return plain;
+}
+
+}  // namespace
+
+bool isValidUtf8(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    auto c = static_cast<unsigned char>(s[i]);
+    size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (len == 0 || i + len > s.size()) return false;
+    for (size_t k = 1; k < len; ++k) {
+      if ((static_cast<unsigned char>(s[i + k]) & 0xc0) != 0x80) return false;
+    }
+    i += len;
+  }
+  return true;
+}
+
+// A DOS rename template applied to one name: '?' keeps the character in its place, '*' keeps
+// the rest of the name part, anything else replaces.
+std::string applyTemplate(std::string_view name, std::string_view pattern) {
+  auto split = [](std::string_view s, std::string_view& stem, std::string_view& ext) {
+    size_t dot = s.rfind('.');
+    stem = dot == std::string_view::npos ? s : s.substr(0, dot);
+    ext = dot == std::string_view::npos ? "" : s.substr(dot + 1);
+  };
+  auto part = [](std::string_view src, std::string_view pat) {
+    std::string out;
+    for (size_t i = 0; i < pat.size(); ++i) {
+      if (pat[i] == '*') return out + std::string(src.substr(std::min(i, src.size())));
+      if (pat[i] == '?') {
+        if (i < src.size()) out += src[i];
+      } else {
+        out += pat[i];
+      }
+    }
+    return out;
+  };
+  std::string_view ns, ne, ps, pe;
+  split(name, ns, ne);
+  split(pattern, ps, pe);
+  std::string stem = part(ns, ps);
+  std::string ext = part(ne, pe);
+  return ext.empty() ? stem : stem + "." + ext;
+}
+
+void Interpreter::cmdCd(std::string_view tail) {
+  std::vector<std::string> switches;
+  std::vector<std::string> args = plainArguments(tail, switches);
+  if (args.size() > 1 || !switches.empty()) {
+    console_.line(msg::kInvalidNumberOfParameters);
+    return;
+  }
+  if (args.empty() || (args[0].size() == 2 && args[0][1] == ':')) {
+    char letter = args.empty() ? system_.currentDrive() : dos::upperCase(args[0])[0];
+    std::string dir;
+    if (system_.currentDirectory(letter, dir) != 0) {
+      console_.line(msg::kInvalidDrive);
+      return;
+    }
+    console_.line(std::string(1, letter) + ":\\" + dir);
+    return;
+  }
+  int err = system_.changeDirectory(args[0]);
+  if (err == dos::kInvalidDrive) {
+    console_.line(msg::kInvalidDrive);
+  } else if (err != 0) {
+    console_.line(msg::kInvalidDirectory);
+  }
+}
+
+void Interpreter::cmdMd(std::string_view tail) {
+  std::vector<std::string> switches;
+  std::vector<std::string> args = plainArguments(tail, switches);
+  if (args.empty()) {
+    console_.line(msg::kRequiredParameterMissing);
+    return;
+  }
+  if (system_.makeDirectory(args[0]) != 0) console_.line(msg::kUnableToCreateDirectory);
+}
+
+void Interpreter::cmdRd(std::string_view tail) {
+  std::vector<std::string> switches;
+  std::vector<std::string> args = plainArguments(tail, switches);
+  if (args.empty()) {
+    console_.line(msg::kRequiredParameterMissing);
+    return;
+  }
+  int err = system_.removeDirectory(args[0]);
+  if (err == dos::kCurrentDirectory) {
+    console_.line("Attempt to remove current directory - " + args[0]);
+  } else if (err != 0) {
+    console_.line(msg::kRdFailure1);
+    console_.line(msg::kRdFailure2);
+  }
+}
+
+void Interpreter::cmdDel(std::string_view tail) {
+  std::vector<std::string> switches;
+  std::vector<std::string> args = plainArguments(tail, switches);
+  bool ask_each = !switches.empty() && switches[0] == "/P";
+  if (args.empty()) {
+    console_.line(msg::kRequiredParameterMissing);
+    return;
+  }
+  std::string pattern = args[0];
+  dos::ResolvedPath r;
+  int err = system_.resolve(pattern, r);
+  if (err == 0 && r.exists) {
+    int attributes = 0;
+    if (system_.getAttributes(pattern, attributes) == 0 && (attributes & dos::kDirectory))
+      pattern += "\\*.*";  // DEL of a folder empties it, as in DOS
+  }
+  std::string base = dos::upperCase(dos::baseName(pattern));
+  if (base.empty()) pattern += "*.*", base = "*.*";
+  std::vector<dos::DirEntry> entries;
+  err = system_.list(pattern, 0, entries);
+  if (err != 0 && err != dos::kNoMoreFiles) {
+    reportError(err);
+    return;
+  }
+  std::erase_if(entries, [](const dos::DirEntry& e) { return e.attributes & dos::kDirectory; });
+  if (entries.empty()) {
+    console_.line(msg::kFileNotFound);
+    return;
+  }
+  if ((base == "*.*" || base == "*") && !ask_each) {
+    console_.line(msg::kDeleteAll1);
+    if (!askYesNo(msg::kDeleteAll2, false)) return;
+  }
+  std::string folder = pattern.substr(0, pattern.size() - dos::baseName(pattern).size());
+  bool denied = false;
+  for (const dos::DirEntry& e : entries) {
+    if (ask_each && !askYesNo(folder + e.name + ",    Delete (Y/N)?", false)) continue;
+    if (system_.deleteFile(folder + e.name) != 0) denied = true;
+  }
+  if (denied) console_.line(msg::kAccessDenied);
+}
+
+void Interpreter::cmdRen(std::string_view tail) {
+  std::vector<std::string> switches;
+  std::vector<std::string> args = plainArguments(tail, switches);
+  if (args.size() != 2) {
+    console_.line(msg::kInvalidNumberOfParameters);
+    return;
+  }
+  const std::string& from = args[0];
+  std::string_view to = args[1];
+  if (to.find_first_of("\\:") != std::string_view::npos) {
+    console_.line(msg::kInvalidParameter);  // DOS renames in place only
+    return;
+  }
+  std::string folder = from.substr(0, from.size() - dos::baseName(from).size());
+  std::vector<std::string> names;
+  if (dos::hasWildcards(from)) {
+    std::vector<dos::DirEntry> entries;
+    system_.list(from, 0, entries);
+    for (const dos::DirEntry& e : entries) names.push_back(e.name);
+  } else {
+    names.emplace_back(dos::baseName(from));
+  }
+  bool failed = names.empty();
+  for (const std::string& name : names) {
+    std::string target = dos::hasWildcards(to) ? applyTemplate(name, to) : std::string(to);
+    if (system_.rename(folder + name, folder + target) != 0) failed = true;
+  }
+  if (failed) console_.line(msg::kRenFailure);
+}
+
+void Interpreter::cmdType(std::string_view tail) {
+  std::vector<std::string> switches;
+  std::vector<std::string> args = plainArguments(tail, switches);
+  if (args.size() != 1) {
+    console_.line(args.empty() ? msg::kRequiredParameterMissing : msg::kInvalidNumberOfParameters);
+    return;
+  }
+  int fd = -1;
+  int attributes = 0;
+  if (dos::hasWildcards(args[0]) ||
+      (system_.getAttributes(args[0], attributes) == 0 && (attributes & dos::kDirectory)) ||
+      system_.openRead(args[0], fd) != 0) {
+    console_.line(msg::kFileNotFound);
+    return;
+  }
+  std::string text;
+  char buf[65536];
+  ssize_t n;
+  while ((n = ::read(fd, buf, sizeof buf)) > 0 && !interruptPending()) {
+    text.append(buf, static_cast<size_t>(n));
+    size_t eof = text.find('\x1a');  // TYPE reads text: ^Z ends it
+    if (eof != std::string::npos) {
+      text.resize(eof);
+      break;
+    }
+  }
+  ::close(fd);
+  // A host text file is UTF-8 and goes out as it is; anything else is DOS text in CP437.
+  if (isValidUtf8(text)) {
+    console_.writeRaw(text);
+  } else {
+    console_.write(text);
+  }
+}
+
+}  // namespace cmd

@@ -1,0 +1,76 @@
+#include "console.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+
+#include "cp437.h"
+
+namespace cmd {
+
+void Console::line(std::string_view text) {
+  std::string s(text);
+  s += "\r\n";
+  write(s);
+}
+
+std::string cp437ToHostText(std::string_view text) {
+  static const std::array<std::string, 128> high = [] {
+    std::array<std::string, 128> t;
+    for (int i = 0; i < 128; ++i) {
+      char c = static_cast<char>(128 + i);
+      t[i] = dos::cp437ToUtf8(std::string_view(&c, 1));
+    }
+    return t;
+  }();
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    auto b = static_cast<unsigned char>(c);
+    if (b < 128) {
+      out += c;
+    } else {
+      out += high[b - 128];
+    }
+  }
+  return out;
+}
+
+namespace {
+
+void writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // a closed pipe or a full disk: DOS carries on, so do we
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+}  // namespace
+
+void HostConsole::write(std::string_view text) { writeAll(STDOUT_FILENO, cp437ToHostText(text)); }
+
+void HostConsole::writeRaw(std::string_view bytes) { writeAll(STDOUT_FILENO, bytes); }
+
+bool HostConsole::readLine(std::string& out) {
+  std::string bytes;
+  for (;;) {
+    char c;
+    ssize_t n = ::read(STDIN_FILENO, &c, 1);
+    if (n < 0 && errno == EINTR) return false;  // Ctrl-C: the caller decides
+    if (n < 0) return false;
+    if (n == 0) {
+      if (bytes.empty()) return false;
+      break;
+    }
+    if (c == '\n') break;
+    bytes += c;
+  }
+  if (!bytes.empty() && bytes.back() == '\r') bytes.pop_back();
+  out = dos::utf8ToCp437(bytes);
+  return true;
+}
+
+}  // namespace cmd

@@ -1,0 +1,39 @@
+// Where COMMAND.COM writes and reads. Its text is CP437; the host's terminal, pipes and files
+// carry UTF-8, so the host console converts at this one place.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace cmd {
+
+class Console {
+ public:
+  virtual ~Console() = default;
+  // Writes CP437 text as it is (no line end added).
+  virtual void write(std::string_view text) = 0;
+  // Writes raw bytes with no conversion (file contents that are already host text).
+  virtual void writeRaw(std::string_view bytes) = 0;
+  // Reads one line, its line end removed, in CP437. False at the end of the input or when Ctrl-C
+  // interrupted the reading.
+  virtual bool readLine(std::string& out) = 0;
+
+  // `text` and the DOS line end.
+  void line(std::string_view text);
+};
+
+// Standard output and input of the process (whatever they are redirected to at the moment).
+// Control characters go out as themselves (CR LF, TAB, BEL); bytes above 127 become the UTF-8
+// of their CP437 character. Input is read byte by byte so that a program started next finds the
+// rest of its standard input untouched.
+class HostConsole : public Console {
+ public:
+  void write(std::string_view text) override;
+  void writeRaw(std::string_view bytes) override;
+  bool readLine(std::string& out) override;
+};
+
+// CP437 text for the host: control characters and ASCII as they are, the rest as UTF-8.
+std::string cp437ToHostText(std::string_view text);
+
+}  // namespace cmd

@@ -1,0 +1,58 @@
+#include "environment.h"
+
+#include <cctype>
+
+#include "cp437.h"
+
+namespace cmd {
+
+bool sameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::toupper(static_cast<unsigned char>(a[i])) !=
+        std::toupper(static_cast<unsigned char>(b[i])))
+      return false;
+  }
+  return true;
+}
+
+Environment Environment::fromHost(char** environ_list, std::string_view skip_prefix) {
+  Environment env;
+  for (char** p = environ_list; p && *p; ++p) {
+    std::string_view entry(*p);
+    size_t eq = entry.find('=');
+    if (eq == std::string_view::npos || eq == 0) continue;
+    std::string_view name = entry.substr(0, eq);
+    if (!skip_prefix.empty() && name.substr(0, skip_prefix.size()) == skip_prefix) continue;
+    env.entries_.emplace_back(dos::utf8ToCp437(name), dos::utf8ToCp437(entry.substr(eq + 1)));
+  }
+  return env;
+}
+
+std::optional<std::string> Environment::get(std::string_view name) const {
+  for (const auto& [n, v] : entries_) {
+    if (sameName(n, name)) return v;
+  }
+  return std::nullopt;
+}
+
+void Environment::set(std::string_view name, std::string_view value) {
+  for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+    if (!sameName(it->first, name)) continue;
+    if (value.empty()) {
+      entries_.erase(it);
+    } else {
+      it->second = std::string(value);
+    }
+    return;
+  }
+  if (!value.empty()) entries_.emplace_back(std::string(name), std::string(value));
+}
+
+std::map<std::string, std::string> Environment::toHost() const {
+  std::map<std::string, std::string> out;
+  for (const auto& [n, v] : entries_) out[dos::dosNameToHost(n)] = dos::dosNameToHost(v);
+  return out;
+}
+
+}  // namespace cmd

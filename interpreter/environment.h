@@ -1,0 +1,34 @@
+// The DOS environment of the interpreter: NAME=value pairs in the order they were made, names
+// compared without regard to case (SET makes them upper case, as DOS does). Values are CP437.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace cmd {
+
+class Environment {
+ public:
+  // The process environment (UTF-8) in CP437, leaving out `skip_prefix` names (our hand-over).
+  static Environment fromHost(char** environ_list, std::string_view skip_prefix);
+
+  std::optional<std::string> get(std::string_view name) const;
+  // Sets a variable; an empty value removes it (DOS's "SET NAME=").
+  void set(std::string_view name, std::string_view value);
+  const std::vector<std::pair<std::string, std::string>>& entries() const { return entries_; }
+
+  // The environment for a host program, in UTF-8, as name -> value.
+  std::map<std::string, std::string> toHost() const;
+
+ private:
+  std::vector<std::pair<std::string, std::string>> entries_;
+};
+
+// True when two names are the same without regard to ASCII case.
+bool sameName(std::string_view a, std::string_view b);
+
+}  // namespace cmd

@@ -1,0 +1,324 @@
+#include "interpreter.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+
+#include "cp437.h"
+#include "launch.h"
+#include "messages.h"
+#include "redirection.h"
+#include "startup.h"
+#include "wildcard.h"
+
+namespace cmd {
+
+namespace {
+
+volatile sig_atomic_t g_interrupted = 0;
+
+void onInterrupt(int) { g_interrupted = 1; }
+
+// Internal commands, matched before any program is searched for (a DIR.EXE is never reached by
+// typing DIR).
+const Interpreter::BuiltinEntry kBuiltins[] = {
+    {"CD", &Interpreter::cmdCd},         {"CHDIR", &Interpreter::cmdCd},
+    {"MD", &Interpreter::cmdMd},         {"MKDIR", &Interpreter::cmdMd},
+    {"RD", &Interpreter::cmdRd},         {"RMDIR", &Interpreter::cmdRd},
+    {"DEL", &Interpreter::cmdDel},       {"ERASE", &Interpreter::cmdDel},
+    {"REN", &Interpreter::cmdRen},       {"RENAME", &Interpreter::cmdRen},
+    {"TYPE", &Interpreter::cmdType},     {"COPY", &Interpreter::cmdCopy},
+    {"DIR", &Interpreter::cmdDir},       {"VOL", &Interpreter::cmdVol},
+    {"ECHO", &Interpreter::cmdEcho},     {"CLS", &Interpreter::cmdCls},
+    {"VER", &Interpreter::cmdVer},       {"SET", &Interpreter::cmdSet},
+    {"PATH", &Interpreter::cmdPath},     {"PROMPT", &Interpreter::cmdPrompt},
+    {"EXIT", &Interpreter::cmdExit},     {"REM", &Interpreter::cmdRem},
+    {"PAUSE", &Interpreter::cmdPause},   {"TIME", &Interpreter::cmdTime},
+    {"DATE", &Interpreter::cmdDate},     {"GOTO", &Interpreter::cmdGoto},
+    {"IF", &Interpreter::cmdIf},         {"FOR", &Interpreter::cmdFor},
+    {"CALL", &Interpreter::cmdCall},     {"SHIFT", &Interpreter::cmdShift},
+};
+
+std::string parseErrorText(ParseError e) {
+  switch (e) {
+    case ParseError::kMissingRedirection:
+    case ParseError::kEmptyPipeSegment:
+    case ParseError::kUnbalancedQuotes:
+      return msg::kSyntaxError;
+    case ParseError::kNone:
+      break;
+  }
+  return {};
+}
+
+std::string signalText(int sig) {
+  const char* name = ::strsignal(sig);
+  return std::string(msg::kTerminatedBySignal) + std::to_string(sig) + " (" +
+         (name ? name : "unknown") + ")";
+}
+
+}  // namespace
+
+bool isBuiltinWord(std::string_view word) {
+  std::string rest;
+  std::string name = internalName(word, rest);
+  for (const Interpreter::BuiltinEntry& entry : kBuiltins) {
+    if (sameName(name, entry.name)) return true;
+  }
+  return false;
+}
+
+bool interruptPending() { return g_interrupted != 0; }
+void clearInterrupt() { g_interrupted = 0; }
+
+void installInterruptHandler() {
+  // No SA_RESTART: a read at the prompt must come back when Ctrl-C is pressed.
+  struct sigaction sa{};
+  sa.sa_handler = onInterrupt;
+  sigemptyset(&sa.sa_mask);
+  ::sigaction(SIGINT, &sa, nullptr);
+  struct sigaction ign{};
+  ign.sa_handler = SIG_IGN;
+  sigemptyset(&ign.sa_mask);
+  ::sigaction(SIGQUIT, &ign, nullptr);
+  ::sigaction(SIGPIPE, &ign, nullptr);
+}
+
+Interpreter::Interpreter(dos::System& system, Console& console, Clock& clock, Environment env,
+                         Settings settings)
+    : system_(system),
+      console_(console),
+      clock_(clock),
+      env_(std::move(env)),
+      settings_(std::move(settings)) {
+  if (!env_.get("COMSPEC") && !settings_.self_dos_path.empty())
+    env_.set("COMSPEC", settings_.self_dos_path);
+}
+
+void Interpreter::runLine(std::string_view line) {
+  executeLine(line);
+  if (!batch_.empty()) runBatchLoop(0);
+}
+
+void Interpreter::runInteractive() {
+  while (!exit_requested_) {
+    clearInterrupt();
+    if (echo_) console_.write(promptText());
+    std::string line;
+    if (!console_.readLine(line)) {
+      if (!interruptPending()) break;  // end of input
+      console_.write("\r\n");
+      continue;
+    }
+    runLine(line);
+  }
+}
+
+void Interpreter::executeLine(std::string_view line) {
+  ParseError error;
+  std::vector<std::string> segments = splitPipeline(line, error);
+  if (error != ParseError::kNone) {
+    console_.line(parseErrorText(error));
+    return;
+  }
+  if (segments.size() == 1) {
+    executeSegment(segments[0]);
+  } else if (segments.size() > 1) {
+    executePipeline(segments);
+  }
+}
+
+void Interpreter::executeSegment(std::string_view segment) {
+  ParseError error;
+  ParsedCommand command = parseCommand(segment, error);
+  if (error != ParseError::kNone) {
+    console_.line(parseErrorText(error));
+    return;
+  }
+  if (command.word.empty() && command.redirections.empty()) return;
+  RedirectionScope scope(system_, command.redirections);
+  if (!scope.error().empty()) {
+    console_.line(scope.error());
+    return;
+  }
+  if (!command.word.empty()) dispatch(command);
+}
+
+// Every segment but the last runs in a copy of the interpreter, connected by real pipes, so
+// that "TYPE BIG.TXT | MORE" streams; the last runs here, so that it can change our state.
+void Interpreter::executePipeline(const std::vector<std::string>& segments) {
+  std::vector<pid_t> children;
+  int input = -1;
+  for (size_t i = 0; i + 1 < segments.size(); ++i) {
+    int p[2];
+    if (::pipe2(p, O_CLOEXEC) != 0) {
+      console_.line(msg::kPipeError);
+      break;
+    }
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      ::signal(SIGINT, SIG_DFL);
+      if (input >= 0) ::dup2(input, STDIN_FILENO);
+      ::dup2(p[1], STDOUT_FILENO);
+      executeSegment(segments[i]);
+      if (!batch_.empty()) runBatchLoop(batch_.size() - 1);
+      ::_exit(error_level_);
+    }
+    ::close(p[1]);
+    if (input >= 0) ::close(input);
+    input = p[0];
+    if (pid > 0) children.push_back(pid);
+  }
+  if (input >= 0) {
+    InputScope scope(input);
+    executeSegment(segments.back());
+  }
+  for (pid_t pid : children) {
+    int status;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+}
+
+void Interpreter::dispatch(const ParsedCommand& command) {
+  const std::string& word = command.word;
+  if (word.size() == 2 && word[1] == ':' && std::isalpha(static_cast<unsigned char>(word[0])) &&
+      skipDelimiters(command.tail).empty()) {
+    if (system_.setCurrentDrive(static_cast<char>(std::toupper(word[0]))) != 0)
+      console_.line(msg::kInvalidDrive);
+    return;
+  }
+  if (runBuiltin(command)) return;
+  std::string env_path = env_.get("PATH").value_or("");
+  std::optional<Program> program = findProgram(system_, word, env_path, settings_.host_dirs);
+  if (!program) {
+    console_.line(msg::kBadCommand);
+    return;
+  }
+  if (program->kind == Program::kBatch) {
+    startBatch(*program, command, false);
+  } else {
+    runProgram(*program, command);
+  }
+}
+
+bool Interpreter::runBuiltin(const ParsedCommand& command) {
+  std::string rest;
+  std::string name = internalName(command.word, rest);
+  for (const BuiltinEntry& entry : kBuiltins) {
+    if (sameName(name, entry.name)) {
+      std::string tail = rest + command.tail;
+      (this->*entry.run)(tail);
+      return true;
+    }
+  }
+  return false;
+}
+
+std::map<std::string, std::string> Interpreter::childEnvironment() const {
+  std::map<std::string, std::string> env = env_.toHost();
+  std::string dos_path = env_.get("PATH").value_or("");
+  env["PATH"] = hostSearchPath(system_, dos_path, settings_.host_dirs);
+  // The DOS PATH and the host's own PATH travel separately, so that a COMMAND.COM started from
+  // here finds both again.
+  env[kDosPathVariable] = dos::dosNameToHost(dos_path);
+  std::string host;
+  for (const std::string& d : settings_.host_dirs) host += (host.empty() ? "" : ":") + d;
+  env[kHostPathVariable] = host;
+  system_.handOverEnvironment(env);
+  return env;
+}
+
+void Interpreter::runProgram(const Program& program, const ParsedCommand& command) {
+  LaunchRequest request;
+  request.host_path = program.host_path;
+  for (const std::string& a : programArguments(command.tail))
+    request.args.push_back(dos::dosNameToHost(a));
+  request.env = childEnvironment();
+  request.dos_extension = program.kind == Program::kDosProgram;
+  // Our own programs (COMMAND.COM, the utilities) hand back their current directories.
+  request.hand_back = program.kind == Program::kDosProgram;
+  clearInterrupt();
+  LaunchResult r = launchProgram(request, system_);
+  std::string shown = dos::upperCase(dos::baseName(program.dos_path));
+  switch (r.outcome) {
+    case LaunchResult::kExited:
+      error_level_ = r.exit_code;
+      break;
+    case LaunchResult::kSignalled:
+      error_level_ = r.exit_code;
+      if (r.signal == SIGINT) {
+        console_.write("\r\n");
+      } else {
+        console_.line(signalText(r.signal));
+      }
+      if (r.signal != SIGINT) clearInterrupt();
+      return;
+    case LaunchResult::kDosExecutable:
+      console_.line(std::string(msg::kCannotRunDosProgram) + shown);
+      error_level_ = 1;
+      break;
+    case LaunchResult::kAccessDenied:
+      console_.line(msg::kAccessDenied);
+      error_level_ = 1;
+      break;
+    case LaunchResult::kNotStarted:
+      console_.line(std::string(msg::kCannotStart) + shown + ": " + std::strerror(r.error));
+      error_level_ = 1;
+      break;
+  }
+  // A program that caught Ctrl-C itself (an editor) has dealt with it.
+  clearInterrupt();
+}
+
+bool Interpreter::askYesNo(std::string_view question, bool if_no_input) {
+  for (;;) {
+    console_.write(question);
+    console_.write(" ");
+    std::string answer;
+    if (!console_.readLine(answer)) {
+      console_.write("\r\n");
+      return if_no_input;
+    }
+    std::string_view a = skipDelimiters(answer);
+    if (!a.empty() && (a[0] == 'Y' || a[0] == 'y')) return true;
+    if (!a.empty() && (a[0] == 'N' || a[0] == 'n')) return false;
+  }
+}
+
+void Interpreter::reportError(int dos_error) {
+  switch (dos_error) {
+    case dos::kFileNotFound:
+    case dos::kNoMoreFiles:
+      console_.line(msg::kFileNotFound);
+      break;
+    case dos::kPathNotFound:
+      console_.line(msg::kPathNotFound);
+      break;
+    case dos::kInvalidDrive:
+      console_.line(msg::kInvalidDrive);
+      break;
+    case dos::kAccessDenied:
+      console_.line(msg::kAccessDenied);
+      break;
+    default:
+      console_.line(std::string(dos::errorText(dos_error)));
+      break;
+  }
+}
+
+bool Interpreter::pathExists(std::string_view dos_path) {
+  if (dos::hasWildcards(dos_path)) {
+    std::vector<dos::DirEntry> entries;
+    return system_.list(dos_path, 0, entries) == 0 && !entries.empty();
+  }
+  dos::ResolvedPath r;
+  return system_.resolve(dos_path, r) == 0 && r.exists;
+}
+
+}  // namespace cmd

@@ -1,0 +1,31 @@
+// COMMAND.COM: "/C line" runs the line and ends; with no tail it is interactive until EXIT.
+// When it ends, the current drive and directories go back to the program that started it.
+#include <unistd.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "interpreter.h"
+#include "startup.h"
+
+extern char** environ;
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  cmd::StartOptions options = cmd::parseCommandTail(args);
+  std::string self = cmd::selfPath(argc > 0 ? argv[0] : "COMMAND.COM");
+  dos::System system = dos::System::fromEnvironment(cmd::folderOf(self));
+  cmd::installInterruptHandler();
+  cmd::HostConsole console;
+  cmd::SystemClock clock;
+  cmd::Interpreter interpreter(system, console, clock, cmd::dosEnvironment(environ, system, self),
+                               cmd::settingsFor(environ, system, self));
+  if (options.run_once) {
+    interpreter.runLine(options.line);
+  } else {
+    interpreter.runInteractive();
+  }
+  system.handBack();
+  return options.run_once ? interpreter.errorLevel() : 0;
+}

@@ -1,0 +1,113 @@
+#include "redirection.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "messages.h"
+#include "wildcard.h"
+
+namespace cmd {
+
+namespace {
+
+// DOS device names that redirection meets in batch files: NUL swallows, CON is the console.
+enum class Device { kNone, kNul, kCon };
+
+Device deviceOf(const std::string& name) {
+  std::string base = dos::upperCase(dos::baseName(name));
+  if (base.size() > 0 && base.back() == ':') base.pop_back();
+  size_t dot = base.find('.');
+  if (dot != std::string::npos) base.resize(dot);
+  if (base == "NUL" || base == "PRN" || base == "LPT1" || base == "AUX") return Device::kNul;
+  if (base == "CON") return Device::kCon;
+  return Device::kNone;
+}
+
+std::string creationError(int error) {
+  if (error == dos::kPathNotFound) return msg::kPathNotFound;
+  if (error == dos::kInvalidDrive) return msg::kInvalidDrive;
+  if (error == dos::kAccessDenied) return msg::kAccessDenied;
+  return msg::kFileCreationError;
+}
+
+}  // namespace
+
+RedirectionScope::RedirectionScope(dos::System& system,
+                                   const std::vector<Redirection>& redirections) {
+  for (const Redirection& r : redirections) {
+    if (!apply(system, r)) return;
+  }
+}
+
+void RedirectionScope::replace(int target_fd, int new_fd) {
+  int& saved = target_fd == STDIN_FILENO ? saved_in_ : saved_out_;
+  if (saved < 0) saved = ::fcntl(target_fd, F_DUPFD_CLOEXEC, 10);
+  ::dup2(new_fd, target_fd);
+  ::close(new_fd);
+}
+
+bool RedirectionScope::apply(dos::System& system, const Redirection& r) {
+  Device device = deviceOf(r.target);
+  if (device == Device::kCon) return true;
+  int fd = -1;
+  if (device == Device::kNul) {
+    fd = ::open("/dev/null", r.kind == Redirection::kInput ? O_RDONLY : O_WRONLY | O_CLOEXEC);
+  } else if (r.kind == Redirection::kInput) {
+    int err = system.openRead(r.target, fd);
+    if (err != 0) {
+      error_ = err == dos::kPathNotFound ? msg::kPathNotFound : msg::kFileNotFound;
+      return false;
+    }
+  } else if (r.kind == Redirection::kOutput) {
+    int err = system.create(r.target, fd);
+    if (err != 0) {
+      error_ = creationError(err);
+      return false;
+    }
+  } else {
+    dos::ResolvedPath resolved;
+    int err = system.resolve(r.target, resolved);
+    if (err == 0 && !resolved.exists) {
+      err = system.create(r.target, fd);  // a new file, made the way DOS names it
+    } else if (err == 0) {
+      fd = ::open(resolved.host_path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+      if (fd < 0) err = dos::errorFromErrno(errno);
+    }
+    if (err != 0) {
+      error_ = creationError(err);
+      return false;
+    }
+  }
+  if (fd < 0) {
+    error_ = msg::kFileCreationError;
+    return false;
+  }
+  replace(r.kind == Redirection::kInput ? STDIN_FILENO : STDOUT_FILENO, fd);
+  return true;
+}
+
+RedirectionScope::~RedirectionScope() {
+  if (saved_in_ >= 0) {
+    ::dup2(saved_in_, STDIN_FILENO);
+    ::close(saved_in_);
+  }
+  if (saved_out_ >= 0) {
+    ::dup2(saved_out_, STDOUT_FILENO);
+    ::close(saved_out_);
+  }
+}
+
+InputScope::InputScope(int fd) {
+  saved_ = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 10);
+  ::dup2(fd, STDIN_FILENO);
+  ::close(fd);
+}
+
+InputScope::~InputScope() {
+  if (saved_ >= 0) {
+    ::dup2(saved_, STDIN_FILENO);
+    ::close(saved_);
+  }
+}
+
+}  // namespace cmd

@@ -1,0 +1,100 @@
+#include "startup.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "cp437.h"
+#include "program_search.h"
+#include "wildcard.h"
+
+namespace cmd {
+
+namespace {
+
+std::string variable(char** environ_list, std::string_view name) {
+  for (char** p = environ_list; p && *p; ++p) {
+    std::string_view e(*p);
+    if (e.size() > name.size() && e.substr(0, name.size()) == name && e[name.size()] == '=')
+      return std::string(e.substr(name.size() + 1));
+  }
+  return {};
+}
+
+bool isHandOverVariable(std::string_view name) {
+  // Our own plumbing between the programs: it is rebuilt for every child and means nothing to
+  // the user. TALLYFORGE_DRIVES and other settings the user made stay.
+  if (name.substr(0, 11) != "TALLYFORGE_") return false;
+  return name != "TALLYFORGE_DRIVES" && name != "TALLYFORGE_SOUND";
+}
+
+}  // namespace
+
+StartOptions parseCommandTail(const std::vector<std::string>& args) {
+  StartOptions options;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a.size() >= 2 && a[0] == '/' && (a[1] == 'C' || a[1] == 'c')) {
+      options.run_once = true;
+      std::string line = a.substr(2);
+      for (size_t k = i + 1; k < args.size(); ++k) {
+        if (!line.empty()) line += ' ';
+        line += args[k];
+      }
+      options.line = line;
+      break;
+    }
+  }
+  return options;
+}
+
+std::string selfPath(const std::string& argv0) {
+  char buf[PATH_MAX];
+  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n > 0) return std::string(buf, static_cast<size_t>(n));
+  char* real = ::realpath(argv0.c_str(), nullptr);
+  std::string out = real ? real : argv0;
+  std::free(real);
+  return out;
+}
+
+std::string folderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+Environment dosEnvironment(char** environ_list, const dos::System& system,
+                           const std::string& self) {
+  Environment all = Environment::fromHost(environ_list, "");
+  Environment env;
+  for (const auto& [name, value] : all.entries()) {
+    if (isHandOverVariable(name) || sameName(name, "PATH")) continue;
+    env.set(name, value);
+  }
+  std::string dos_path = variable(environ_list, kDosPathVariable);
+  if (dos_path.empty() && !getenv(kDosPathVariable)) {
+    std::string home = system.hostToDos(folderOf(self));
+    if (!home.empty()) dos_path = home;
+  }
+  env.set("PATH", dos::utf8ToCp437(dos_path));
+  if (!env.get("COMSPEC")) {
+    std::string comspec = system.hostToDos(self);
+    env.set("COMSPEC", comspec.empty() ? dos::utf8ToCp437(self) : comspec);
+  }
+  return env;
+}
+
+Settings settingsFor(char** environ_list, const dos::System& system, const std::string& self) {
+  Settings s;
+  std::string host = variable(environ_list, kHostPathVariable);
+  if (host.empty()) host = variable(environ_list, "PATH");
+  s.host_dirs = splitPathList(host, ':');
+  std::string dos_self = system.hostToDos(self);
+  s.self_dos_path = dos_self.empty() ? self : dos_self;
+  return s;
+}
+
+}  // namespace cmd

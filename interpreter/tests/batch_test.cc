@@ -1,0 +1,128 @@
+// Batch files through the real COMMAND.COM: parameters, GOTO, IF, FOR, CALL, SHIFT, and the
+// bad cases that must leave the interpreter running.
+#include <gtest/gtest.h>
+
+#include "process_harness.h"
+
+namespace {
+
+using cmdtest::lf;
+using cmdtest::runLine;
+
+class BatchTest : public ::testing::Test {
+ protected:
+  cmdtest::TempFolder drive;
+  void batch(const std::string& name, const std::string& lines) {
+    std::string text;
+    size_t start = 0;
+    while (start < lines.size()) {  // DOS text: CR LF line ends
+      size_t end = lines.find('\n', start);
+      text += lines.substr(start, end - start) + "\r\n";
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+    drive.write(name, text);
+  }
+  std::string run(const std::string& line, const std::string& input = "") {
+    return lf(runLine(drive, line, input).output);
+  }
+};
+
+TEST_F(BatchTest, ParametersAndShiftPastNine) {
+  batch("ARGS.BAT",
+        "@ECHO OFF\nECHO %0 [%1] [%2] %%literal\nSHIFT\nECHO [%1] [%9]\nSHIFT\nECHO [%9]");
+  EXPECT_EQ(run("ARGS a,b c d e f g h i j k"),
+            "ARGS [a] [b] %literal\n[b] [j]\n[k]\n");
+  EXPECT_EQ(run("args \"x y\""), "args [\"x y\"] [] %literal\n[] []\n[]\n");
+}
+
+TEST_F(BatchTest, EchoShowsPromptAndLineUnlessHidden) {
+  batch("SHOW.BAT", "echo one\n@echo two\nECHO OFF\necho three\n");
+  EXPECT_EQ(run("SHOW"), "\nC:\\>echo one\none\ntwo\n\nC:\\>ECHO OFF\nthree\n");
+}
+
+TEST_F(BatchTest, GotoAndMissingLabel) {
+  batch("JUMP.BAT",
+        "@ECHO OFF\nGOTO longlabel1\nECHO not shown\n:LONGLABEL2 is the same label in 8 letters\n"
+        "ECHO after\nGOTO nowhere\nECHO never\n");
+  EXPECT_EQ(run("JUMP"), "after\nLabel not found\n");
+  // The interpreter is still there after the failed GOTO.
+  EXPECT_EQ(run("JUMP", ""), run("JUMP"));
+  batch("AFTER.BAT", "@CALL JUMP\n@ECHO still running");
+  EXPECT_EQ(run("AFTER"), "after\nLabel not found\nstill running\n");
+}
+
+TEST_F(BatchTest, IfForms) {
+  drive.write("HERE.TXT", "x");
+  batch("T.BAT",
+        "@ECHO OFF\n"
+        "EXIT3.COM\n"
+        "IF ERRORLEVEL 3 ECHO ge3\n"
+        "IF ERRORLEVEL 4 ECHO ge4\n"
+        "IF NOT ERRORLEVEL 4 ECHO not-ge4\n"
+        "IF EXIST HERE.TXT ECHO here\n"
+        "IF EXIST *.TXT ECHO wildcard\n"
+        "IF NOT EXIST GONE.TXT ECHO gone\n"
+        "IF \"%1\"==\"\" ECHO not-empty\n"
+        "IF \"%3\"==\"\" ECHO empty\n"
+        "IF %2==b ECHO second-is-b\n"
+        "IF NOT %2==c ECHO not-c\n"
+        "IF junk ECHO x\n");
+  drive.write("EXIT3.COM", "#!/bin/sh\nexit 3\n", 0755);
+  EXPECT_EQ(run("T a b"),
+            "ge3\nnot-ge4\nhere\nwildcard\ngone\nempty\nsecond-is-b\nnot-c\nSyntax error\n");
+}
+
+TEST_F(BatchTest, ForAndCall) {
+  drive.write("A.TXT", "");
+  drive.write("B.TXT", "");
+  drive.write("C.DAT", "");
+  batch("LOOP.BAT", "@ECHO OFF\nFOR %%F IN (*.TXT x.y) DO ECHO item %%F\nCALL SUB one\nECHO back");
+  batch("SUB.BAT", "@ECHO in sub %1");
+  EXPECT_EQ(run("LOOP"), "item A.TXT\nitem B.TXT\nitem x.y\nin sub one\nback\n");
+  EXPECT_EQ(run("FOR %v IN (1 2) DO ECHO %v"), "1\n2\n");
+  // Without CALL, control passes to the other batch file for good.
+  batch("CHAIN.BAT", "@SUB two\n@ECHO not reached");
+  EXPECT_EQ(run("CHAIN"), "in sub two\n");
+  EXPECT_EQ(run("FOR %a IN (1) DO FOR %b IN (2) DO ECHO x"), "FOR cannot be nested\n");
+}
+
+TEST_F(BatchTest, EnvironmentInBatchOnly) {
+  batch("ENV.BAT", "@SET GREETING=hello\n@ECHO %greeting% 100%% %UNDEFINED%done");
+  EXPECT_EQ(run("ENV"), "hello 100% done\n");
+  EXPECT_EQ(run("ECHO %PATH%"), "%PATH%\n");
+}
+
+TEST_F(BatchTest, BinaryFileRunAsBatchStopsAtNul) {
+  std::string junk = "ECHO first\r\nECHO second";
+  junk += std::string("\0\x01\x02garbage\xff\r\nECHO never\r\n", 20);
+  drive.write("JUNK.BAT", junk);
+  EXPECT_EQ(run("JUNK"), "\nC:\\>ECHO first\nfirst\n\nC:\\>ECHO second\nsecond\n");
+}
+
+TEST_F(BatchTest, CtrlCStopsAnEndlessLoop) {
+  batch("FOREVER.BAT", "@ECHO OFF\n:top\nECHO tick\nGOTO top\n");
+  cmdtest::Run run;
+  run.args = {"/C", "FOREVER"};
+  run.env = {{"TALLYFORGE_DRIVES", "C=" + drive.path()}};
+  run.cwd = drive.path();
+  run.interrupt_when = [](const std::string& out) { return out.find("tick") != std::string::npos; };
+  run.after_interrupt = "Y\r\n";
+  cmdtest::Outcome o = cmdtest::runProgram(cmdtest::commandCom(), run);
+  EXPECT_EQ(o.signal, 0);
+  EXPECT_NE(o.output.find("Terminate batch job (Y/N)? "), std::string::npos);
+  EXPECT_EQ(o.output.substr(o.output.size() - 27), "Terminate batch job (Y/N)? ");
+}
+
+TEST_F(BatchTest, InteractivePromptUntilExit) {
+  drive.makeFolder("WORK");
+  cmdtest::Run r;
+  r.env = {{"TALLYFORGE_DRIVES", "C=" + drive.path()}};
+  r.cwd = drive.path();
+  r.input = "CD WORK\nPROMPT $N$G\nECHO hi\nEXIT\nECHO not run\n";
+  cmdtest::Outcome o = cmdtest::runProgram(cmdtest::commandCom(), r);
+  EXPECT_EQ(o.output, "C:\\>C:\\WORK>C>hi\r\nC>");
+  EXPECT_EQ(o.exit_code, 0);
+}
+
+}  // namespace

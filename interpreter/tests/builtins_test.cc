@@ -1,0 +1,176 @@
+// The built-in commands through the real COMMAND.COM, on a fixture folder mapped as C:.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <regex>
+
+#include "process_harness.h"
+
+namespace {
+
+using cmdtest::lf;
+using cmdtest::runLine;
+
+class BuiltinsTest : public ::testing::Test {
+ protected:
+  cmdtest::TempFolder drive;
+  std::string run(const std::string& line, const std::string& input = "") {
+    return lf(runLine(drive, line, input).output);
+  }
+};
+
+TEST_F(BuiltinsTest, EchoForms) {
+  EXPECT_EQ(run("ECHO hello  world"), "hello  world\n");
+  EXPECT_EQ(run("ECHO."), "\n");
+  EXPECT_EQ(run("ECHO"), "ECHO is on\n");
+  EXPECT_EQ(run("echo off"), "");
+}
+
+TEST_F(BuiltinsTest, CdForms) {
+  drive.makeFolder("WORK/SUB");
+  EXPECT_EQ(run("CD"), "C:\\\n");
+  EXPECT_EQ(runLine(drive, "CD work\\sub").exit_code, 0);
+  cmdtest::Run r;
+  EXPECT_EQ(run("CD WORK\\SUB > NUL"), "");
+  EXPECT_EQ(run("CD NOWHERE"), "Invalid directory\n");
+  // Each /C starts at the root of C: (the test's working directory); join commands in a batch.
+  drive.write("T.BAT", "@ECHO OFF\r\nCD WORK\\SUB\r\nCD..\r\nCD\r\nCD\\\r\nCD\r\nCD WORK\r\nCD\r\n");
+  EXPECT_EQ(run("T"), "C:\\WORK\nC:\\\nC:\\WORK\n");
+}
+
+TEST_F(BuiltinsTest, DirListsInDosLayout) {
+  drive.write("README.DOC", std::string(537, 'x'));
+  drive.write("notes", "abc");
+  drive.makeFolder("DOS");
+  ::setenv("TZ", "UTC", 1);
+  struct timespec times[2] = {{0, 0}, {725508240, 0}};  // 12-28-92  2:04a UTC
+  ASSERT_EQ(::utimensat(AT_FDCWD, (drive.path() + "/README.DOC").c_str(), times, 0), 0);
+  std::string out = run("DIR");
+  std::regex layout(
+      "\n Volume in drive C has no label\n Directory of  C:\\\\\n\n"
+      "DOS          <DIR>     [ 1][0-9]-[0-3][0-9]-[0-9][0-9]  [ 1][0-9]:[0-5][0-9][ap]\n"
+      "README   DOC      537  12-28-92   2:04a\n"
+      "notes               3  .*\n"
+      "        3 File\\(s\\) +[0-9]+ bytes free\n");
+  EXPECT_TRUE(std::regex_match(out, layout)) << out;
+  EXPECT_EQ(run("DIR/W"), run("DIR /W"));
+  std::string wide = run("DIR/W");
+  EXPECT_NE(wide.find("\nDOS             README   DOC    notes\n"), std::string::npos)
+      << wide;
+  EXPECT_NE(run("DIR *.TXT").find("File not found"), std::string::npos);
+  EXPECT_NE(run("DIR DOS").find(" Directory of  C:\\DOS\n\n.            <DIR>"), std::string::npos);
+}
+
+TEST_F(BuiltinsTest, CopyBinaryJoinIsByteExact) {
+  std::string a("stub\x00\x1a\xff", 7), b("\x1a" "archive\r\n", 10);
+  drive.write("PKSFX.PGM", a);
+  drive.write("X.ARC", b);
+  EXPECT_EQ(run("COPY /b pksfx.pgm + X.ARC X.EXE"), "        1 File(s) copied\n");
+  EXPECT_EQ(drive.read("X.EXE"), a + b);
+  struct stat st;
+  ASSERT_EQ(::stat((drive.path() + "/X.EXE").c_str(), &st), 0);
+  EXPECT_TRUE(st.st_mode & S_IXUSR) << "a .EXE made by COPY must run";
+}
+
+TEST_F(BuiltinsTest, CopyAsciiJoinStopsAtCtrlZAndAppendsOne) {
+  drive.write("A.TXT", "first\x1aignored");
+  drive.write("B.TXT", "second\r\n");
+  EXPECT_EQ(run("COPY A.TXT+B.TXT C.TXT"), "        1 File(s) copied\n");
+  EXPECT_EQ(drive.read("C.TXT"), "firstsecond\r\n\x1a");
+  // "COPY A+B" appends to A.
+  drive.write("D.TXT", "one\r\n");
+  EXPECT_EQ(run("COPY D.TXT+B.TXT"), "        1 File(s) copied\n");
+  EXPECT_EQ(drive.read("D.TXT"), "one\r\nsecond\r\n\x1a");
+}
+
+TEST_F(BuiltinsTest, CopySingleWildcardsAndFolders) {
+  drive.write("A.TXT", "aaa");
+  drive.write("B.TXT", "bbb");
+  drive.makeFolder("BACK");
+  EXPECT_EQ(run("COPY A.TXT NEW.TXT"), "        1 File(s) copied\n");
+  EXPECT_EQ(drive.read("NEW.TXT"), "aaa");
+  EXPECT_EQ(run("COPY *.TXT BACK"), "        3 File(s) copied\n");
+  EXPECT_EQ(drive.read("BACK/B.TXT"), "bbb");
+  EXPECT_EQ(run("COPY a.txt *.BAK"), "        1 File(s) copied\n");
+  EXPECT_EQ(drive.read("A.BAK"), "aaa");
+  EXPECT_EQ(run("COPY NONE.TXT X"), "File not found\n        0 File(s) copied\n");
+}
+
+TEST_F(BuiltinsTest, CopyOntoItselfIsRefused) {
+  drive.write("A.TXT", "keep me");
+  EXPECT_EQ(run("COPY A.TXT a.txt"),
+            "File cannot be copied onto itself\n        0 File(s) copied\n");
+  EXPECT_EQ(run("COPY A.TXT"), "File cannot be copied onto itself\n        0 File(s) copied\n");
+  drive.write("B.TXT", "b");
+  EXPECT_EQ(run("COPY B.TXT+A.TXT A.TXT"),
+            "Content of destination lost before copy\n        0 File(s) copied\n");
+  EXPECT_EQ(drive.read("A.TXT"), "keep me");
+}
+
+TEST_F(BuiltinsTest, DelAllAsksFirst) {
+  drive.write("A.TXT", "a");
+  drive.write("B.DAT", "b");
+  EXPECT_EQ(run("DEL *.*", "n\n"),
+            "All files in directory will be deleted!\nAre you sure (Y/N)? ");
+  EXPECT_TRUE(drive.exists("A.TXT"));
+  EXPECT_EQ(run("DEL *.*", "maybe\ny\n"),
+            "All files in directory will be deleted!\nAre you sure (Y/N)? Are you sure (Y/N)? ");
+  EXPECT_FALSE(drive.exists("A.TXT"));
+  EXPECT_FALSE(drive.exists("B.DAT"));
+  EXPECT_EQ(run("DEL A.TXT"), "File not found\n");
+}
+
+TEST_F(BuiltinsTest, DelRenMdRdType) {
+  drive.write("A.TXT", "a");
+  drive.write("B.LOG", "b");
+  EXPECT_EQ(run("DEL *.LOG"), "");
+  EXPECT_FALSE(drive.exists("B.LOG"));
+  EXPECT_EQ(run("REN A.TXT Z.TXT"), "");
+  EXPECT_TRUE(drive.exists("Z.TXT"));
+  drive.write("Y.TXT", "y");
+  EXPECT_EQ(run("REN Y.TXT Z.TXT"), "Duplicate file name or file not found\n");
+  EXPECT_EQ(run("REN Y.TXT"), "Invalid number of parameters\n");
+  EXPECT_EQ(run("REN *.TXT *.BAK"), "");
+  EXPECT_TRUE(drive.exists("Y.BAK") && drive.exists("Z.BAK"));
+  EXPECT_EQ(run("MD NEW"), "");
+  EXPECT_EQ(run("MD NEW"), "Unable to create directory\n");
+  drive.write("NEW/F", "");
+  EXPECT_EQ(run("RD NEW"), "Invalid path, not directory,\nor directory not empty\n");
+  drive.write("T.TXT", "line one\r\n\x1a" "after");
+  EXPECT_EQ(runLine(drive, "TYPE T.TXT").output, "line one\r\n");
+  EXPECT_EQ(run("TYPE NONE"), "File not found\n");
+}
+
+TEST_F(BuiltinsTest, SetPathPromptVerVol) {
+  EXPECT_EQ(run("SET"), run("SET"));
+  EXPECT_NE(run("SET").find("COMSPEC="), std::string::npos);
+  EXPECT_EQ(run("PATH"), "No Path\n");
+  EXPECT_EQ(lf(runLine(drive, "PATH", "", {{"TALLYFORGE_PATH", "C:\\BIN"}}).output),
+            "PATH=C:\\BIN\n");
+  EXPECT_EQ(run("VER"), "\nMS-DOS Version 4.00\n\n");
+  EXPECT_EQ(run("VOL"), "\n Volume in drive C has no label\n");
+  EXPECT_EQ(run("VOL Q:"), "Invalid drive specification\n");
+  EXPECT_EQ(run("Q:"), "Invalid drive specification\n");
+}
+
+TEST_F(BuiltinsTest, RedirectionAndPipes) {
+  EXPECT_EQ(run("ECHO one> OUT.TXT"), "");
+  EXPECT_EQ(run("ECHO two>>OUT.TXT"), "");
+  EXPECT_EQ(drive.read("OUT.TXT"), "one\r\ntwo\r\n");
+  EXPECT_EQ(run("TYPE < OUT.TXT"), "Required parameter missing\n");
+  EXPECT_EQ(run("ECHO x > NOFOLDER\\OUT.TXT"), "Path not found\n");
+  EXPECT_EQ(run("SORT < MISSING.TXT"), "File not found\n");
+  EXPECT_EQ(run("ECHO \"unbalanced"), "Syntax error\n");
+  EXPECT_EQ(run("TYPE OUT.TXT | sort -r"), "two\none\n");
+  EXPECT_EQ(run("ECHO x | ECHO y"), "y\n");
+  EXPECT_EQ(run("ECHO hidden > NUL"), "");
+}
+
+TEST_F(BuiltinsTest, UnknownCommand) {
+  cmdtest::Outcome o = runLine(drive, "NOSUCHTHING arg");
+  EXPECT_EQ(lf(o.output), "Bad command or file name\n");
+}
+
+}  // namespace

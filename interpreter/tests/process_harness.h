@@ -1,0 +1,75 @@
+// Runs the built COMMAND.COM as a real process over a temporary folder mapped as C:, feeding its
+// standard input and collecting its output.
+#pragma once
+
+#include <signal.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace cmdtest {
+
+// A temporary folder, removed with everything in it at the end.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::string& path() const { return path_; }
+  // Writes a file below the folder (folders on the way are made); `mode` as for chmod.
+  void write(const std::string& relative, const std::string& bytes, int mode = 0644) const;
+  std::string read(const std::string& relative) const;
+  bool exists(const std::string& relative) const;
+  void makeFolder(const std::string& relative) const;
+
+ private:
+  std::string path_;
+};
+
+// Keeps the test's working directory: the DOS personality follows its current directory into
+// the temporary drive, which is gone once the test ends.
+class KeepWorkingDirectory {
+ public:
+  KeepWorkingDirectory();
+  ~KeepWorkingDirectory();
+
+ private:
+  std::string saved_;
+};
+
+// A shell script file with the run permission that prints `text` (and its arguments).
+std::string script(const std::string& text);
+
+struct Outcome {
+  std::string output;  // standard output and error together
+  int exit_code = -1;
+  int signal = 0;
+};
+
+struct Run {
+  std::vector<std::string> args;  // after argv[0]: {"/C", "DIR"}
+  std::string input;               // fed to standard input, then closed
+  std::map<std::string, std::string> env;  // added to a minimal environment
+  std::string cwd;
+  // When set, called with each new piece of output; returning true sends SIGINT to the child
+  // (once) and then writes `after_interrupt` to its input.
+  std::function<bool(const std::string& output_so_far)> interrupt_when;
+  std::string after_interrupt;
+};
+
+// The path of the built COMMAND.COM.
+std::string commandCom();
+
+Outcome runProgram(const std::string& program, const Run& run);
+
+// COMMAND.COM /C `line` with C: mapped to `drive` and the current directory its root.
+Outcome runLine(const TempFolder& drive, const std::string& line, const std::string& input = "",
+                std::map<std::string, std::string> env = {});
+
+// The output with CR LF turned into LF, for readable comparisons.
+std::string lf(const std::string& text);
+
+}  // namespace cmdtest

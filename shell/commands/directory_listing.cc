@@ -1,0 +1,85 @@
+#include "commands/directory_listing.h"
+
+#include <cctype>
+
+#include "core/screen_steps.h"
+
+namespace tf {
+namespace {
+
+constexpr int kNameWidth = 8;
+constexpr int kExtensionWidth = 3;
+constexpr int kScreenWidth = 80;
+
+// `part` in exactly `width` columns: padded with blanks, or cut with kCutMark in the last one.
+std::string fitted(std::string_view part, size_t width) {
+  std::string text(part.substr(0, width));
+  if (part.size() > width) text.back() = kCutMark;
+  text.resize(width, ' ');
+  return text;
+}
+
+// The drive letter a pattern names, 0 for the current drive.
+char patternDrive(std::string_view pattern) {
+  if (pattern.size() >= 2 && pattern[1] == ':' &&
+      std::isalpha(static_cast<unsigned char>(pattern[0]))) {
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(pattern[0])));
+  }
+  return 0;
+}
+
+std::string numberForm(uint64_t value) { return " " + std::to_string(value) + " "; }
+
+}  // namespace
+
+std::string listingCell(const dos::DirEntry& entry) {
+  std::string_view name = entry.name;
+  size_t dot = name.rfind('.');
+  std::string cell = fitted(name.substr(0, dot), kNameWidth);
+  if (dot == std::string_view::npos) {
+    cell += std::string(1 + kExtensionWidth, ' ');
+  } else {
+    cell += '.' + fitted(name.substr(dot + 1), kExtensionWidth);
+  }
+  cell += entry.attributes == dos::kDirectory ? "<DIR> " : "      ";
+  return cell;
+}
+
+std::vector<std::string> listingLines(std::string_view first_line,
+                                      const std::vector<dos::DirEntry>& entries,
+                                      uint64_t free_bytes) {
+  std::vector<std::string> lines{std::string(first_line)};
+  std::string line;
+  for (const dos::DirEntry& entry : entries) {
+    if (line.size() + kListingCellWidth > kScreenWidth) {
+      lines.push_back(std::move(line));
+      line.clear();
+    }
+    line += listingCell(entry);
+  }
+  if (!line.empty()) lines.push_back(std::move(line));
+  lines.push_back(numberForm(free_bytes) + "Bytes free");
+  return lines;
+}
+
+void showDirectoryListing(Context& ctx, std::string_view pattern) {
+  std::string full(pattern);
+  if (full.empty() || full.back() == '\\') full += "*.*";
+
+  std::vector<dos::DirEntry> entries;
+  trapped(ctx.dos.list(full, entries));
+
+  char drive = patternDrive(full);
+  if (drive == 0) drive = ctx.dos.currentDrive();
+  std::string directory;
+  trapped(ctx.dos.currentDirectory(drive, directory));
+  dos::DiskSpace space;
+  trapped(ctx.dos.diskSpace(drive, space));
+
+  std::string first_line = std::string(1, drive) + ":\\" + directory;
+  for (const std::string& line : listingLines(first_line, entries, space.free_bytes)) {
+    ctx.screen.writeLine(line);
+  }
+}
+
+}  // namespace tf

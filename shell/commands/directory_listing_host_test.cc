@@ -1,0 +1,131 @@
+// The directory listing and the directory commands on real host folders (C: mapped to a
+// temporary folder): host names that DOS never had, and host failures that must end on the
+// error screen, never in a crash.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "commands/directory_commands.h"
+#include "commands/directory_listing.h"
+#include "golden.h"
+#include "platform/host_dos_services.h"
+#include "test_shell.h"
+
+namespace tf {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::StepEnd;
+using testing::textAt;
+
+class HostListingTest : public ::testing::Test {
+ protected:
+  HostListingTest() : root_(makeRoot()), system_(driveMap()), dos_(system_) {}
+  ~HostListingTest() override {
+    chdir("/");
+    fs::permissions(root_ / "LOCKED", fs::perms::owner_all, fs::perm_options::add);
+    fs::remove_all(root_);
+  }
+
+  static fs::path makeRoot() {
+    char pattern[] = "/tmp/tf-listing-XXXXXX";
+    fs::path root = mkdtemp(pattern);
+    fs::create_directories(root / "Names");
+    for (const char* name : {"bell\a.txt", "esc\x1b[2J.txt", "caf\xc3\xa9.txt",
+                             "\xe2\x82\xac.txt", "a-rather-long-name.markdown", ".hidden"}) {
+      std::ofstream(root / "Names" / name) << "x";
+    }
+    fs::create_directories(root / "Names" / "Sub");
+    fs::create_directories(root / "LOCKED");
+    std::ofstream(root / "LOCKED" / "INSIDE.TXT") << "x";
+    fs::permissions(root / "LOCKED", fs::perms::none);
+    return root;
+  }
+  dos::DriveMap driveMap() const {
+    dos::DriveMap map;
+    map.map('C', root_.string());
+    return map;
+  }
+  // Runs a command on the test console's screen and keyboard over the real folders.
+  StepEnd run(void (*command)(Context&)) {
+    return shell_.runStep([&](Context&) { command(ctx_); });
+  }
+
+  fs::path root_;
+  dos::System system_;
+  HostDosServices dos_;
+  testing::TestShell shell_;
+  Context ctx_{shell_.screen, shell_.keyboard, shell_.speaker, dos_, shell_.runner, {}, {}, {}};
+};
+
+TEST_F(HostListingTest, HostNamesKeepTheGridAndNeverReachTheTerminalRaw) {
+  shell_.screen.clear();
+  showDirectoryListing(ctx_, "C:\\NAMES\\");
+  const Screen& s = shell_.screen;
+  EXPECT_EQ(textAt(s, 1, 1, 4), "C:\\ ");
+  // In byte order of the CP437 form; the name outside CP437 shows '?', long names are cut.
+  EXPECT_EQ(textAt(s, 2, 1, 72),
+            std::string("?       .txt      Sub         <DIR> a-rathe~.ma~      ") +
+                "bell\a    .txt      ");
+  // Control and escape bytes stay single bytes in their cells: the screen shows them as CP437
+  // glyphs (the renderer never sends a cell's byte as a control code).
+  EXPECT_EQ(textAt(s, 3, 1, 36), "caf\x82    .txt      esc\x1b[2J .txt      ");
+  EXPECT_NE(s.rowText(4).find(" Bytes free"), std::string::npos);
+  EXPECT_EQ(s.rowText(5), std::string(80, ' '));  // ".hidden" is not listed
+}
+
+TEST_F(HostListingTest, HostFailuresAreTrappedBeforeAnythingIsShown) {
+  struct Case {
+    std::string pattern;
+    bool needs_permissions;  // root reads any folder
+  } cases[] = {
+      {"C:\\LOCKED\\", true},                                  // cannot be read
+      {"C:\\" + std::string(5000, 'X') + "\\", false},          // longer than the host allows
+      {"C:\\" + std::string(300, 'X') + "\\", false},           // a name too long for the host
+      {"Q:\\", false},                                          // an unmapped drive
+      {"C:\\NAMES\\A-RATHER-LONG-NAME.MARKDOWN\\", false},      // a file, not a folder
+  };
+  for (const Case& c : cases) {
+    if (c.needs_permissions && geteuid() == 0) continue;
+    shell_.screen.clear();
+    StepEnd end = shell_.runStep([&](Context&) { showDirectoryListing(ctx_, c.pattern); });
+    EXPECT_EQ(end, StepEnd::kTrapped) << c.pattern.substr(0, 30);
+    EXPECT_NE(shell_.trapped_error, 0) << c.pattern.substr(0, 30);
+    EXPECT_TRUE(testing::isBlank(shell_.screen)) << c.pattern.substr(0, 30);
+  }
+}
+
+TEST_F(HostListingTest, CreateAndDeleteWorkOnRealFoldersWhateverTheCase) {
+  shell_.keyboard.answer("c:\\names").answer("New").press("x");
+  EXPECT_EQ(run(createSubDirectory), StepEnd::kMainMenu);
+  EXPECT_TRUE(fs::is_directory(root_ / "Names" / "New"));  // created in the case typed
+
+  shell_.keyboard.answer("C:\\NAMES").answer("NEW").answer("y").press("x");
+  EXPECT_EQ(run(deleteSubDirectory), StepEnd::kMainMenu);
+  EXPECT_FALSE(fs::exists(root_ / "Names" / "New"));
+
+  // A folder that still holds files is refused and left whole (DOS error 5).
+  shell_.keyboard.answer("C:").answer("NAMES").answer("y").press("x");
+  EXPECT_EQ(run(deleteSubDirectory), StepEnd::kTrapped);
+  EXPECT_EQ(shell_.trapped_error, 5);
+  EXPECT_TRUE(fs::exists(root_ / "Names" / "caf\xc3\xa9.txt"));
+
+  // The root of a drive is never removed, even when empty.
+  fs::create_directories(root_ / "Names" / "Empty");
+  shell_.keyboard.answer("C:\\NAMES\\EMPTY").answer("..\\..").answer("y").press("x");
+  EXPECT_EQ(run(deleteSubDirectory), StepEnd::kTrapped);
+  EXPECT_TRUE(fs::is_directory(root_));
+}
+
+TEST_F(HostListingTest, ChangeDirectoryIsSeenByTheCurrentPath) {
+  shell_.keyboard.answer("names\\sub");
+  EXPECT_EQ(run(changeDirectory), StepEnd::kMainMenu);
+  EXPECT_EQ(system_.currentPath(), "C:\\Names\\Sub");
+  EXPECT_EQ(fs::current_path(), root_ / "Names" / "Sub");
+}
+
+}  // namespace
+}  // namespace tf

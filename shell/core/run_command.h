@@ -1,0 +1,35 @@
+// Running a command line: the command interpreter (COMSPEC, or our COMMAND.COM) started with
+// "/C line", or with no tail for Shell to Dos, and waited for. The terminal is handed to it, and
+// the current drive and directories it ends with become the shell's.
+#pragma once
+
+#include <string>
+
+#include "platform/command_runner.h"
+#include "platform/terminal_handoff.h"
+#include "system.h"
+
+namespace tf {
+
+class InterpreterRunner : public CommandRunner {
+ public:
+  // The longest line DOS's command tail holds (124 characters run, 125 do not).
+  static constexpr size_t kMaxLine = 124;
+
+  InterpreterRunner(dos::System& system, TerminalHandoff& terminal, std::string dos_programs_dir);
+
+  // 0 when the interpreter ran to its end (its exit status is not looked at); a DOS error when
+  // the line is too long (13) or the interpreter cannot be found or started (2, 5, ...).
+  int run(const std::string& line) override;
+
+  // The host path of the interpreter to start: COMSPEC as a host path or as a DOS path, else
+  // COMMAND.COM in the DOS programs folder. 0, or the DOS error why there is none.
+  int interpreterPath(std::string& host_path) const;
+
+ private:
+  dos::System& system_;
+  TerminalHandoff& terminal_;
+  std::string dos_programs_dir_;
+};
+
+}  // namespace tf

@@ -1,0 +1,19 @@
+// Tones on the PC speaker of a Linux virtual console (the KIOCSOUND ioctl), the nearest thing a
+// Linux machine has to the PC's own speaker.
+#pragma once
+
+#include <memory>
+
+#include "platform/tone_queue.h"
+
+namespace tf {
+
+// A sink on the console `fd` when it is a virtual console whose speaker we may drive (the
+// console's owner, or a process allowed to configure ttys); nullptr otherwise. The fd stays the
+// caller's.
+std::unique_ptr<ToneSink> makeConsoleToneSink(int fd);
+
+// The divisor the PC timer (1,193,182 Hz) takes for a tone, as KIOCSOUND expects it.
+unsigned long timerDivisor(int hertz);
+
+}  // namespace tf

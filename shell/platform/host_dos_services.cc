@@ -1,0 +1,101 @@
+#include "platform/host_dos_services.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace tf {
+namespace {
+
+bool isDriveRoot(const dos::ResolvedPath& resolved) {
+  // The DOS form of a root is "C:\"; anything below it is longer.
+  return resolved.dos_path.size() <= 3;
+}
+
+int writeAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return dos::errorFromErrno(errno);
+    }
+    text.remove_prefix(static_cast<size_t>(n));
+  }
+  return 0;
+}
+
+}  // namespace
+
+char HostDosServices::currentDrive() { return system_.currentDrive(); }
+
+int HostDosServices::currentDirectory(char letter, std::string& directory) {
+  return system_.currentDirectory(letter, directory);
+}
+
+int HostDosServices::changeDirectory(std::string_view path) {
+  return system_.changeDirectory(path);
+}
+
+int HostDosServices::makeDirectory(std::string_view path) { return system_.makeDirectory(path); }
+
+int HostDosServices::removeDirectory(std::string_view path) {
+  dos::ResolvedPath resolved;
+  int error = system_.resolve(path, resolved);
+  if (error != 0) return error;
+  if (resolved.exists && isDriveRoot(resolved)) return dos::kAccessDenied;
+  return system_.removeDirectory(path);
+}
+
+int HostDosServices::deleteFile(std::string_view path) { return system_.deleteFile(path); }
+
+int HostDosServices::rename(std::string_view from, std::string_view to) {
+  return system_.rename(from, to);
+}
+
+int HostDosServices::getAttributes(std::string_view path, int& attributes) {
+  return system_.getAttributes(path, attributes);
+}
+
+int HostDosServices::setAttributes(std::string_view path, int attributes) {
+  return system_.setAttributes(path, attributes);
+}
+
+int HostDosServices::openForReading(std::string_view path) {
+  int fd = -1;
+  int error = system_.openRead(path, fd);
+  if (error != 0) return error;
+  struct stat st {};
+  bool folder = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+  close(fd);
+  return folder ? dos::kAccessDenied : 0;
+}
+
+int HostDosServices::appendToFile(std::string_view path, std::string_view text) {
+  dos::ResolvedPath resolved;
+  int error = system_.resolve(path, resolved);
+  if (error != 0) return error;
+  int attributes = 0;
+  // DOS refuses to write a read-only file even to its owner (and root ignores the host's bit).
+  if (resolved.exists && system_.getAttributes(path, attributes) == 0 &&
+      (attributes & (dos::kReadOnly | dos::kDirectory)) != 0) {
+    return dos::kAccessDenied;
+  }
+  int fd = ::open(resolved.host_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return dos::errorFromErrno(errno);
+  error = writeAll(fd, text);
+  if (::close(fd) != 0 && error == 0) error = dos::errorFromErrno(errno);
+  if (error == 0 && !resolved.exists) dos::System::markProgram(resolved.host_path);
+  return error;
+}
+
+int HostDosServices::list(std::string_view pattern, std::vector<dos::DirEntry>& out) {
+  return system_.list(pattern, 0, out);
+}
+
+int HostDosServices::diskSpace(char letter, dos::DiskSpace& out) {
+  return system_.diskSpace(letter, out);
+}
+
+}  // namespace tf

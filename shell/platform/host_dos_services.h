@@ -1,0 +1,37 @@
+// The shell's DOS services over the DOS personality library: the real drives and folders of the
+// host, as the drive map lays them out.
+#pragma once
+
+#include "platform/dos_services.h"
+#include "system.h"
+
+namespace tf {
+
+class HostDosServices : public DosServices {
+ public:
+  explicit HostDosServices(dos::System& system) : system_(system) {}
+
+  char currentDrive() override;
+  int currentDirectory(char letter, std::string& directory) override;
+
+  int changeDirectory(std::string_view path) override;
+  int makeDirectory(std::string_view path) override;
+  // Refuses a drive's root directory with 5, as DOS does: removing the host folder a drive
+  // stands for would take the drive away.
+  int removeDirectory(std::string_view path) override;
+  int deleteFile(std::string_view path) override;
+  int rename(std::string_view from, std::string_view to) override;
+  int getAttributes(std::string_view path, int& attributes) override;
+  int setAttributes(std::string_view path, int attributes) override;
+  // A folder opens on the host but not on DOS: 5.
+  int openForReading(std::string_view path) override;
+  int appendToFile(std::string_view path, std::string_view text) override;
+
+  int list(std::string_view pattern, std::vector<dos::DirEntry>& out) override;
+  int diskSpace(char letter, dos::DiskSpace& out) override;
+
+ private:
+  dos::System& system_;
+};
+
+}  // namespace tf

@@ -1,0 +1,69 @@
+// Reading and writing whole ARC archives: the chain of entries, the common decoding step
+// (length and CRC checked once for every method) and the choice of the method to write.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "byte_sink.h"
+#include "bytes.h"
+#include "header.h"
+
+namespace arc {
+
+struct Entry {
+  EntryHeader header;
+  size_t offset = 0;       // of the header
+  size_t data_offset = 0;  // of the packed data
+  size_t end() const { return data_offset + header.packed_size; }
+};
+
+enum class ArchiveProblem {
+  kNone,
+  kNotArc,     // no ARC header where the archive should start
+  kTruncated,  // the data ends inside a header or an entry's data
+  kBadHeader,  // a byte other than the marker where the next header should be
+};
+
+struct ArchiveIndex {
+  std::vector<Entry> entries;  // every entry read before a problem, in archive order
+  ArchiveProblem problem = ArchiveProblem::kNone;
+  size_t problem_offset = 0;
+  bool end_marker = false;  // the chain ended with 1A 00 (ending at the file's end is accepted)
+};
+
+// Walks the chain of headers from `start`. Never reads outside `data`.
+ArchiveIndex scanArchive(ByteView data, size_t start = 0);
+
+// Where an archive joined after a program begins: the first offset at or after `from` that holds
+// a header with a plausible name from which the chain runs cleanly to the end marker.
+std::optional<size_t> findJoinedArchive(ByteView data, size_t from);
+
+enum class DecodeStatus { kOk, kUnknownMethod, kDamaged, kCrcError, kLengthError, kWriteError };
+
+struct DecodeResult {
+  DecodeStatus status = DecodeStatus::kOk;
+  std::string detail;  // for kDamaged: what the decoder found wrong
+  uint64_t length = 0;
+  uint16_t crc = 0;
+};
+
+// Decodes one entry, handing the data to `writer` (may be empty: testing). The output is cut at
+// the original size; the length and CRC are compared with the header's.
+DecodeResult decodeEntry(const Entry& entry, ByteView archive, const ByteSink::Writer& writer);
+
+struct EncodedEntry {
+  EntryHeader header;
+  Bytes data;
+};
+
+// Encodes a file with each method we write and keeps the smallest (stored at equal size).
+// `only_method`: force one method (0: choose).
+EncodedEntry encodeEntry(const std::string& name, ByteView data, uint16_t date, uint16_t time,
+                         int only_method = 0);
+
+// Appends an entry (header and data) to an archive being built.
+void appendEntry(Bytes& out, const EntryHeader& header, ByteView data);
+
+}  // namespace arc

@@ -1,0 +1,31 @@
+// Method 8, crunched (the ARC 5 default): RLE90, then dynamic LZW of at most 12 bits. The data
+// opens with one byte holding that width; ARC refuses any other.
+#include "lzw_dynamic.h"
+#include "method.h"
+
+namespace arc {
+namespace {
+
+constexpr int kCrunchWidth = 12;
+constexpr size_t kCrunchCheckGap = 2048;
+
+}  // namespace
+
+std::string decodeCrunched(ByteView packed, ByteSink& out) {
+  if (packed.empty()) return "crunched data too short";
+  if (packed[0] != kCrunchWidth) return "bad code width " + std::to_string(packed[0]);
+  Rle90Expander expander(out);
+  return lzwDecode(packed.subspan(1), kCrunchWidth, expander);
+}
+
+Bytes encodeCrunched(ByteView data) {
+  const Bytes packed = rle90Pack(data);
+  Bytes lzw = lzwEncode(packed, kCrunchWidth, kCrunchCheckGap);
+  Bytes out;
+  out.reserve(lzw.size() + 1);
+  out.push_back(kCrunchWidth);
+  out.insert(out.end(), lzw.begin(), lzw.end());
+  return out;
+}
+
+}  // namespace arc

@@ -1,0 +1,81 @@
+// Methods 5, 6 and 7, the crunching of ARC before 5.0: LZW with fixed 12-bit codes (two codes in
+// three bytes), no clear code, a table that stops growing when full. 6 and 7 put RLE90 under it;
+// 7 hashes differently.
+#include "method.h"
+#include "old_lzw_table.h"
+#include "rle90.h"
+
+namespace arc {
+namespace {
+
+// Codes are read in pairs: b0 b1 b2 give (b0<<4 | b1>>4) and ((b1&15)<<8 | b2).
+class TwelveBitReader {
+ public:
+  explicit TwelveBitReader(ByteView data) : data_(data) {}
+  // -1 at the end of the data.
+  int next() {
+    if (!odd_) {
+      if (pos_ + 1 >= data_.size()) return -1;
+      held_ = data_[pos_ + 1];
+      const int code = (data_[pos_] << 4) | (held_ >> 4);
+      pos_ += 2;
+      odd_ = true;
+      return code;
+    }
+    odd_ = false;
+    if (pos_ >= data_.size()) return -1;
+    return ((held_ & 0x0F) << 8) | data_[pos_++];
+  }
+
+ private:
+  ByteView data_;
+  size_t pos_ = 0;
+  uint8_t held_ = 0;
+  bool odd_ = false;
+};
+
+template <class Out>
+std::string decodeOld(ByteView packed, Out& out, bool fast_hash) {
+  OldLzwTable table(fast_hash);
+  TwelveBitReader codes(packed);
+  int code = codes.next();
+  if (code < 0) return "";
+  if (!table.used(code)) return "bad first code";
+  uint16_t previous = static_cast<uint16_t>(code);
+  uint8_t first_char = table.follower(code);
+  out.put(first_char);
+
+  uint8_t stack[OldLzwTable::kSize + 1];
+  while (!out.stopped() && (code = codes.next()) >= 0) {
+    size_t depth = 0;
+    unsigned walk = static_cast<unsigned>(code);
+    if (!table.used(walk)) {  // the string being defined right now (KwKwK)
+      walk = previous;
+      stack[depth++] = first_char;
+    }
+    while (table.predecessor(walk) != OldLzwTable::kNoPredecessor) {
+      if (depth >= OldLzwTable::kSize) return "string table loops";
+      stack[depth++] = table.follower(walk);
+      walk = table.predecessor(walk);
+    }
+    first_char = table.follower(walk);
+    out.put(first_char);
+    while (depth > 0) out.put(stack[--depth]);
+    table.add(previous, first_char);
+    previous = static_cast<uint16_t>(code);
+  }
+  return "";
+}
+
+std::string decodeWithRle(ByteView packed, ByteSink& out, bool fast_hash) {
+  Rle90Expander expander(out);
+  return decodeOld(packed, expander, fast_hash);
+}
+
+}  // namespace
+
+std::string decodeCrunched5(ByteView packed, ByteSink& out) { return decodeOld(packed, out, false); }
+std::string decodeCrunched6(ByteView packed, ByteSink& out) { return decodeWithRle(packed, out, false); }
+std::string decodeCrunched7(ByteView packed, ByteSink& out) { return decodeWithRle(packed, out, true); }
+
+}  // namespace arc

@@ -1,0 +1,49 @@
+// The compression methods of the ARC format behind one interface: a table from the method id
+// (the header's "version" byte) to its decoder and, for the methods we write, its encoder.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "byte_sink.h"
+#include "bytes.h"
+
+namespace arc {
+
+// Decodes one entry's data into `out`. Returns "" on success, otherwise why the data is damaged.
+// Decoders stop as soon as `out` stops; the caller checks the length and the CRC.
+using DecodeFn = std::string (*)(ByteView packed, ByteSink& out);
+// Encodes a whole file's data.
+using EncodeFn = Bytes (*)(ByteView data);
+
+struct Method {
+  int id;
+  std::string_view name;  // the stowage word of listings ("Crunched")
+  DecodeFn decode;        // null: a method we know of but cannot read
+  EncodeFn encode;        // null: a method we do not write
+};
+
+// The method with this id, or null when the id is none that ARC-format programs used.
+const Method* findMethod(int id);
+
+// A name for any id: the table's, or "Unknown" with the number.
+std::string methodName(int id);
+
+// The methods we write, in the order we prefer them at equal size.
+inline constexpr int kWrittenMethods[] = {2, 3, 8, 9};
+
+// --- The methods, one file each ----------------------------------------------------------------
+std::string decodeStored(ByteView packed, ByteSink& out);     // 1, 2 (stored.cc)
+Bytes encodeStored(ByteView data);
+std::string decodePacked(ByteView packed, ByteSink& out);     // 3 (packed.cc)
+Bytes encodePacked(ByteView data);
+std::string decodeSqueezed(ByteView packed, ByteSink& out);   // 4 (squeezed.cc)
+std::string decodeCrunched5(ByteView packed, ByteSink& out);  // 5, 6, 7 (crunched_old.cc)
+std::string decodeCrunched6(ByteView packed, ByteSink& out);
+std::string decodeCrunched7(ByteView packed, ByteSink& out);
+std::string decodeCrunched(ByteView packed, ByteSink& out);   // 8 (crunched.cc)
+Bytes encodeCrunched(ByteView data);
+std::string decodeSquashed(ByteView packed, ByteSink& out);   // 9 (squashed.cc)
+Bytes encodeSquashed(ByteView data);
+
+}  // namespace arc

@@ -1,0 +1,47 @@
+// RLE90, ARC's "packing": the byte 0x90 introduces a repeat count. Used alone (method 3) and
+// under squeezing and crunching (methods 4, 6, 7, 8).
+#pragma once
+
+#include <cstdint>
+
+#include "byte_sink.h"
+#include "bytes.h"
+
+namespace arc {
+
+constexpr uint8_t kRleMarker = 0x90;
+
+// Undoes RLE90 on the way into a sink. `90 00` is a literal 0x90 and leaves the remembered byte
+// alone; `90 n` repeats the remembered byte n-1 more times.
+class Rle90Expander {
+ public:
+  explicit Rle90Expander(ByteSink& out) : out_(out) {}
+
+  void put(uint8_t byte) {
+    if (after_marker_) {
+      after_marker_ = false;
+      if (byte == 0) {
+        out_.put(kRleMarker);
+      } else {
+        for (unsigned i = 1; i < byte && !out_.stopped(); ++i) out_.put(last_);
+      }
+    } else if (byte == kRleMarker) {
+      after_marker_ = true;
+    } else {
+      last_ = byte;
+      out_.put(byte);
+    }
+  }
+  bool stopped() const { return out_.stopped(); }
+
+ private:
+  ByteSink& out_;
+  uint8_t last_ = 0;
+  bool after_marker_ = false;
+};
+
+// Packs as ARC does: runs of 3 to 255 become `X 90 n` (longer runs are split), shorter runs stay
+// literal, and every 0x90 becomes `90 00` (runs of 0x90 are never collapsed).
+Bytes rle90Pack(ByteView data);
+
+}  // namespace arc

@@ -1,0 +1,19 @@
+// Method 9, squashed (PKARC's): dynamic LZW of at most 13 bits, with no RLE and no width byte.
+#include "lzw_dynamic.h"
+#include "method.h"
+
+namespace arc {
+namespace {
+
+constexpr int kSquashWidth = 13;
+constexpr size_t kSquashCheckGap = 10000;
+
+}  // namespace
+
+std::string decodeSquashed(ByteView packed, ByteSink& out) {
+  return lzwDecode(packed, kSquashWidth, out);
+}
+
+Bytes encodeSquashed(ByteView data) { return lzwEncode(data, kSquashWidth, kSquashCheckGap); }
+
+}  // namespace arc

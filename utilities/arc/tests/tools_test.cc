@@ -1,0 +1,310 @@
+// PKPAK, PKUNPAK and PKSFX.PGM run as real processes on a temporary C: drive, with Debian's
+// arc, nomarch and lsar as independent readers and writers of the format.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <bit>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+
+#include "fixture_encoders.h"
+#include "process.h"
+
+namespace arc::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Files that exercise every method: prose (crunched or squashed), noise (stored), runs and 0x90
+// bytes (packed), skewed bytes (squeezed by arc), an empty file, and one large enough to fill the LZW table and clear it.
+std::map<std::string, std::string> sampleFiles() {
+  std::mt19937 random(42);
+  std::string prose, noise, runs, large, skewed;
+  for (int i = 0; i < 300; ++i) prose += "Line " + std::to_string(i % 17) + " of the sample text, with words.\r\n";
+  for (int i = 0; i < 7000; ++i) noise += static_cast<char>(random());
+  for (int i = 0; i < 300; ++i) runs += std::string(3 + random() % 200, static_cast<char>(random())) + "\x90";
+  for (int i = 0; i < 60000; ++i) large += "w" + std::to_string(random() % (i < 30000 ? 900 : 90000)) + " ";
+  // Few symbols of very different frequency and no repeats: where arc chooses squeezing.
+  for (int i = 0; i < 4000; ++i) skewed += static_cast<char>('a' + std::countr_zero(static_cast<unsigned>(random()) | 0x80u));
+  return {{"notes.txt", prose}, {"SKEW.DAT", skewed}, {"NOISE.BIN", noise}, {"RUNS.DAT", runs}, {"EMPTY.TXT", ""},
+          {"LARGE.TXT", large}};
+}
+
+std::string upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+class ArcTools : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"arc", "nomarch"}) {
+      ASSERT_TRUE(hostHas(tool)) << tool << " is needed (deps/arc.txt)";
+    }
+    files_ = sampleFiles();
+    for (const auto& [name, data] : files_) drive_.write("SRC/" + name, data);
+    fs::create_directories(drive_.path("OUT"));
+  }
+  // Every sample file, upper-cased as the archive stores it, must be in `folder` unchanged.
+  void expectSamplesIn(const std::string& folder, bool upper_names = true) {
+    for (const auto& [name, data] : files_) {
+      const std::string stored = upper_names ? upper(name) : name;
+      EXPECT_TRUE(drive_.read(folder + "/" + stored) == data) << folder << "/" << stored;
+    }
+  }
+  Outcome pack(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
+    return drive_.run("PKPAK.EXE", args, "SRC", "", env);
+  }
+
+  TempDrive drive_;
+  std::map<std::string, std::string> files_;
+};
+
+TEST_F(ArcTools, OurArchivesAreReadByArcNomarchAndLsar) {
+  const Outcome packed = pack({"-a", "C:\\OUT\\BACKUP", "*.*"});
+  ASSERT_EQ(packed.exit_code, 0) << packed.output;
+  EXPECT_NE(packed.output.find("Adding:   NOTES.TXT"), std::string::npos) << packed.output;
+  EXPECT_EQ(drive_.run("nomarch", {"-t", "OUT/BACKUP.ARC"}).exit_code, 0);
+  const Outcome tested = drive_.run("arc", {"t", "OUT/BACKUP.ARC"});
+  EXPECT_EQ(tested.exit_code, 0) << tested.output;
+  if (hostHas("lsar")) {
+    const Outcome lsar = drive_.run("lsar", {"-t", "OUT/BACKUP.ARC"});
+    EXPECT_EQ(lsar.exit_code, 0) << lsar.output;
+  }
+  fs::create_directories(drive_.path("NOM"));
+  fs::create_directories(drive_.path("ARCX"));
+  EXPECT_EQ(drive_.run("nomarch", {"-U", "../OUT/BACKUP.ARC"}, "NOM").exit_code, 0);
+  EXPECT_EQ(drive_.run("arc", {"x", "../OUT/BACKUP.ARC"}, "ARCX").exit_code, 0);
+  expectSamplesIn("NOM");
+  expectSamplesIn("ARCX");
+  const Outcome ours = drive_.run("PKUNPAK.EXE", {"C:\\OUT\\BACKUP", "C:\\MINE\\"});
+  EXPECT_EQ(ours.exit_code, 0) << ours.output;
+  expectSamplesIn("MINE");
+}
+
+TEST_F(ArcTools, EveryWrittenMethodIsReadByArcAndNomarch) {
+  for (const char* method : {"2", "3", "8", "9"}) {
+    SCOPED_TRACE(std::string("method ") + method);
+    const std::string archive = std::string("C:\\OUT\\M") + method;
+    const Outcome packed = pack({archive, "*.*"}, {std::string("TALLYFORGE_ARC_METHOD=") + method});
+    ASSERT_EQ(packed.exit_code, 0) << packed.output;
+    const std::string host = std::string("OUT/M") + method + ".ARC";
+    const Outcome nomarch = drive_.run("nomarch", {"-t", host});
+    EXPECT_EQ(nomarch.exit_code, 0) << nomarch.output;
+    const Outcome arc = drive_.run("arc", {"t", host});
+    EXPECT_EQ(arc.exit_code, 0) << arc.output;
+  }
+}
+
+TEST_F(ArcTools, ArchivesMadeByArcAreRead) {
+  // arc stores the names it is given; upper-case copies keep the comparison simple.
+  for (const auto& [name, data] : files_) drive_.write("UP/" + upper(name), data);
+  const std::vector<std::string> names = {"NOTES.TXT", "NOISE.BIN", "RUNS.DAT", "EMPTY.TXT", "LARGE.TXT", "SKEW.DAT"};
+  for (const char* command : {"a", "aq", "as"}) {
+    SCOPED_TRACE(command);
+    std::vector<std::string> args = {command, std::string("../OUT/") + command + ".arc"};
+    args.insert(args.end(), names.begin(), names.end());
+    ASSERT_EQ(drive_.run("arc", args, "UP").exit_code, 0);
+    const std::string archive = std::string("C:\\OUT\\") + command + ".arc";
+    const Outcome tested = drive_.run("PKUNPAK.EXE", {"-t", archive});
+    EXPECT_EQ(tested.exit_code, 0) << tested.output;
+    const std::string target = std::string("C:\\X") + command + "\\";
+    EXPECT_EQ(drive_.run("PKUNPAK.EXE", {archive, target}).exit_code, 0);
+    expectSamplesIn(std::string("X") + command);
+  }
+  // Between them, arc's three commands wrote stored, packed, squeezed, crunched and squashed.
+  std::string listings;
+  for (const char* command : {"a", "aq", "as"}) {
+    listings += drive_.run("PKUNPAK.EXE", {"-v", std::string("C:\\OUT\\") + command + ".arc"}).output;
+  }
+  for (const char* method : {"Stored", "Packed", "Squeezed", "Crunched", "Squashed"}) {
+    EXPECT_NE(listings.find(method), std::string::npos) << method << "\n" << listings;
+  }
+}
+
+void setTime(const fs::path& path, time_t when) {
+  const struct utimbuf times = {when, when};
+  utime(path.c_str(), &times);
+}
+
+TEST_F(ArcTools, UpdateFreshenDeleteAndMove) {
+  const time_t base = 1700000000;
+  drive_.write("W/ONE.TXT", "one");
+  drive_.write("W/TWO.TXT", "two");
+  setTime(drive_.path("W/ONE.TXT"), base);
+  setTime(drive_.path("W/TWO.TXT"), base);
+  auto pak = [&](const std::vector<std::string>& args) { return drive_.run("PKPAK.EXE", args, "W"); };
+  auto listing = [&] { return drive_.run("PKUNPAK.EXE", {"-v", "A"}, "W").output; };
+  ASSERT_EQ(pak({"A", "*.TXT"}).exit_code, 0);
+
+  drive_.write("W/ONE.TXT", "one, changed");
+  setTime(drive_.path("W/ONE.TXT"), base + 60);
+  drive_.write("W/NEW.TXT", "new");
+  const Outcome freshened = pak({"-f", "A", "*.TXT"});
+  EXPECT_NE(freshened.output.find("Updating: ONE.TXT"), std::string::npos) << freshened.output;
+  EXPECT_EQ(listing().find("NEW.TXT"), std::string::npos);
+  EXPECT_EQ(pak({"-u", "A", "*.TXT"}).exit_code, 0);
+  EXPECT_NE(listing().find("NEW.TXT"), std::string::npos);
+
+  EXPECT_EQ(pak({"-d", "A", "TWO.TXT"}).exit_code, 0);
+  EXPECT_EQ(listing().find("TWO.TXT"), std::string::npos);
+  EXPECT_EQ(pak({"-d", "A", "NONE.TXT"}).exit_code, 11);
+
+  drive_.write("W/MOVE.DOC", "moved text");
+  EXPECT_EQ(pak({"-ma", "A", "*.DOC"}).exit_code, 0);
+  EXPECT_FALSE(fs::exists(drive_.path("W/MOVE.DOC")));
+  ASSERT_EQ(drive_.run("PKUNPAK.EXE", {"A", "C:\\BACK\\"}, "W").exit_code, 0);
+  EXPECT_EQ(drive_.read("BACK/MOVE.DOC"), "moved text");
+  EXPECT_EQ(drive_.read("BACK/ONE.TXT"), "one, changed");
+  EXPECT_EQ(drive_.run("nomarch", {"-t", "W/A.ARC"}).exit_code, 0);
+}
+
+TEST_F(ArcTools, AFailedChangeLeavesArchiveAndOriginals) {
+  drive_.write("W/KEEP.TXT", "keep me");
+  ASSERT_EQ(drive_.run("PKPAK.EXE", {"A", "KEEP.TXT"}, "W").exit_code, 0);
+  std::string damaged = drive_.read("W/A.ARC");
+  damaged.resize(damaged.size() - 5);
+  drive_.write("W/A.ARC", damaged);
+  const Outcome moved = drive_.run("PKPAK.EXE", {"-m", "A", "KEEP.TXT"}, "W");
+  EXPECT_EQ(moved.exit_code, 2);
+  EXPECT_NE(moved.output.find("is damaged"), std::string::npos) << moved.output;
+  EXPECT_EQ(drive_.read("W/A.ARC"), damaged);
+  EXPECT_EQ(drive_.read("W/KEEP.TXT"), "keep me");
+  // A folder that does not exist: nothing written, nothing moved.
+  EXPECT_NE(drive_.run("PKPAK.EXE", {"-m", "C:\\NOWHERE\\B", "KEEP.TXT"}, "W").exit_code, 0);
+  EXPECT_EQ(drive_.read("W/KEEP.TXT"), "keep me");
+  for (const auto& entry : fs::directory_iterator(drive_.path("W"))) {
+    EXPECT_TRUE(entry.path().filename() == "A.ARC" || entry.path().filename() == "KEEP.TXT") << entry.path();
+  }
+}
+
+TEST_F(ArcTools, LongHostNamesAreMappedTo83AndReported) {
+  drive_.write("L/Long file name.text", "first");
+  drive_.write("L/Long file name 2.text", "second");
+  drive_.write("L/archive.tar.gz", "third");
+  const Outcome packed = drive_.run("PKPAK.EXE", {"L", "*.*"}, "L");
+  ASSERT_EQ(packed.exit_code, 0) << packed.output;
+  EXPECT_NE(packed.output.find("Storing Long file name 2.text as LONGFI~1.TEX"), std::string::npos) << packed.output;
+  EXPECT_NE(packed.output.find("Storing Long file name.text as LONGFI~2.TEX"), std::string::npos);
+  EXPECT_NE(packed.output.find("Storing archive.tar.gz as ARCHIV~1.GZ"), std::string::npos);
+  EXPECT_EQ(drive_.run("nomarch", {"-t", "L/L.ARC"}).exit_code, 0);
+}
+
+// Archives built by hand with names that try to leave the target folder or reach the terminal.
+TEST_F(ArcTools, HostileNamesAreRefused) {
+  const std::string payload = "payload";
+  const Bytes archive = archiveOf({{"..\\EVIL1.TXT", 2}, {"C:EVIL2.TXT", 2}, {"\\EVIL3.TXT", 3},
+                                   {"/EVIL4.TXT", 2}, {"GOOD.TXT", 8}, {"\x1b[2JX.TXT", 2}},
+                                  view(payload));
+  drive_.write("H/BAD.ARC", std::string(archive.begin(), archive.end()));
+  const Outcome out = drive_.run("PKUNPAK.EXE", {"C:\\H\\BAD", "C:\\H\\T\\"}, "H");
+  EXPECT_EQ(out.exit_code, 1) << out.output;
+  for (const char* reason : {"parent folder (..)", "drive letter", "absolute path"}) {
+    EXPECT_NE(out.output.find(reason), std::string::npos) << reason << "\n" << out.output;
+  }
+  EXPECT_EQ(out.output.find('\x1b'), std::string::npos);
+  EXPECT_EQ(drive_.read("H/T/GOOD.TXT"), payload);
+  int files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(drive_.root())) {
+    if (entry.is_regular_file() && entry.path().filename().string().find("EVIL") != std::string::npos) ++files;
+  }
+  EXPECT_EQ(files, 0);
+}
+
+TEST_F(ArcTools, DamagedArchivesFailCleanly) {
+  ASSERT_EQ(pack({"C:\\OUT\\GOOD", "*.*"}).exit_code, 0);
+  const std::string good = drive_.read("OUT/GOOD.ARC");
+  std::string flipped = good;
+  flipped[good.size() / 2] ^= 0x55;
+  struct Case { const char* what; std::string data; int exit_code; const char* message; };
+  const std::vector<Case> cases = {
+      {"truncated", good.substr(0, good.size() / 3), 2, "is damaged: it ends inside an entry"},
+      {"flipped byte", flipped, 1, "not extracted"},
+      {"not an archive", "MZ just some program", 2, "is not an ARC file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    drive_.write("OUT/CASE.ARC", c.data);
+    fs::remove_all(drive_.path("T"));
+    const Outcome out = drive_.run("PKUNPAK.EXE", {"C:\\OUT\\CASE", "C:\\T\\"});
+    EXPECT_EQ(out.exit_code, c.exit_code) << out.output;
+    EXPECT_NE(out.output.find(c.message), std::string::npos) << out.output;
+  }
+  const Outcome missing = drive_.run("PKUNPAK.EXE", {"C:\\OUT\\NONE"});
+  EXPECT_EQ(missing.exit_code, 2);
+  EXPECT_NE(missing.output.find("Archive not found: C:\\OUT\\NONE.ARC"), std::string::npos) << missing.output;
+}
+
+TEST_F(ArcTools, OverwriteIsAskedUnlessTold) {
+  ASSERT_EQ(pack({"C:\\OUT\\B", "NOTES.TXT"}).exit_code, 0);
+  drive_.write("T/NOTES.TXT", "mine");
+  Outcome out = drive_.run("PKUNPAK.EXE", {"C:\\OUT\\B"}, "T", "n\n");
+  EXPECT_NE(out.output.find("NOTES.TXT already exists.  Overwrite (Y/N/A)?"), std::string::npos) << out.output;
+  EXPECT_EQ(drive_.read("T/NOTES.TXT"), "mine");
+  out = drive_.run("PKUNPAK.EXE", {"C:\\OUT\\B"}, "T", "y\n");
+  EXPECT_EQ(drive_.read("T/NOTES.TXT"), files_["notes.txt"]);
+  drive_.write("T/NOTES.TXT", "mine");
+  out = drive_.run("PKUNPAK.EXE", {"-o", "C:\\OUT\\B"}, "T");
+  EXPECT_EQ(out.output.find("Overwrite"), std::string::npos);
+  EXPECT_EQ(drive_.read("T/NOTES.TXT"), files_["notes.txt"]);
+}
+
+// The shell's command lines: a target folder typed without its closing backslash, a file to
+// extract named after the archive (no target), and the conversion's TEMP#\ target.
+TEST_F(ArcTools, TargetFolderRule) {
+  ASSERT_EQ(pack({"C:\\OUT\\B", "*.*"}).exit_code, 0);
+  fs::create_directories(drive_.path("WORK"));
+  EXPECT_EQ(drive_.run("PKUNPAK.EXE", {"C:\\OUT\\B.ARC", "C:\\WORK"}).exit_code, 0);
+  EXPECT_EQ(drive_.read("WORK/RUNS.DAT"), files_["RUNS.DAT"]);
+  EXPECT_EQ(drive_.run("PKUNPAK.EXE", {"C:\\OUT\\B", "RUNS.DAT"}, "OUT").exit_code, 0);
+  EXPECT_TRUE(fs::exists(drive_.path("OUT/RUNS.DAT")));
+  EXPECT_FALSE(fs::exists(drive_.path("OUT/NOTES.TXT")));
+  EXPECT_EQ(drive_.run("PKUNPAK.EXE", {"C:\\OUT\\B", "C:\\OUT\\TEMP#\\"}, "OUT").exit_code, 0);
+  expectSamplesIn("OUT/TEMP#");
+  const Outcome moved = drive_.run("PKPAK.EXE", {"-ma", "C:\\OUT\\NEW.ARC", "C:\\OUT\\TEMP#\\*.*"}, "OUT");
+  EXPECT_EQ(moved.exit_code, 0) << moved.output;
+  EXPECT_TRUE(fs::is_empty(drive_.path("OUT/TEMP#")));
+  EXPECT_EQ(drive_.run("PKUNPAK.EXE", {"C:\\OUT\\B", "NOTHING.*"}, "OUT").exit_code, 11);
+}
+
+TEST_F(ArcTools, JoinedSelfExtractorUnpacksItself) {
+  ASSERT_EQ(pack({"C:\\OUT\\BACKUP", "*.*"}).exit_code, 0);
+  std::ifstream stub_file(dosProgramsFolder() / "PKSFX.PGM", std::ios::binary);
+  const std::string stub_bytes(std::istreambuf_iterator<char>(stub_file), {});
+  ASSERT_FALSE(stub_bytes.empty());
+  drive_.write("SFX/BACKUP.EXE", stub_bytes + drive_.read("OUT/BACKUP.ARC"));
+  fs::permissions(drive_.path("SFX/BACKUP.EXE"), fs::perms::owner_all);
+  const Outcome out = drive_.run(drive_.path("SFX/BACKUP.EXE").string(), {}, "SFX");
+  EXPECT_EQ(out.exit_code, 0) << out.output;
+  expectSamplesIn("SFX");
+  // PKUNPAK reads the joined program as an archive too.
+  EXPECT_EQ(drive_.run("PKUNPAK.EXE", {"-t", "C:\\SFX\\BACKUP.EXE"}).exit_code, 0);
+  // The stub alone says what it is for.
+  const Outcome alone = drive_.run("PKSFX.PGM", {}, "SFX");
+  EXPECT_EQ(alone.exit_code, 2);
+  EXPECT_NE(alone.output.find("COPY /B PKSFX.PGM + NAME.ARC NAME.EXE"), std::string::npos) << alone.output;
+}
+
+TEST_F(ArcTools, InstructionsFitOneScreen) {
+  for (const char* program : {"PKPAK.EXE", "PKUNPAK.EXE"}) {
+    SCOPED_TRACE(program);
+    const Outcome out = drive_.run(program, {});
+    EXPECT_EQ(out.exit_code, 0);
+    std::istringstream lines(out.output);
+    std::string line;
+    int count = 0;
+    while (std::getline(lines, line)) {
+      ++count;
+      EXPECT_LE(line.size(), 80u) << line;
+    }
+    EXPECT_GT(count, 5);
+    EXPECT_LE(count, 23);
+  }
+}
+
+}  // namespace
+}  // namespace arc::testing

@@ -1,0 +1,256 @@
+#include "pack.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <map>
+
+#include "archive.h"
+#include "archive_file.h"
+#include "atomic_file.h"
+#include "entry_names.h"
+#include "messages.h"
+#include "method.h"
+#include "listing.h"
+#include "wildcard.h"
+
+namespace arctool {
+namespace {
+
+struct SourceFile {
+  std::string host_name;  // CP437 form of the host name, for messages
+  std::string host_path;
+  time_t mtime = 0;
+  uint64_t size = 0;
+  std::string entry_name;
+};
+
+// One entry of the archive being written: kept from the old archive or made from a file.
+struct Item {
+  const arc::Entry* kept = nullptr;
+  const SourceFile* file = nullptr;
+  bool replaces = false;
+};
+
+std::string folderPart(const std::string& spec) {
+  const size_t cut = spec.find_last_of("\\/:");
+  return cut == std::string::npos ? "." : spec.substr(0, cut + 1);
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+// The files the specs name, in listing order, never the archive itself. Specs that match
+// nothing are reported.
+std::vector<SourceFile> gatherFiles(const dos::System& system, const std::vector<std::string>& specs,
+                                    const std::string& archive_host, std::ostream& out) {
+  std::vector<SourceFile> files;
+  std::set<std::string> seen;
+  for (const std::string& spec : specs) {
+    std::vector<dos::DirEntry> entries;
+    dos::ResolvedPath folder;
+    if (system.list(spec, 0, entries) != 0 || system.resolve(folderPart(spec), folder) != 0) {
+      printText(out, "  File not found: " + spec);
+      continue;
+    }
+    for (const dos::DirEntry& entry : entries) {
+      if (entry.attributes & dos::kDirectory) continue;
+      SourceFile file{entry.name, folder.host_path + "/" + entry.host_name, entry.mtime, entry.size, ""};
+      if (sameFile(file.host_path, archive_host) || !seen.insert(file.host_path).second) continue;
+      files.push_back(std::move(file));
+    }
+  }
+  return files;
+}
+
+uint32_t stamp(uint16_t date, uint16_t time) { return (static_cast<uint32_t>(date) << 16) | time; }
+
+// Decides which files go in: all for add; new or newer ones for update; newer ones for freshen.
+std::vector<Item> planItems(const arc::ArchiveIndex& index, std::vector<SourceFile>& files,
+                            PackMode mode, std::ostream& out) {
+  std::map<std::string, const arc::Entry*> existing;
+  for (const arc::Entry& entry : index.entries) existing[dos::upperCase(entry.header.name)] = &entry;
+  std::set<std::string> taken;
+  std::map<std::string, Item> items;
+  for (SourceFile& file : files) {
+    const EntryName mapped = mapEntryName(file.host_name, taken);
+    file.entry_name = mapped.name;
+    if (mapped.shortened) printText(out, "  Storing " + file.host_name + " as " + mapped.name);
+    const auto old = existing.find(mapped.name);
+    const bool present = old != existing.end();
+    uint16_t date = 0, time = 0;
+    arc::toDosTime(file.mtime, date, time);
+    const bool newer = present && stamp(date, time) > stamp(old->second->header.date, old->second->header.time);
+    if (mode == PackMode::kUpdate && present && !newer) continue;
+    if (mode == PackMode::kFreshen && !newer) continue;
+    items[mapped.name] = Item{nullptr, &file, present};
+  }
+  for (const auto& [name, entry] : existing) {
+    if (!items.contains(name)) items[name] = Item{entry, nullptr, false};
+  }
+  std::vector<Item> ordered;  // alphabetical, as ARC keeps its entries
+  for (auto& [name, item] : items) ordered.push_back(item);
+  return ordered;
+}
+
+int writeFailure(const ArchiveFile& archive, const std::string& error, std::ostream& out) {
+  const bool full = errno == ENOSPC || error.find("No space") != std::string::npos;
+  printText(out, (full ? std::string(text::kDiskFull) + " writing " : "Cannot write ") +
+                     archive.dos_name + ": " + error);
+  printText(out, std::string(text::kNotModified));
+  return kExitWriteError;
+}
+
+// Encodes one file into the archive being written. False only for a write failure; a file
+// that cannot be read is reported and left out (and not deleted by a move).
+bool writeFile(util::AtomicFile& file_out, const Item& item, int only_method, bool& included,
+               int& errors, std::string& error, std::ostream& out) {
+  const SourceFile& file = *item.file;
+  included = false;
+  std::string data, read_error;
+  if (!util::readWholeFile(file.host_path, data, read_error)) {
+    printText(out, "  Cannot read " + file.host_name + ": " + read_error);
+    ++errors;
+    return true;
+  }
+  if (data.size() > UINT32_MAX) {
+    printText(out, "  " + file.host_name + " is too large for an ARC archive");
+    ++errors;
+    return true;
+  }
+  uint16_t date = 0, time = 0;
+  arc::toDosTime(file.mtime, date, time);
+  const arc::ByteView bytes(reinterpret_cast<const uint8_t*>(data.data()), data.size());
+  const arc::EncodedEntry encoded = arc::encodeEntry(file.entry_name, bytes, date, time, only_method);
+  arc::Bytes header;
+  arc::appendHeader(header, encoded.header);
+  if (!file_out.write(header.data(), header.size(), error) ||
+      !file_out.write(encoded.data.data(), encoded.data.size(), error)) {
+    return false;
+  }
+  char line[96];
+  std::snprintf(line, sizeof line, "%-12s  %-8s %3d%%", file.entry_name.c_str(),
+                arc::methodName(encoded.header.method).c_str(),
+                savingPercent(encoded.header.original_size, encoded.header.packed_size));
+  printText(out, std::string(item.replaces ? "  Updating: " : "  Adding:   ") + line);
+  included = true;
+  return true;
+}
+
+// Writes the new archive from `items` and renames it into place. Fills `packed` with the files
+// that went in. Returns an exit code.
+int writeArchive(const ArchiveFile& archive, const std::vector<Item>& items, int only_method,
+                 std::vector<const SourceFile*>& packed, std::ostream& out) {
+  util::AtomicFile file_out(archive.host_path);
+  std::string error;
+  if (!file_out.open(error)) return writeFailure(archive, error, out);
+  int errors = 0;
+  for (const Item& item : items) {
+    if (item.kept != nullptr) {
+      const char* start = archive.data.data() + item.kept->offset;
+      if (!file_out.write(start, item.kept->end() - item.kept->offset, error)) {
+        return writeFailure(archive, error, out);
+      }
+      continue;
+    }
+    bool included = false;
+    if (!writeFile(file_out, item, only_method, included, errors, error, out)) {
+      return writeFailure(archive, error, out);
+    }
+    if (included) packed.push_back(item.file);
+  }
+  arc::Bytes end;
+  arc::appendEnd(end);
+  if (!file_out.write(end.data(), end.size(), error) || !file_out.commit(error)) {
+    return writeFailure(archive, error, out);
+  }
+  return errors == 0 ? kExitOk : kExitEntryErrors;
+}
+
+// Opens the archive to change; a missing one is fine when `may_be_new`.
+int openForChange(const dos::System& system, const std::string& name, bool may_be_new,
+                  ArchiveFile& archive, std::ostream& out) {
+  if (dos::hasWildcards(name)) {
+    printText(out, std::string(text::kWildcardArchive));
+    return kExitUsage;
+  }
+  std::string error;
+  const OpenResult opened = openArchive(system, name, false, archive, error);
+  if (opened == OpenResult::kOpened) return kExitOk;
+  if (opened == OpenResult::kNotFound && may_be_new && !archive.host_path.empty()) return kExitOk;
+  if (opened == OpenResult::kNotFound && archive.host_path.empty()) {
+    printText(out, "Path not found: " + archive.dos_name);
+  } else {
+    printText(out, openMessage(opened, archive, error));
+  }
+  return kExitBadArchive;
+}
+
+}  // namespace
+
+int packFiles(const dos::System& system, const PackRequest& request, std::ostream& out) {
+  ArchiveFile archive;
+  const int opened = openForChange(system, request.archive, request.mode != PackMode::kFreshen, archive, out);
+  if (opened != kExitOk) return opened;
+  std::vector<std::string> specs = request.files;
+  if (specs.empty()) specs.push_back("*.*");
+  std::vector<SourceFile> files = gatherFiles(system, specs, archive.host_path, out);
+  if (files.empty()) {
+    printText(out, std::string(text::kNoFilesToAdd));
+    return kExitNothing;
+  }
+  const std::vector<Item> items = planItems(archive.index, files, request.mode, out);
+  const bool any_new = std::any_of(items.begin(), items.end(), [](const Item& i) { return i.file; });
+  if (!any_new) {
+    printText(out, "Nothing to update in " + archive.dos_name);
+    return kExitOk;
+  }
+  printText(out, (archive.exists ? "Updating " : "Creating ") + archive.dos_name);
+  std::vector<const SourceFile*> packed;
+  const int result = writeArchive(archive, items, request.only_method, packed, out);
+  if (result == kExitWriteError || !request.move) return result;
+  // The archive holding them is on disk now: only then do the originals go.
+  int errors = 0;
+  for (const SourceFile* file : packed) {
+    if (unlink(file->host_path.c_str()) != 0) {
+      printText(out, "  Cannot delete " + file->host_name);
+      ++errors;
+    }
+  }
+  printText(out, std::to_string(packed.size()) + " file(s) moved into " + archive.dos_name);
+  return errors == 0 ? result : kExitEntryErrors;
+}
+
+int deleteEntries(const dos::System& system, const std::string& name,
+                  const std::set<std::string>& specs, std::ostream& out) {
+  ArchiveFile archive;
+  const int opened = openForChange(system, name, false, archive, out);
+  if (opened != kExitOk) return opened;
+  if (specs.empty()) {
+    printText(out, "Name the entries to delete");
+    return kExitUsage;
+  }
+  std::vector<Item> kept;
+  int deleted = 0;
+  for (const arc::Entry& entry : archive.index.entries) {
+    if (matchesAny(specs, entry.header.name)) {
+      printText(out, "  Deleting: " + entry.header.name);
+      ++deleted;
+    } else {
+      kept.push_back(Item{&entry, nullptr, false});
+    }
+  }
+  if (deleted == 0) {
+    printText(out, std::string(text::kNoMatch));
+    return kExitNothing;
+  }
+  std::vector<const SourceFile*> none;
+  return writeArchive(archive, kept, 0, none, out);
+}
+
+}  // namespace arctool

@@ -1,0 +1,116 @@
+// PKUNPAK.EXE: lists, tests and extracts ARC archives.
+#include <iostream>
+#include <set>
+
+#include "archive_file.h"
+#include "entry_names.h"
+#include "messages.h"
+#include "options.h"
+#include "self_extract.h"
+#include "unpack.h"
+#include "usage.h"
+#include "wildcard.h"
+
+namespace arctool {
+namespace {
+
+bool endsWithSeparator(const std::string& arg) {
+  return !arg.empty() && (arg.back() == '\\' || arg.back() == '/' || arg.back() == ':');
+}
+
+bool isFolder(const dos::System& system, const std::string& path) {
+  int attributes = 0;
+  return system.getAttributes(path, attributes) == 0 && (attributes & dos::kDirectory);
+}
+
+// The target folder rule: the first name after the archive is the target when it ends in a
+// separator or a colon, or names a folder that exists. A target ending in a separator is made
+// when missing. Returns false (with a message) when the target cannot be used.
+bool takeTarget(dos::System& system, std::vector<std::string>& names, std::string& target_host) {
+  std::string target = system.currentPath();
+  if (!names.empty() && (endsWithSeparator(names[0]) || isFolder(system, names[0]))) {
+    target = names[0];
+    names.erase(names.begin());
+    if (!isFolder(system, target) && target.back() != ':') {
+      std::string folder = target.substr(0, target.size() - 1);
+      if (system.makeDirectory(folder) != 0) {
+        printText(std::cout, "Cannot make the folder " + target);
+        return false;
+      }
+    }
+  }
+  dos::ResolvedPath resolved;
+  if (system.resolve(target, resolved) != 0 || !resolved.exists) {
+    printText(std::cout, "Path not found: " + target);
+    return false;
+  }
+  target_host = resolved.host_path;
+  return true;
+}
+
+// The archives a name stands for: wildcards may name several.
+std::vector<std::string> archiveNames(const dos::System& system, const std::string& name) {
+  const std::string full = dos::withDefaultExtension(name, ".ARC");
+  if (!dos::hasWildcards(full)) return {name};
+  std::vector<dos::DirEntry> found;
+  std::vector<std::string> names;
+  if (system.list(full, 0, found) != 0) return names;
+  const size_t cut = full.find_last_of("\\/:");
+  const std::string folder = cut == std::string::npos ? "" : full.substr(0, cut + 1);
+  for (const dos::DirEntry& entry : found) {
+    if (!(entry.attributes & dos::kDirectory)) names.push_back(folder + entry.name);
+  }
+  return names;
+}
+
+int unpackOne(const dos::System& system, const std::string& name, const std::string& letters,
+              ExtractOptions& options) {
+  ArchiveFile archive;
+  std::string error;
+  const OpenResult opened = openArchive(system, name, true, archive, error);
+  if (opened != OpenResult::kOpened) {
+    printText(std::cout, openMessage(opened, archive, error));
+    return kExitBadArchive;
+  }
+  if (has(letters, 'v')) return listEntries(archive, options.specs, std::cout);
+  if (has(letters, 't')) return testEntries(archive, options.specs, std::cout);
+  return extractEntries(archive, options, std::cin, std::cout);
+}
+
+int run(int argc, char** argv) {
+  if (argc < 2) {
+    for (size_t i = 0; i < kPkunpakUsageLines; ++i) printText(std::cout, kPkunpakUsage[i]);
+    return kExitOk;
+  }
+  const CommandLine line = parseCommandLine(argc, argv, "evton");
+  if (!line.unknown.empty()) {
+    printText(std::cout, "Unknown option: " + line.unknown);
+    return kExitUsage;
+  }
+  if (line.arguments.empty()) {
+    printText(std::cout, "No archive named");
+    return kExitUsage;
+  }
+  dos::System system = dos::System::fromEnvironment(util::runningProgramFolder());
+  std::vector<std::string> names(line.arguments.begin() + 1, line.arguments.end());
+  ExtractOptions options;
+  const bool extracting = !has(line.letters, 'v') && !has(line.letters, 't');
+  if (extracting && !takeTarget(system, names, options.target_host_dir)) return kExitBadArchive;
+  for (const std::string& name : names) options.specs.insert(std::string(dos::baseName(name)));
+  if (has(line.letters, 'o')) options.overwrite = Overwrite::kAll;
+  if (has(line.letters, 'n')) options.overwrite = Overwrite::kNever;
+
+  const std::vector<std::string> archives = archiveNames(system, line.arguments[0]);
+  if (archives.empty()) {
+    printText(std::cout, std::string(text::kArchiveNotFound) + line.arguments[0]);
+    return kExitBadArchive;
+  }
+  int worst = kExitOk;
+  for (const std::string& archive : archives) worst = std::max(worst, unpackOne(system, archive, line.letters, options));
+  return worst;
+}
+
+}  // namespace
+}  // namespace arctool
+
+int main(int argc, char** argv) { return arctool::run(argc, argv); }

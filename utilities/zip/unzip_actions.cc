@@ -1,0 +1,123 @@
+#include "unzip_actions.h"
+
+#include <cstdio>
+#include <iostream>
+
+#include "exit_codes.h"
+#include "safe_path.h"
+#include "zip_listing.h"
+
+namespace zipkit {
+namespace {
+
+std::string shown(const std::string& name) { return util::printableName(name); }
+
+// Progress lines and the overwrite question on the console.
+class ConsoleEvents : public ExtractEvents {
+ public:
+  explicit ConsoleEvents(std::string program) : program_(std::move(program)) {}
+
+  void starting(const ArchiveEntry& entry, const std::string& relative) override {
+    say(std::string(entry.method == 0 ? " Extracting: " : "  Inflating: ") + shown(relative));
+  }
+  void refused(const ArchiveEntry& entry, const std::string& reason) override {
+    say("   Skipping: " + shown(entry.name) + "  (" + reason + ")");
+  }
+  void failed(const ArchiveEntry& entry, const std::string& error) override {
+    say(program_ + ": Error in " + shown(entry.name) + ": " + error);
+  }
+
+  OverwriteAnswer askOverwrite(const std::string& relative, std::string& new_name) override {
+    for (;;) {
+      std::string answer = ask(shown(relative) + " already exists.  Overwrite (y/n/a/r)? ");
+      switch (answer.empty() ? 'n' : answer[0]) {
+        case 'y': case 'Y': return OverwriteAnswer::kYes;
+        case 'a': case 'A': return OverwriteAnswer::kAll;
+        case 'n': case 'N': return OverwriteAnswer::kNo;
+        case 'r': case 'R':
+          new_name = ask("New name: ");
+          if (!new_name.empty()) return OverwriteAnswer::kRename;
+          break;
+        default: break;
+      }
+    }
+  }
+
+ private:
+  // One line from stdin; at its end every further question is answered "n".
+  std::string ask(const std::string& prompt) {
+    std::cout << prompt << std::flush;
+    std::string line;
+    if (input_ended_ || !std::getline(std::cin, line)) {
+      input_ended_ = true;
+      std::cout << "n\n" << std::flush;
+      return "n";
+    }
+    return line;
+  }
+
+  std::string program_;
+  bool input_ended_ = false;
+};
+
+}  // namespace
+
+void say(const std::string& line) { std::cout << line << '\n' << std::flush; }
+
+int listArchive(const Archive& archive, const std::vector<size_t>& chosen) {
+  for (const std::string& line : verboseListing(archive, chosen)) say(line);
+  return kExitOk;
+}
+
+int testArchive(const Archive& archive, const std::vector<size_t>& chosen, const std::string& program) {
+  int bad = 0;
+  for (size_t position : chosen) {
+    const ArchiveEntry& entry = archive.entries()[position];
+    if (entry.isFolder()) continue;
+    std::string problem = testEntry(archive, position);
+    say("    Testing: " + shown(entry.name) + (problem.empty() ? "  OK" : "  " + program + ": Warning! " + problem));
+    bad += problem.empty() ? 0 : 1;
+  }
+  say(bad == 0 ? "No errors detected" : std::to_string(bad) + " damaged file(s) found");
+  return bad == 0 ? kExitOk : kExitDamaged;
+}
+
+int extractArchive(const Archive& archive, const std::vector<size_t>& chosen,
+                   const std::string& target_host_dir, const ExtractOptions& options,
+                   const std::string& program) {
+  ConsoleEvents events(program);
+  ExtractSummary summary = extractEntries(archive, chosen, target_host_dir, options, events);
+  if (summary.disk_full) {
+    say(program + ": Disk full - extraction stopped");
+    return kExitDiskFull;
+  }
+  if (summary.damaged > 0) {
+    say(program + ": " + std::to_string(summary.damaged) + " damaged file(s) not extracted");
+    return kExitDamaged;
+  }
+  if (summary.refused > 0 || summary.failed > 0) {
+    say(program + ": " + std::to_string(summary.refused + summary.failed) + " file(s) not extracted");
+    return kExitWarning;
+  }
+  return kExitOk;
+}
+
+int reportOpenError(OpenError error, const std::string& shown_name, const std::string& detail,
+                    const std::string& program) {
+  switch (error) {
+    case OpenError::kNotFound:
+      say(program + ": Archive not found: " + shown_name);
+      return kExitNotFound;
+    case OpenError::kNotZip:
+      say(program + ": Not a ZIP file: " + shown_name);
+      return kExitNotZip;
+    case OpenError::kDamaged:
+      say(program + ": Damaged archive: " + shown_name + " (" + detail + ")");
+      return kExitNotZip;
+    default:
+      say(program + ": Cannot read " + shown_name + ": " + detail);
+      return kExitFileError;
+  }
+}
+
+}  // namespace zipkit

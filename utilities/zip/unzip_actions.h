@@ -1,0 +1,26 @@
+// What PKUNZIP and the self-extractor do with an open archive, with their messages on stdout.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "zip_archive.h"
+#include "zip_extract.h"
+
+namespace zipkit {
+
+// `program` starts each error message ("PKUNZIP: ...").
+int listArchive(const Archive& archive, const std::vector<size_t>& chosen);
+int testArchive(const Archive& archive, const std::vector<size_t>& chosen, const std::string& program);
+int extractArchive(const Archive& archive, const std::vector<size_t>& chosen,
+                   const std::string& target_host_dir, const ExtractOptions& options,
+                   const std::string& program);
+
+// The message and exit status for an archive that would not open.
+int reportOpenError(OpenError error, const std::string& shown_name, const std::string& detail,
+                    const std::string& program);
+
+// Writes a line to stdout at once (progress must show while the work goes on).
+void say(const std::string& line);
+
+}  // namespace zipkit

@@ -1,0 +1,98 @@
+// ZIP2EXE: turns BASE.ZIP into BASE.EXE, a program that unpacks itself when run.
+//   ZIP2EXE [-h] base
+// The program is our native stub ZIPSFX.BIN (kept beside ZIP2EXE) followed by the archive.
+#include <signal.h>
+
+#include <string>
+#include <vector>
+
+#include "atomic_file.h"
+#include "cp437.h"
+#include "exit_codes.h"
+#include "options.h"
+#include "self_extract.h"
+#include "sfx_builder.h"
+#include "system.h"
+#include "unzip_actions.h"
+#include "wildcard.h"
+#include "zip_archive.h"
+#include "zip_writer.h"
+
+namespace zipkit {
+namespace {
+
+constexpr const char* kProgram = "ZIP2EXE";
+constexpr const char* kStubName = "ZIPSFX.BIN";
+
+constexpr const char* kHelp[] = {
+    "ZIP2EXE  Self-extracting program maker                  Tallyforge DOS utilities",
+    "",
+    "Usage:  ZIP2EXE [options] zipfile",
+    "",
+    "Makes zipfile.EXE from zipfile.ZIP (.ZIP is added to a name without",
+    "extension).  The new program unpacks itself when it is run:",
+    "",
+    "  BASE            extract every file, with its folders, into the current folder",
+    "  BASE folder     extract into that folder (made when missing)",
+    "  BASE -o         overwrite existing files without asking",
+    "  BASE -t         test every file        BASE -v   list the files",
+    "",
+    "Options of ZIP2EXE:  -h  show these instructions",
+};
+
+int showHelp() {
+  for (const char* line : kHelp) say(line);
+  return kExitOk;
+}
+
+// BASE.EXE beside BASE.ZIP: the extension, if any, is replaced.
+std::string programName(const std::string& archive) {
+  std::string_view base = dos::baseName(archive);
+  size_t dot = base.rfind('.');
+  size_t keep = archive.size() - base.size() + (dot == std::string_view::npos ? base.size() : dot);
+  return archive.substr(0, keep) + ".EXE";
+}
+
+int run(const std::vector<std::string>& args) {
+  CommandLine line = parseCommandLine(args, "h");
+  for (std::string& operand : line.operands) operand = dos::utf8ToCp437(operand);
+  if (!line.unknown.empty()) {
+    say(std::string(kProgram) + ": Unknown option " + line.unknown);
+    return kExitBadCommand;
+  }
+  if (line.has('h') || line.operands.size() != 1) return showHelp();
+  dos::System system = dos::System::fromEnvironment(util::runningProgramFolder());
+  std::string archive_name = dos::withDefaultExtension(line.operands[0], ".ZIP");
+  dos::ResolvedPath archive, program;
+  if (system.resolve(archive_name, archive) != 0 || !archive.exists) {
+    say(std::string(kProgram) + ": Archive not found: " + dos::cp437ToUtf8(archive_name));
+    return kExitNotFound;
+  }
+  std::string shown = dos::cp437ToUtf8(archive.dos_path);
+  Archive check;
+  std::string detail;
+  if (OpenError error = check.open(archive.host_path, detail); error != OpenError::kNone) {
+    return reportOpenError(error, shown, detail, kProgram);
+  }
+  system.resolve(programName(archive.dos_path), program);
+  std::string program_shown = dos::cp437ToUtf8(program.dos_path);
+  util::AtomicFile out(program.host_path);
+  std::string error;
+  std::string stub = util::runningProgramFolder() + "/" + kStubName;
+  if (!out.open(error) || !writeSelfExtractor(out.fd(), stub, archive.host_path, error) ||
+      !verifyArchive(out.temporaryPath(), error) || !out.commit(error)) {
+    say(std::string(kProgram) + ": Cannot make " + program_shown + ": " + error);
+    return error == "disk full" ? kExitDiskFull : kExitFileError;
+  }
+  say(std::string(kProgram) + ": " + program_shown + " made from " + shown + " (" +
+      std::to_string(check.entries().size()) + " file(s))");
+  return kExitOk;
+}
+
+}  // namespace
+}  // namespace zipkit
+
+int main(int argc, char** argv) {
+  signal(SIGXFSZ, SIG_IGN);  // a size limit must show as "disk full", not kill us
+  return zipkit::run(std::vector<std::string>(argv + 1, argv + argc));
+}

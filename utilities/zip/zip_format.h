@@ -1,0 +1,78 @@
+// The ZIP container as this program writes and inspects it: header records, DOS dates, and a
+// reader for the central directory (used to patch offsets and to learn the flag bits that libzip
+// keeps to itself).
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zipkit {
+
+constexpr uint32_t kLocalSignature = 0x04034b50;
+constexpr uint32_t kCentralSignature = 0x02014b50;
+constexpr uint32_t kEndSignature = 0x06054b50;
+constexpr size_t kLocalHeaderSize = 30;
+constexpr size_t kCentralHeaderSize = 46;
+constexpr size_t kEndRecordSize = 22;
+
+constexpr uint16_t kMethodStored = 0;
+constexpr uint16_t kMethodDeflated = 8;
+constexpr uint16_t kFlagUtf8 = 0x0800;  // the name is UTF-8 rather than CP437
+constexpr uint8_t kHostDos = 0;
+constexpr uint8_t kHostUnix = 3;
+
+// What the container says about one entry, in the form both headers need.
+struct EntryRecord {
+  std::string name;        // as stored: '/' separated, UTF-8 when kFlagUtf8 is set
+  uint16_t made_by = 20;   // low byte: spec version, high byte: host system
+  uint16_t flags = 0;
+  uint16_t method = kMethodStored;
+  uint16_t dos_time = 0;
+  uint16_t dos_date = 0;
+  uint32_t crc = 0;
+  uint64_t compressed_size = 0;
+  uint64_t size = 0;
+  uint32_t external_attributes = 0;
+  uint64_t local_offset = 0;
+};
+
+// DOS date and time words of a host time (local time, two-second steps, 1980 at the earliest).
+void toDosTime(std::time_t when, uint16_t& dos_time, uint16_t& dos_date);
+std::time_t fromDosTime(uint16_t dos_time, uint16_t dos_date);
+
+// The deflate flag bits (1 and 2) for a zlib level, as PKZIP set them: X, N, F, S.
+uint16_t deflateLevelFlags(int level);
+
+// The record bytes. Sizes and offsets must fit 32 bits (the caller checks: no ZIP64 here).
+std::string localHeader(const EntryRecord& entry);
+std::string centralHeader(const EntryRecord& entry);
+std::string endRecord(uint64_t entries, uint64_t directory_size, uint64_t directory_offset);
+
+// The central directory found at the end of a file image.
+struct Directory {
+  uint64_t end_offset = 0;        // where the end record starts
+  uint64_t directory_offset = 0;  // where the central directory really starts in the image
+  uint64_t directory_size = 0;
+  int64_t prefix = 0;             // bytes before the archive (a stub): real minus recorded offset
+  std::vector<EntryRecord> entries;
+  std::vector<uint64_t> record_offsets;  // each central record's offset in the file
+};
+
+// Finds and parses the central directory in `tail`, the last bytes of a file of `file_size`
+// bytes (the whole central directory and end record must be inside). False with `error` set:
+// not a ZIP, ZIP64 (not handled), or a damaged directory.
+bool parseDirectory(std::string_view tail, uint64_t file_size, Directory& out, std::string& error);
+
+// Reads what parseDirectory needs from a host file and parses it.
+bool readDirectory(const std::string& host_path, Directory& out, std::string& error);
+
+// Little-endian field helpers.
+void put16(std::string& out, uint16_t value);
+void put32(std::string& out, uint32_t value);
+uint16_t get16(std::string_view data, size_t at);
+uint32_t get32(std::string_view data, size_t at);
+
+}  // namespace zipkit

@@ -1,0 +1,77 @@
+// The self-extractor stub: ZIP2EXE puts it in front of an archive. When the program runs, it
+// opens itself as a ZIP (the offsets were moved by the stub's length) and unpacks into the
+// current folder, or the folder named. It runs without any DOS state: paths are host paths.
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "exit_codes.h"
+#include "options.h"
+#include "self_extract.h"
+#include "unzip_actions.h"
+
+namespace {
+
+constexpr const char* kProgram = "SFX";
+constexpr const char* kHelp[] = {
+    "Self-extracting ZIP archive",
+    "Usage: PROGRAM [options] [folder]",
+    "  (no options)  extract every file, with its folders, into the current folder",
+    "  folder        extract into this folder instead (made when missing)",
+    "  -o            overwrite existing files without asking",
+    "  -t            test every file",
+    "  -v            list the files",
+    "  -h            show this text",
+};
+
+bool makeFolders(const std::string& path) {
+  for (size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
+    std::string part = path.substr(0, slash);
+    if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return false;
+    if (slash == std::string::npos) break;
+  }
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace zipkit;
+  signal(SIGXFSZ, SIG_IGN);  // a size limit must show as "disk full", not kill us
+  CommandLine line = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), "otvh", "", false);
+  if (!line.unknown.empty() || line.has('h') || line.operands.size() > 1) {
+    if (!line.unknown.empty()) say(std::string(kProgram) + ": Unknown option " + line.unknown);
+    for (const char* text : kHelp) say(text);
+    return line.unknown.empty() && line.operands.size() <= 1 ? kExitOk : kExitBadCommand;
+  }
+  std::string self = util::runningProgramPath();
+  Archive archive;
+  std::string detail;
+  OpenError error = archive.open(self, detail);
+  if (error != OpenError::kNone) {
+    if (error == OpenError::kNotZip) {
+      say(std::string(kProgram) + ": This program holds no archive (made without ZIP2EXE?)");
+      return kExitNotZip;
+    }
+    return reportOpenError(error, self, detail, kProgram);
+  }
+  std::vector<size_t> all(archive.entries().size());
+  std::iota(all.begin(), all.end(), 0);
+  if (line.has('v')) return listArchive(archive, all);
+  if (line.has('t')) return testArchive(archive, all, kProgram);
+  std::string target = line.operands.empty() ? "." : line.operands[0];
+  if (!makeFolders(target)) {
+    say(std::string(kProgram) + ": Cannot make the folder " + target + ": " + std::strerror(errno));
+    return kExitFileError;
+  }
+  ExtractOptions options;
+  options.keep_paths = true;
+  options.overwrite = line.has('o');
+  return extractArchive(archive, all, target, options, kProgram);
+}
