@@ -145,8 +145,9 @@ class Packer {
     meta.unix_time = s.mtime;
     meta.dos_attributes = static_cast<uint8_t>(s.attributes);
     size_t before = out.size();
+    lzh::Header written;
     if (!lzh::packMember(meta, reinterpret_cast<const uint8_t*>(content.data()), content.size(),
-                         options_, out, error)) {
+                         options_, out, error, &written)) {
       out.resize(before);
       if (ctx_.inv.quiet) std::printf("%s", shown(s.dos_path).c_str());
       std::printf(" : %s\n", error.c_str());
@@ -154,10 +155,9 @@ class Packer {
     }
     if (!ctx_.inv.quiet) {
       double ratio = content.empty() ? 100.0
-                                     : 100.0 * static_cast<double>(out.size() - before) /
+                                     : 100.0 * static_cast<double>(written.packed_size) /
                                            static_cast<double>(content.size());
-      std::printf("  %.5s %5.1f%%\n", out.data() + before + 2,
-                  ratio > 999.9 ? 999.9 : ratio);
+      std::printf("  %s %5.1f%%\n", written.method.c_str(), ratio);
     }
     return true;
   }

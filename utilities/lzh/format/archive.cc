@@ -67,7 +67,7 @@ UnpackStatus unpackMember(const uint8_t* data, size_t size, const Header& m, std
 }
 
 bool packMember(Header meta, const uint8_t* content, size_t size, const PackOptions& options,
-                std::string& out, std::string& error) {
+                std::string& out, std::string& error, Header* written) {
   std::string packed;
   if (size > 0) encodeStaticHuffman(content, size, options.encoder, packed);
   bool store = size == 0 || packed.size() >= size;
@@ -79,6 +79,7 @@ bool packMember(Header meta, const uint8_t* content, size_t size, const PackOpti
   if (!writeHeader(meta, options.header_level, out, error)) return false;
   if (store) out.append(reinterpret_cast<const char*>(content), size);
   else out += packed;
+  if (written) *written = std::move(meta);
   return true;
 }
 
