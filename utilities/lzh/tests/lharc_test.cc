@@ -292,6 +292,10 @@ TEST_F(Lharc, SelfExtractorRunsAndUnpacks) {
   EXPECT_EQ(unpacked.status, 0) << unpacked.output;
   expectSameTree(c("SRC"), c("RUN"));
   if (lzh_test::haveProgram("lhasa")) {
+    // lhasa looks for the archive in the first 64 KiB only (and shows an empty one otherwise).
+    EXPECT_LT(stub.size(), 60000u);
+    RunResult listed = run({"lhasa", "l", exe});
+    EXPECT_NE(listed.output.find("Note.txt"), std::string::npos) << listed.output;
     EXPECT_EQ(run({"lhasa", "t", exe}).status, 0);
   }
   if (lzh_test::haveProgram("7z")) {
