@@ -170,16 +170,17 @@ size_t encodeStaticHuffman(const uint8_t* data, size_t size, const EncoderOption
                      options.nice_length);
   std::vector<Code> codes;
   codes.reserve(options.block_codes);
+  size_t pos = 0;
   auto emit = [&](Code c) {
     codes.push_back(c);
     if (codes.size() >= options.block_codes) {
       blocks.write(codes);
       codes.clear();
+      if (options.progress) options.progress(pos, size);
     }
   };
   auto literal = [&](size_t pos) { emit({data[pos], 0}); };
 
-  size_t pos = 0;
   Match here = finder.find(0);
   while (pos < size) {
     if (here.length < kMinMatch) {
