@@ -14,6 +14,12 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
 using lzh_test::readFile;
 using lzh_test::RunResult;
 using lzh_test::writeFile;
@@ -291,8 +297,9 @@ TEST_F(Lharc, SelfExtractorRunsAndUnpacks) {
   RunResult unpacked = lzh_test::run({exe}, o);
   EXPECT_EQ(unpacked.status, 0) << unpacked.output;
   expectSameTree(c("SRC"), c("RUN"));
-  if (lzh_test::haveProgram("lhasa")) {
-    // lhasa looks for the archive in the first 64 KiB only (and shows an empty one otherwise).
+  // lhasa looks for the archive in the first 64 KiB only (and shows an empty one otherwise);
+  // a stub built with the sanitizers is larger than that.
+  if (lzh_test::haveProgram("lhasa") && !kSanitized) {
     EXPECT_LT(stub.size(), 60000u);
     RunResult listed = run({"lhasa", "l", exe});
     EXPECT_NE(listed.output.find("Note.txt"), std::string::npos) << listed.output;
