@@ -58,6 +58,7 @@ class ShellToDosE2eTest : public ::testing::Test {
 
 TEST_F(ShellToDosE2eTest, PromptCommandsAndBackToTheMainMenu) {
   std::ofstream(dir_ / "README.TXT") << "hello\r\n";
+  std::ofstream(dir_ / "T.BAT") << "@ECHO OFF\r\nCOPY README.TXT %1 > NUL\r\nTYPE %1\r\n";
   Session s = start();
   shellToDos(s);
   ASSERT_TRUE(s.waitForText("C:\\>")) << s.screen().dump();
@@ -65,6 +66,11 @@ TEST_F(ShellToDosE2eTest, PromptCommandsAndBackToTheMainMenu) {
   s.send("DIR\r");
   ASSERT_TRUE(s.waitForText("bytes free")) << s.screen().dump();
   EXPECT_TRUE(s.waitForText("README   TXT        7")) << s.screen().dump();
+  s.send("T COPY.TXT\r");
+  ASSERT_TRUE(waitForLine(s, "hello")) << s.screen().dump();
+  s.send("ls\r");
+  ASSERT_TRUE(waitForLine(s, "COPY.TXT  README.TXT  T.BAT  WORK")) << s.screen().dump();
+  s.send("CLS\r");
   s.send("CD WORK\r");
   ASSERT_TRUE(s.waitForText("C:\\WORK>")) << s.screen().dump();
   s.send("EXIT\r");
