@@ -1,5 +1,7 @@
 #include "archive.h"
 
+#include <cstring>
+
 #include "crc16.h"
 #include "method.h"
 
@@ -13,6 +15,16 @@ size_t findStart(const uint8_t* data, size_t size) {
   for (size_t off = 1; off + 22 <= size; ++off)
     if (looksLikeHeader(data, size, off)) return off;
   return size;
+}
+
+// The most that `packed` bytes of a method can expand to. A damaged header is not allowed to
+// make us allocate more. The static-Huffman methods can code a block of 65535 matches of 256
+// bytes in 52 bits when every table has one symbol; -lh1- spends at least a bit on a match of
+// 60 bytes; stored data is as long as it is.
+uint64_t largestOutput(const MethodInfo& method, uint64_t packed) {
+  if (method.dictionary_bits == 0) return packed;
+  if (std::memcmp(method.id, "lh1", 3) == 0) return packed * 8 * 60;
+  return (packed + 16) * 2600000;
 }
 
 }  // namespace
@@ -55,6 +67,10 @@ UnpackStatus unpackMember(const uint8_t* data, size_t size, const Header& m, std
   if (method->is_directory) return UnpackStatus::kOk;
   if (m.data_offset > size || m.packed_size > size - m.data_offset) {
     error = "truncated data";
+    return UnpackStatus::kBadData;
+  }
+  if (m.original_size > largestOutput(*method, m.packed_size)) {
+    error = "bad sizes";
     return UnpackStatus::kBadData;
   }
   out.resize(m.original_size);

@@ -189,6 +189,9 @@ size_t encodeStaticHuffman(const uint8_t* data, size_t size, const EncoderOption
     return m.length > kMinMatch || (m.length == kMinMatch && m.distance <= kFarForThree);
   };
   while (pos < size) {
+    // The data ends in a literal, never in a match: jlha drops a match that ends the stream
+    // (seen with runs of one byte), and a literal at the end costs a few bits.
+    if (pos + here.length == size) here.length = here.length > kMinMatch ? here.length - 1 : 0;
     if (!worth(here)) {
       literal(pos);
       finder.insert(pos++);

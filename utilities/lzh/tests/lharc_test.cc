@@ -51,6 +51,7 @@ class Lharc : public ::testing::Test {
     writeFile(c("SRC/Empty.dat"), "");
     writeFile(c("SRC/One.txt"), "1");
     writeFile(c("SRC/Sub/Deep/Note.txt"), lzh_test::textPayload(5000, 3));
+    writeFile(c("SRC/Zeros.img"), std::string(300000, '\0'));  // blocks with one-symbol tables
   }
 
   // Every regular file below `a` is in `b` with the same bytes, and the other way round.
@@ -94,7 +95,7 @@ TEST_F(Lharc, BadCommandLinesAreRefused) {
   EXPECT_NE(missing.output.find("NOWHERE.LZH"), std::string::npos) << missing.output;
 }
 
-// Our archives, both header levels, read by lhasa and bsdtar byte for byte.
+// Our archives, both header levels, read by lhasa, bsdtar and jlha byte for byte.
 TEST_F(Lharc, PeersReadWhatWeWrite) {
   if (!lzh_test::haveProgram("lhasa") || !lzh_test::haveProgram("bsdtar"))
     GTEST_SKIP() << "lhasa and bsdtar are needed";
@@ -115,6 +116,14 @@ TEST_F(Lharc, PeersReadWhatWeWrite) {
     RunResult b = run({"bsdtar", "-xf", archive, "-C", c("BSD")});
     EXPECT_EQ(b.status, 0) << b.output;
     expectSameTree(c("SRC"), c("BSD"));
+    if (lzh_test::haveProgram("jlha")) {
+      fs::create_directories(c("JLHA"));
+      lzh_test::RunOptions o;
+      o.cwd = c("JLHA");
+      EXPECT_EQ(lzh_test::run({"jlha", "x", archive}, o).status, 0);
+      expectSameTree(c("SRC"), c("JLHA"));
+      fs::remove_all(c("JLHA"));
+    }
     // Our own reader agrees too.
     EXPECT_EQ(lharc({"t", "C:\\OUT\\WORK.LZH"}).status, 0);
     RunResult x = lharc({"x", "C:\\OUT\\WORK.LZH", "C:\\OURS\\"});
@@ -136,7 +145,7 @@ TEST_F(Lharc, WeReadWhatJlhaWrites) {
     lzh_test::RunOptions o;
     o.cwd = c("SRC");
     ASSERT_EQ(lzh_test::run({"jlha", key, c("J.LZH"), "Text.txt", "Random.bin", "Empty.dat",
-                             "One.txt", "Sub/Deep/Note.txt"}, o).status, 0);
+                             "One.txt", "Sub/Deep/Note.txt", "Zeros.img"}, o).status, 0);
     RunResult t = lharc({"t", "C:\\J.LZH"});
     EXPECT_EQ(t.status, 0) << t.output;
     fs::remove_all(c("X"));
