@@ -67,6 +67,47 @@ std::string takeWord(std::string_view& text) {
   return word;
 }
 
+// IF's s1==s2: the '=' signs are delimiters elsewhere, so this form is cut out of the raw text.
+// The right side ends at a delimiter outside quotes; `rest` is the command after it.
+bool splitComparison(std::string_view text, std::string& left, std::string& right,
+                     std::string_view& rest) {
+  size_t eq = text.find("==");
+  if (eq == std::string_view::npos) return false;
+  left = std::string(text.substr(0, eq));
+  while (!left.empty() && (left.back() == ' ' || left.back() == '\t')) left.pop_back();
+  rest = text.substr(eq + 2);
+  while (!rest.empty() && (rest[0] == ' ' || rest[0] == '\t' || rest[0] == '='))
+    rest.remove_prefix(1);
+  size_t end = 0;
+  bool quoted = false;
+  for (; end < rest.size(); ++end) {
+    if (rest[end] == '"') quoted = !quoted;
+    if (!quoted && isDelimiter(rest[end])) break;
+  }
+  right = std::string(rest.substr(0, end));
+  rest.remove_prefix(end);
+  return true;
+}
+
+// FOR's set: each element, a wildcard one as the names of the files it matches.
+std::vector<std::string> expandForSet(const dos::System& system, std::string_view set) {
+  std::vector<std::string> items;
+  for (std::string& element : batchArguments(set)) {
+    if (!dos::hasWildcards(element)) {
+      items.push_back(std::move(element));
+      continue;
+    }
+    std::vector<dos::DirEntry> entries;
+    std::string_view base = dos::baseName(element);
+    std::string folder = element.substr(0, element.size() - base.size());
+    if (system.list(element, 0, entries) != 0) continue;
+    for (const dos::DirEntry& e : entries) {
+      if (!(e.attributes & dos::kDirectory)) items.push_back(folder + e.name);
+    }
+  }
+  return items;
+}
+
 }  // namespace
 
 void Interpreter::startBatch(const Program& program, const ParsedCommand& command, bool call) {
@@ -208,27 +249,13 @@ void Interpreter::cmdIf(std::string_view tail) {
     }
     condition = pathExists(file);
   } else {
-    // s1==s2: the '=' signs are delimiters elsewhere, so this form is cut out of the raw text.
     std::string_view text = skipDelimiters(tail);
     if (negate) takeWord(text), text = skipDelimiters(text);
-    size_t eq = text.find("==");
-    if (eq == std::string_view::npos) {
+    std::string left, right;
+    if (!splitComparison(text, left, right, rest)) {
       console_.line(msg::kSyntaxError);
       return;
     }
-    std::string left(text.substr(0, eq));
-    while (!left.empty() && (left.back() == ' ' || left.back() == '\t')) left.pop_back();
-    rest = text.substr(eq + 2);
-    while (!rest.empty() && (rest[0] == ' ' || rest[0] == '\t' || rest[0] == '='))
-      rest.remove_prefix(1);
-    size_t end = 0;
-    bool quoted = false;
-    for (; end < rest.size(); ++end) {
-      if (rest[end] == '"') quoted = !quoted;
-      if (!quoted && isDelimiter(rest[end])) break;
-    }
-    std::string right(rest.substr(0, end));
-    rest.remove_prefix(end);
     condition = left == right;
   }
   if (condition != negate) executeSegment(rest);
@@ -262,20 +289,7 @@ void Interpreter::cmdFor(std::string_view tail) {
     console_.line(msg::kForCannotBeNested);
     return;
   }
-  std::vector<std::string> items;
-  for (std::string& element : batchArguments(set)) {
-    if (!dos::hasWildcards(element)) {
-      items.push_back(std::move(element));
-      continue;
-    }
-    std::vector<dos::DirEntry> entries;
-    std::string_view base = dos::baseName(element);
-    std::string folder = element.substr(0, element.size() - base.size());
-    if (system_.list(element, 0, entries) != 0) continue;
-    for (const dos::DirEntry& e : entries) {
-      if (!(e.attributes & dos::kDirectory)) items.push_back(folder + e.name);
-    }
-  }
+  std::vector<std::string> items = expandForSet(system_, set);
   in_for_ = true;
   for (const std::string& item : items) {
     if (interruptPending() || exit_requested_) break;
