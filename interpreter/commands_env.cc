@@ -38,6 +38,22 @@ void Interpreter::cmdEcho(std::string_view tail) {
   }
 }
 
+// BREAK and VERIFY: DOS switches that mean nothing on this host, kept so that batch files that
+// set them run and say what DOS said.
+void Interpreter::switchCommand(std::string_view tail, const char* name, bool& state) {
+  std::string word = dos::upperCase(trimmed(tail));
+  if (word.empty()) {
+    console_.line(std::string(name) + " is " + (state ? "on" : "off"));
+  } else if (word == "ON" || word == "OFF") {
+    state = word == "ON";
+  } else {
+    console_.line(msg::kMustSpecifyOnOff);
+  }
+}
+
+void Interpreter::cmdBreak(std::string_view tail) { switchCommand(tail, "BREAK", break_); }
+void Interpreter::cmdVerify(std::string_view tail) { switchCommand(tail, "VERIFY", verify_); }
+
 void Interpreter::cmdCls(std::string_view) {
   if (::isatty(STDOUT_FILENO)) console_.write("\x1b[H\x1b[2J");
 }

@@ -124,7 +124,7 @@ void Interpreter::cmdRd(std::string_view tail) {
   }
   int err = system_.removeDirectory(args[0]);
   if (err == dos::kCurrentDirectory) {
-    console_.line("Attempt to remove current directory - " + args[0]);
+    console_.line(msg::kRemoveCurrentDirectory + args[0]);
   } else if (err != 0) {
     console_.line(msg::kRdFailure1);
     console_.line(msg::kRdFailure2);

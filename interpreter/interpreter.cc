@@ -42,6 +42,7 @@ const Interpreter::BuiltinEntry kBuiltins[] = {
     {"DATE", &Interpreter::cmdDate},   {"GOTO", &Interpreter::cmdGoto},
     {"IF", &Interpreter::cmdIf},       {"FOR", &Interpreter::cmdFor},
     {"CALL", &Interpreter::cmdCall},   {"SHIFT", &Interpreter::cmdShift},
+    {"BREAK", &Interpreter::cmdBreak}, {"VERIFY", &Interpreter::cmdVerify},
 };
 
 std::string parseErrorText(ParseError e) {

@@ -82,6 +82,8 @@ class Interpreter {
   void cmdFor(std::string_view tail);
   void cmdCall(std::string_view tail);
   void cmdShift(std::string_view tail);
+  void cmdBreak(std::string_view tail);
+  void cmdVerify(std::string_view tail);
 
   // The current prompt text ($ codes expanded).
   std::string promptText();
@@ -98,6 +100,7 @@ class Interpreter {
   void runBatchLine(const std::string& raw);
   std::string expandBatchLine(std::string_view line) const;
   bool askTerminateBatch();
+  void switchCommand(std::string_view tail, const char* name, bool& state);
   // Asks a Y/N question until the answer is one of them; `if_no_input` at the end of input.
   bool askYesNo(std::string_view question, bool if_no_input);
 
@@ -119,6 +122,8 @@ class Interpreter {
   bool echo_ = true;
   bool exit_requested_ = false;
   bool in_for_ = false;
+  bool break_ = false;
+  bool verify_ = false;
   std::vector<BatchFrame> batch_;
 };
 

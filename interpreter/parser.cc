@@ -21,7 +21,6 @@ bool isSwitchAt(std::string_view s, size_t i) {
   return isDelimiter(after) || after == '/' || after == '+' || after == '"';
 }
 
-
 // Reads one file name after a redirection sign, starting at `i`: delimiters skipped, then up to a
 // delimiter or another redirection or pipe sign; double quotes group. Returns the name.
 std::string readRedirectionTarget(std::string_view s, size_t& i, ParseError& error) {

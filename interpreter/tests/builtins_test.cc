@@ -200,7 +200,7 @@ TEST_F(BuiltinsTest, DelRenMdRdType) {
 
 TEST_F(BuiltinsTest, TypeShowsHostTextAsItIsAndDosTextAsCp437) {
   drive.write("HOST.TXT", "caf\xc3\xa9 \xe2\x94\x80\r\n");  // UTF-8: café ─
-  drive.write("DOS.TXT", "caf\x82 \xc4\r\n");                 // CP437: café ─
+  drive.write("DOS.TXT", "caf\x82 \xc4\r\n");               // CP437: café ─
   EXPECT_EQ(run("TYPE HOST.TXT"), "caf\xc3\xa9 \xe2\x94\x80\n");
   EXPECT_EQ(run("TYPE DOS.TXT"), "caf\xc3\xa9 \xe2\x94\x80\n");
   EXPECT_EQ(run("ECHO caf\xc3\xa9"), "caf\xc3\xa9\n") << "typed UTF-8 comes back as UTF-8";
@@ -216,6 +216,8 @@ TEST_F(BuiltinsTest, SetPathPromptVerVol) {
   EXPECT_EQ(run("VOL"), "\n Volume in drive C has no label\n");
   EXPECT_EQ(run("VOL Q:"), "Invalid drive specification\n");
   EXPECT_EQ(run("Q:"), "Invalid drive specification\n");
+  EXPECT_EQ(run("BREAK"), "BREAK is off\n");
+  EXPECT_EQ(run("VERIFY maybe"), "Must specify ON or OFF\n");
 }
 
 TEST_F(BuiltinsTest, RedirectionAndPipes) {

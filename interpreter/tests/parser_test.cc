@@ -39,9 +39,10 @@ TEST(ParserTest, CommandWordEndsWhereDosEndsIt) {
 
 TEST(ParserTest, InternalNamesAlsoEndAtDotAndBackslash) {
   const WordCase cases[] = {
-      {"CD..", "CD", ".."},   {"CD\\", "CD", "\\"},
-      {"ECHO.", "ECHO", "."}, {"CD\\DOS\\BIN", "CD", "\\DOS\\BIN"},
-      {"DIR", "DIR", ""},     {"PKZIP.EXE", "PKZIP", ".EXE"}, {"CD/tmp", "CD", "/tmp"},
+      {"CD..", "CD", ".."},     {"CD\\", "CD", "\\"},
+      {"ECHO.", "ECHO", "."},   {"CD\\DOS\\BIN", "CD", "\\DOS\\BIN"},
+      {"DIR", "DIR", ""},       {"PKZIP.EXE", "PKZIP", ".EXE"},
+      {"CD/tmp", "CD", "/tmp"},
   };
   for (const WordCase& c : cases) {
     std::string rest;
