@@ -107,9 +107,12 @@ void Interpreter::runLine(std::string_view line) {
 }
 
 void Interpreter::runInteractive() {
+  bool first = true;
   while (!exit_requested_) {
     clearInterrupt();
-    if (echo_) console_.write(promptText());
+    // As in a batch file's echo, a blank line sets each prompt off from what came before.
+    if (echo_) console_.write((first ? "" : "\r\n") + promptText());
+    first = false;
     std::string line;
     if (!console_.readLine(line)) {
       if (!interruptPending()) break;  // end of input

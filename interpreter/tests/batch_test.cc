@@ -125,7 +125,7 @@ TEST_F(BatchTest, InteractivePromptUntilExit) {
   r.cwd = drive.path();
   r.input = "CD WORK\nPROMPT $N$G\nECHO hi\nEXIT\nECHO not run\n";
   cmdtest::Outcome o = cmdtest::runProgram(cmdtest::commandCom(), r);
-  EXPECT_EQ(o.output, "C:\\>C:\\WORK>C>hi\r\nC>");
+  EXPECT_EQ(o.output, "C:\\>\r\nC:\\WORK>\r\nC>hi\r\n\r\nC>");
   EXPECT_EQ(o.exit_code, 0);
 }
 
