@@ -1,5 +1,6 @@
 // The shell's side: InterpreterRunner against the built COMMAND.COM, as real processes.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <climits>
@@ -72,6 +73,19 @@ TEST_F(RunnerTest, ComspecAsDosPathIsUsed) {
   tf::InterpreterRunner runner(*system, handoff, dosFolder());
   EXPECT_EQ(runner.run("DIR /W"), 0);
   EXPECT_EQ(drive.read("SHELLS/ARGS.TXT"), "/C DIR /W\n");
+}
+
+TEST_F(RunnerTest, TheShellIgnoresCtrlCWhileTheInterpreterRuns) {
+  // The interpreter sends Ctrl-C to its parent, as the terminal sends it to the whole group.
+  drive.write("SHELLS/INT.COM", "#!/bin/sh\nkill -INT $PPID\nkill -QUIT $PPID\n", 0755);
+  ::setenv("COMSPEC", "C:\\SHELLS\\INT.COM", 1);
+  struct sigaction before{};
+  ::sigaction(SIGINT, nullptr, &before);
+  tf::InterpreterRunner runner(*system, handoff, dosFolder());
+  EXPECT_EQ(runner.run("ECHO x"), 0);  // still alive to see it
+  struct sigaction after{};
+  ::sigaction(SIGINT, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, before.sa_handler) << "the shell's own handling comes back";
 }
 
 TEST_F(RunnerTest, DirectoryChangedInTheInterpreterStaysCurrent) {
