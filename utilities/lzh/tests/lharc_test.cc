@@ -242,11 +242,16 @@ TEST_F(Lharc, ExtractFlatAndIntoAHomeFolder) {
   EXPECT_EQ(readFile(c("FLAT/One.txt")), "mine");
   lharc({"e", "/o", "C:\\W.LZH", "C:\\FLAT\\", "ONE.TXT"});
   EXPECT_EQ(readFile(c("FLAT/One.txt")), "1");
-  // A folder written without its closing backslash is a file spec; the message says so.
+  // The shell names an existing destination folder without its closing backslash.
   fs::create_directories(c("TARGET"));
-  RunResult hint = lharc({"x", "C:\\W.LZH", "C:\\TARGET"});
+  RunResult into = lharc({"x", "C:\\W.LZH", "C:\\TARGET"});
+  EXPECT_EQ(into.status, 0) << into.output;
+  EXPECT_TRUE(lzh_test::exists(c("TARGET/Sub/Deep/Note.txt")));
+  // A folder that does not exist, written without its closing backslash, is a file spec; the
+  // message says how to name it as a folder.
+  RunResult hint = lharc({"x", "C:\\W.LZH", "C:\\ELSEWHERE"});
   EXPECT_EQ(hint.status, 1);
-  EXPECT_NE(hint.output.find("C:\\TARGET\\"), std::string::npos) << hint.output;
+  EXPECT_NE(hint.output.find("C:\\ELSEWHERE\\"), std::string::npos) << hint.output;
 }
 
 // Entries that would land outside the target folder, links, and names that carry terminal
