@@ -284,6 +284,7 @@ class ArchiveWriter {
     record.made_by = static_cast<uint16_t>(opsys << 8 | 20);
     record.external_attributes = attributes;
     record.method = st.comp_method;
+    if (record.method == kMethodDeflated) record.flags |= entry.old_flags & 0x6;
     record.crc = st.crc;
     record.size = st.size;
     record.compressed_size = st.comp_size;
