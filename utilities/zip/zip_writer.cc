@@ -237,6 +237,11 @@ class ArchiveWriter {
   bool writeStreamed(const PlannedEntry& entry) {
     uint64_t start = out_.offset();
     EntryRecord record = newRecord(entry.name, 0, 0);
+    struct stat st {};
+    if (stat(entry.host_path.c_str(), &st) == 0 && static_cast<uint64_t>(st.st_size) >= kLimit32) {
+      record.size = static_cast<uint64_t>(st.st_size);  // refused before any time is spent on it
+      return checkFits(record);
+    }
     if (!out_.write(localHeader(record))) return writeFailed();
     Sink sink = [&](std::string_view data) { return out_.write(data); };
     StreamResult streamed = options_.level == 0 ? storeStream(entry.host_path, sink)
