@@ -1,5 +1,7 @@
 #include "archive.h"
 
+#include <algorithm>
+
 #include "crc16.h"
 #include "method.h"
 
@@ -88,26 +90,51 @@ DecodeResult decodeEntry(const Entry& entry, ByteView archive, const ByteSink::W
   return result;
 }
 
+Encodings encodeAll(const std::string& name, ByteView data, uint16_t date, uint16_t time,
+                    int only_method) {
+  Encodings all;
+  all.header.name = name;
+  all.header.date = date;
+  all.header.time = time;
+  all.header.crc = crc16Update(0, data.data(), data.size());
+  all.header.original_size = static_cast<uint32_t>(data.size());
+  auto wanted = [only_method](int id) { return only_method == 0 || only_method == id; };
+  // Stored always stays possible; packing is the first step of crunching too, done once.
+  all.by_method[2] = encodeStored(data);
+  const Bytes packed = wanted(3) || wanted(8) ? encodePacked(data) : Bytes();
+  if (wanted(3)) all.by_method[3] = packed;
+  // An LZW result that cannot beat stored or packed is not worth finishing.
+  const size_t limit = only_method != 0 ? SIZE_MAX : std::min(data.size(), packed.size()) - (data.empty() ? 0 : 1);
+  if (!data.empty() && wanted(8)) all.by_method[8] = crunchPacked(packed, limit);
+  if (!data.empty() && wanted(9)) all.by_method[9] = squash(data, limit);
+  return all;
+}
+
+EncodedEntry Encodings::pick(std::span<const int> allowed) const {
+  int chosen = 2;
+  for (int id : allowed) {
+    if (by_method[id] && by_method[id]->size() < by_method[chosen]->size()) chosen = id;
+  }
+  EncodedEntry entry{header, *by_method[chosen]};
+  entry.header.method = chosen;
+  entry.header.packed_size = static_cast<uint32_t>(entry.data.size());
+  return entry;
+}
+
 EncodedEntry encodeEntry(const std::string& name, ByteView data, uint16_t date, uint16_t time,
                          int only_method) {
-  EncodedEntry best;
-  bool chosen = false;
-  for (int id : kWrittenMethods) {
-    if (only_method != 0 && id != only_method) continue;
-    Bytes encoded = findMethod(id)->encode(data);
-    if (!chosen || encoded.size() < best.data.size()) {
-      best.data = std::move(encoded);
-      best.header.method = id;
-      chosen = true;
+  const Encodings all = encodeAll(name, data, date, time, only_method);
+  if (only_method != 0 && all.by_method[only_method]) {
+    const int just[] = {only_method};
+    EncodedEntry entry = all.pick(just);
+    if (entry.header.method != only_method) {  // forced: take it even when larger than stored
+      entry.data = *all.by_method[only_method];
+      entry.header.method = only_method;
+      entry.header.packed_size = static_cast<uint32_t>(entry.data.size());
     }
+    return entry;
   }
-  best.header.name = name;
-  best.header.packed_size = static_cast<uint32_t>(best.data.size());
-  best.header.date = date;
-  best.header.time = time;
-  best.header.crc = crc16Update(0, data.data(), data.size());
-  best.header.original_size = static_cast<uint32_t>(data.size());
-  return best;
+  return all.pick(kWrittenMethods);
 }
 
 void appendEntry(Bytes& out, const EntryHeader& header, ByteView data) {

@@ -2,7 +2,9 @@
 // (length and CRC checked once for every method) and the choice of the method to write.
 #pragma once
 
+#include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -58,8 +60,20 @@ struct EncodedEntry {
   Bytes data;
 };
 
-// Encodes a file with each method we write and keeps the smallest (stored at equal size).
-// `only_method`: force one method (0: choose).
+// A file encoded with every method we write, so that the writer can choose among them.
+struct Encodings {
+  EntryHeader header;                       // everything but the method and the packed size
+  std::array<std::optional<Bytes>, 10> by_method;  // empty where a method was not tried or lost
+  // The smallest of the methods `allowed` (stored at equal size; stored when none is there).
+  EncodedEntry pick(std::span<const int> allowed) const;
+};
+
+// Encodes a file with each method we write. The LZW methods give up once they cannot beat
+// stored or packed. `only_method`: that method alone (0: all).
+Encodings encodeAll(const std::string& name, ByteView data, uint16_t date, uint16_t time,
+                    int only_method = 0);
+
+// The smallest encoding of a file by any method we write.
 EncodedEntry encodeEntry(const std::string& name, ByteView data, uint16_t date, uint16_t time,
                          int only_method = 0);
 

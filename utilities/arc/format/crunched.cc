@@ -18,14 +18,13 @@ std::string decodeCrunched(ByteView packed, ByteSink& out) {
   return lzwDecode(packed.subspan(1), kCrunchWidth, expander);
 }
 
-Bytes encodeCrunched(ByteView data) {
-  const Bytes packed = rle90Pack(data);
-  Bytes lzw = lzwEncode(packed, kCrunchWidth, kCrunchCheckGap);
-  Bytes out;
-  out.reserve(lzw.size() + 1);
-  out.push_back(kCrunchWidth);
-  out.insert(out.end(), lzw.begin(), lzw.end());
-  return out;
+Bytes encodeCrunched(ByteView data) { return *crunchPacked(rle90Pack(data), SIZE_MAX); }
+
+std::optional<Bytes> crunchPacked(ByteView packed, size_t limit) {
+  std::optional<Bytes> lzw = lzwEncode(packed, kCrunchWidth, kCrunchCheckGap, limit);
+  if (!lzw || lzw->size() + 1 > limit) return std::nullopt;
+  lzw->insert(lzw->begin(), kCrunchWidth);
+  return lzw;
 }
 
 }  // namespace arc

@@ -34,15 +34,19 @@ int LzwCodeReader::next(int free_code) {
 
 namespace {
 
-// Packs codes low bit first, grouped as the reader expects.
+// Packs codes low bit first, grouped as the reader expects, into a buffer sized for the worst
+// case up front (13 bits a byte plus the padding of every group), so that writing never checks.
 class LzwCodeWriter {
  public:
-  explicit LzwCodeWriter(Bytes& out) : out_(out) {}
-  void put(int code, int width) {
+  LzwCodeWriter(Bytes& out, size_t input_size) : out_(out) {
+    out_.resize(input_size * 2 + 64);
+    next_ = out_.data();
+  }
+  void put(uint32_t code, int width) {
     bits_ |= static_cast<uint64_t>(code) << bit_count_;
     bit_count_ += width;
     while (bit_count_ >= 8) {
-      out_.push_back(static_cast<uint8_t>(bits_));
+      *next_++ = static_cast<uint8_t>(bits_);
       bits_ >>= 8;
       bit_count_ -= 8;
     }
@@ -51,41 +55,41 @@ class LzwCodeWriter {
   // Fills the rest of the group with zero bits, before the width changes.
   void padGroup(int width) {
     if (in_group_ == 0) return;
-    const int missing = (8 - in_group_) * width;
-    for (int i = 0; i < missing; i += 8) put8Zero(std::min(8, missing - i));
-    in_group_ = 0;
-  }
-  void finish() {
-    if (bit_count_ > 0) out_.push_back(static_cast<uint8_t>(bits_));
-    bits_ = 0;
-    bit_count_ = 0;
-  }
-
- private:
-  void put8Zero(int n) {
-    bit_count_ += n;
+    bit_count_ += (8 - in_group_) * width;
     while (bit_count_ >= 8) {
-      out_.push_back(static_cast<uint8_t>(bits_));
+      *next_++ = static_cast<uint8_t>(bits_);
       bits_ >>= 8;
       bit_count_ -= 8;
     }
+    in_group_ = 0;
   }
+  size_t written() const { return static_cast<size_t>(next_ - out_.data()); }
+  void finish() {
+    if (bit_count_ > 0) *next_++ = static_cast<uint8_t>(bits_);
+    out_.resize(written());
+  }
+
+ private:
   Bytes& out_;
+  uint8_t* next_;
   uint64_t bits_ = 0;
   int bit_count_ = 0;
   int in_group_ = 0;
 };
 
-// Open-addressing map from (prefix code, byte) to code; a generation number empties it at once.
+// Open-addressing map from (prefix code, byte) to code: one 8-byte slot per string, in a table
+// twice the largest dictionary, small enough to stay in the cache.
 class StringTable {
  public:
   explicit StringTable(int max_width)
-      : mask_((1u << (max_width + 2)) - 1), keys_(mask_ + 1), codes_(mask_ + 1), gens_(mask_ + 1) {}
+      : shift_(32 - (max_width + 1)), mask_((1u << (max_width + 1)) - 1), slots_(mask_ + 1) {}
   // Finds the slot for `key`: either holding it (`found`) or the empty slot where it belongs.
   uint32_t slot(uint32_t key, bool& found) const {
-    uint32_t s = (key * 2654435761u) >> 8 & mask_;
-    while (gens_[s] == generation_) {
-      if (keys_[s] == key) {
+    const uint32_t stored = key + 1;  // 0 marks an empty slot
+    uint32_t s = (key * 2654435761u) >> shift_;
+    const Slot* slots = slots_.data();
+    while (slots[s].key != 0) {
+      if (slots[s].key == stored) {
         found = true;
         return s;
       }
@@ -94,56 +98,58 @@ class StringTable {
     found = false;
     return s;
   }
-  uint16_t code(uint32_t s) const { return codes_[s]; }
-  void store(uint32_t s, uint32_t key, uint16_t code) {
-    keys_[s] = key;
-    codes_[s] = code;
-    gens_[s] = generation_;
-  }
-  void clear() { ++generation_; }
+  uint16_t code(uint32_t s) const { return slots_[s].code; }
+  void store(uint32_t s, uint32_t key, uint16_t code) { slots_[s] = Slot{key + 1, code}; }
+  void clear() { std::fill(slots_.begin(), slots_.end(), Slot{}); }
 
  private:
+  struct Slot {
+    uint32_t key = 0;
+    uint16_t code = 0;
+  };
+  int shift_;
   uint32_t mask_;
-  std::vector<uint32_t> keys_;
-  std::vector<uint16_t> codes_;
-  std::vector<uint32_t> gens_;
-  uint32_t generation_ = 1;
+  std::vector<Slot> slots_;
+};
+
+// The writer's side of the width rule, kept beside the code stream.
+struct WidthState {
+  int width = kLzwStartWidth;
+  int max_code = (1 << kLzwStartWidth) - 1;
 };
 
 }  // namespace
 
-Bytes lzwEncode(ByteView data, int max_width, size_t check_gap) {
+std::optional<Bytes> lzwEncode(ByteView data, int max_width, size_t check_gap, size_t limit) {
   Bytes out;
-  out.reserve(data.size() / 2 + 64);
   if (data.empty()) return out;
-  LzwCodeWriter writer(out);
+  LzwCodeWriter writer(out, data.size());
   StringTable table(max_width);
   const int table_size = 1 << max_width;
-  int width = kLzwStartWidth;
-  int max_code = (1 << width) - 1;
+  WidthState state;
   int free_code = kLzwFirstFree;
   uint64_t ratio = 0;
   size_t checkpoint = check_gap;
 
   // Writes a code, then widens (or, after a clear, narrows) for the next one, as the reader will.
-  auto emit = [&](int code, bool clearing) {
-    writer.put(code, width);
-    if (free_code > max_code || clearing) {
-      writer.padGroup(width);
+  auto emit = [&](uint32_t code, bool clearing) {
+    writer.put(code, state.width);
+    if (free_code > state.max_code || clearing) {
+      writer.padGroup(state.width);
       if (clearing) {
-        width = kLzwStartWidth;
-        max_code = (1 << width) - 1;
+        state = WidthState{};
       } else {
-        ++width;
-        max_code = width == max_width ? table_size : (1 << width) - 1;
+        ++state.width;
+        state.max_code = state.width == max_width ? table_size : (1 << state.width) - 1;
       }
     }
   };
 
-  int current = data[0];
+  uint32_t current = data[0];
+  const uint8_t* bytes = data.data();
   for (size_t i = 1; i < data.size(); ++i) {
-    const uint8_t byte = data[i];
-    const uint32_t key = (static_cast<uint32_t>(current) << 8) | byte;
+    const uint8_t byte = bytes[i];
+    const uint32_t key = (current << 8) | byte;
     bool found = false;
     const uint32_t s = table.slot(key, found);
     if (found) {
@@ -152,13 +158,13 @@ Bytes lzwEncode(ByteView data, int max_width, size_t check_gap) {
     }
     emit(current, false);
     current = byte;
+    if (writer.written() > limit) return std::nullopt;
     if (free_code < table_size) {
       table.store(s, key, static_cast<uint16_t>(free_code++));
     } else if (i + 1 >= checkpoint) {
+      // ARC's adaptive reset: once the table is full, clear it when the ratio stops improving.
       checkpoint = i + 1 + check_gap;
-      const uint64_t in_count = i + 1;
-      const uint64_t out_count = std::max<uint64_t>(out.size(), 1);
-      const uint64_t now = (in_count << 8) / out_count;
+      const uint64_t now = (static_cast<uint64_t>(i + 1) << 8) / std::max<size_t>(writer.written(), 1);
       if (now > ratio) {
         ratio = now;
       } else {

@@ -5,6 +5,7 @@
 // rest of that group away.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "byte_sink.h"
@@ -96,6 +97,7 @@ std::string lzwDecode(ByteView packed, int max_width, Out& out) {
 // Encodes `data` with greedy LZW and the adaptive clear of ARC: once the table is full, every
 // `check_gap` input bytes the compression ratio is compared with the last check, and the table is
 // cleared when it has stopped improving.
-Bytes lzwEncode(ByteView data, int max_width, size_t check_gap);
+// Gives up (nullopt) once the output passes `limit` bytes.
+std::optional<Bytes> lzwEncode(ByteView data, int max_width, size_t check_gap, size_t limit);
 
 }  // namespace arc

@@ -2,6 +2,7 @@
 // (the header's "version" byte) to its decoder and, for the methods we write, its encoder.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -43,7 +44,11 @@ std::string decodeCrunched6(ByteView packed, ByteSink& out);
 std::string decodeCrunched7(ByteView packed, ByteSink& out);
 std::string decodeCrunched(ByteView packed, ByteSink& out);   // 8 (crunched.cc)
 Bytes encodeCrunched(ByteView data);
+// The LZW step of crunching alone, for data already packed. Both bounded forms give up (nullopt)
+// as soon as their output would pass `limit` bytes: it could not win then.
+std::optional<Bytes> crunchPacked(ByteView rle90_data, size_t limit);
 std::string decodeSquashed(ByteView packed, ByteSink& out);   // 9 (squashed.cc)
 Bytes encodeSquashed(ByteView data);
+std::optional<Bytes> squash(ByteView data, size_t limit);
 
 }  // namespace arc

@@ -14,6 +14,10 @@ std::string decodeSquashed(ByteView packed, ByteSink& out) {
   return lzwDecode(packed, kSquashWidth, out);
 }
 
-Bytes encodeSquashed(ByteView data) { return lzwEncode(data, kSquashWidth, kSquashCheckGap); }
+Bytes encodeSquashed(ByteView data) { return *squash(data, SIZE_MAX); }
+
+std::optional<Bytes> squash(ByteView data, size_t limit) {
+  return lzwEncode(data, kSquashWidth, kSquashCheckGap, limit);
+}
 
 }  // namespace arc

@@ -10,6 +10,8 @@
 #include <map>
 #include <random>
 #include <sstream>
+#include <cstring>
+#include <algorithm>
 
 #include "fixture_encoders.h"
 #include "process.h"
@@ -72,8 +74,11 @@ TEST_F(ArcTools, OurArchivesAreReadByArcNomarchAndLsar) {
   const Outcome tested = drive_.run("arc", {"t", "OUT/BACKUP.ARC"});
   EXPECT_EQ(tested.exit_code, 0) << tested.output;
   if (hostHas("lsar")) {
-    const Outcome lsar = drive_.run("lsar", {"-t", "OUT/BACKUP.ARC"});
-    EXPECT_EQ(lsar.exit_code, 0) << lsar.output;
+    // lsar's crash on a crunched entry after a squashed one strikes about every other run.
+    for (int run = 0; run < 6; ++run) {
+      const Outcome lsar = drive_.run("lsar", {"-t", "OUT/BACKUP.ARC"});
+      EXPECT_EQ(lsar.exit_code, 0) << lsar.output;
+    }
   }
   fs::create_directories(drive_.path("NOM"));
   fs::create_directories(drive_.path("ARCX"));
@@ -98,6 +103,46 @@ TEST_F(ArcTools, EveryWrittenMethodIsReadByArcAndNomarch) {
     const Outcome arc = drive_.run("arc", {"t", host});
     EXPECT_EQ(arc.exit_code, 0) << arc.output;
   }
+}
+
+// The methods of an archive's entries in order, from our listing.
+std::vector<std::string> methodsInOrder(const std::string& listing) {
+  std::vector<std::string> methods;
+  std::istringstream lines(listing);
+  std::string line;
+  while (std::getline(lines, line)) {
+    for (const char* method : {"Stored", "Packed", "Crunched", "Squashed", "Squeezed"}) {
+      if (line.size() > 22 && line.compare(22, std::strlen(method), method) == 0) methods.push_back(method);
+    }
+  }
+  return methods;
+}
+
+bool crunchedAfterSquashed(const std::vector<std::string>& methods) {
+  bool squashed = false;
+  for (const std::string& method : methods) {
+    if (method == "Crunched" && squashed) return true;
+    squashed = squashed || method == "Squashed";
+  }
+  return false;
+}
+
+// unar crashes on a crunched entry after a squashed one, so squashed entries are written last,
+// also when an archive made by arc already holds a crunched entry that sorts after them.
+TEST_F(ArcTools, NoCrunchedEntryFollowsASquashedOne) {
+  ASSERT_EQ(pack({"C:\\OUT\\ALL.ARC", "*.*"}).exit_code, 0);
+  const std::vector<std::string> ours = methodsInOrder(drive_.run("PKUNPAK.EXE", {"-v", "C:\\OUT\\ALL.ARC"}).output);
+  EXPECT_EQ(ours.size(), files_.size());
+  EXPECT_FALSE(crunchedAfterSquashed(ours));
+  EXPECT_NE(std::find(ours.begin(), ours.end(), "Squashed"), ours.end());
+  // A crunched entry kept from arc's archive that sorts last goes before the squashed ones.
+  drive_.write("UP/ZRUNS.DAT", files_["RUNS.DAT"]);
+  ASSERT_EQ(drive_.run("arc", {"a", "../OUT/MIX.ARC", "ZRUNS.DAT"}, "UP").exit_code, 0);
+  ASSERT_EQ(pack({"C:\\OUT\\MIX.ARC", "*.*"}).exit_code, 0);
+  const std::vector<std::string> mixed = methodsInOrder(drive_.run("PKUNPAK.EXE", {"-v", "C:\\OUT\\MIX.ARC"}).output);
+  EXPECT_EQ(mixed.size(), files_.size() + 1);
+  EXPECT_EQ(mixed.back(), "Squashed");
+  EXPECT_FALSE(crunchedAfterSquashed(mixed));
 }
 
 TEST_F(ArcTools, ArchivesMadeByArcAreRead) {
@@ -220,11 +265,14 @@ TEST_F(ArcTools, DamagedArchivesFailCleanly) {
   const std::string good = drive_.read("OUT/GOOD.ARC");
   std::string flipped = good;
   flipped[good.size() / 2] ^= 0x55;
+  Bytes crushed = archiveOf({{"A.TXT", 2}, {"B.TXT", 8}}, view(good.substr(0, 500)));
+  crushed[1] = 10;  // PAK's "crushed": named, skipped, and the rest still read
   struct Case { const char* what; std::string data; int exit_code; const char* message; };
   const std::vector<Case> cases = {
       {"truncated", good.substr(0, good.size() / 3), 2, "is damaged: it ends inside an entry"},
       {"flipped byte", flipped, 1, "not extracted"},
       {"not an archive", "MZ just some program", 2, "is not an ARC file"},
+      {"unknown method", std::string(crushed.begin(), crushed.end()), 1, "A.TXT  unknown method 10 (Crushed), skipped"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <future>
+#include <thread>
 #include <map>
 
 #include "archive.h"
@@ -93,7 +95,7 @@ std::vector<Item> planItems(const arc::ArchiveIndex& index, std::vector<SourceFi
   for (const auto& [name, entry] : existing) {
     if (!items.contains(name)) items[name] = Item{entry, nullptr, false};
   }
-  std::vector<Item> ordered;  // alphabetical, as ARC keeps its entries
+  std::vector<Item> ordered;  // alphabetical, as ARC keeps its entries (squashed ones go last)
   for (auto& [name, item] : items) ordered.push_back(item);
   return ordered;
 }
@@ -106,69 +108,161 @@ int writeFailure(const ArchiveFile& archive, const std::string& error, std::ostr
   return kExitWriteError;
 }
 
-// Encodes one file into the archive being written. False only for a write failure; a file
-// that cannot be read is reported and left out (and not deleted by a move).
-bool writeFile(util::AtomicFile& file_out, const Item& item, int only_method, bool& included,
-               int& errors, std::string& error, std::ostream& out) {
-  const SourceFile& file = *item.file;
-  included = false;
+struct EncodedFile {
+  std::string problem;  // why the file was left out, or ""
+  arc::Encodings encodings;
+};
+
+// Reads and encodes one file (on a worker thread: it prints nothing).
+EncodedFile encodeFile(const SourceFile& file, int only_method) {
+  EncodedFile result;
   std::string data, read_error;
   if (!util::readWholeFile(file.host_path, data, read_error)) {
-    printText(out, "  Cannot read " + file.host_name + ": " + read_error);
-    ++errors;
-    return true;
+    result.problem = "Cannot read " + file.host_name + ": " + read_error;
+    return result;
   }
   if (data.size() > UINT32_MAX) {
-    printText(out, "  " + file.host_name + " is too large for an ARC archive");
-    ++errors;
-    return true;
+    result.problem = file.host_name + " is too large for an ARC archive";
+    return result;
   }
   uint16_t date = 0, time = 0;
   arc::toDosTime(file.mtime, date, time);
   const arc::ByteView bytes(reinterpret_cast<const uint8_t*>(data.data()), data.size());
-  const arc::EncodedEntry encoded = arc::encodeEntry(file.entry_name, bytes, date, time, only_method);
-  arc::Bytes header;
-  arc::appendHeader(header, encoded.header);
-  if (!file_out.write(header.data(), header.size(), error) ||
-      !file_out.write(encoded.data.data(), encoded.data.size(), error)) {
-    return false;
-  }
-  char line[96];
-  std::snprintf(line, sizeof line, "%-12s  %-8s %3d%%", file.entry_name.c_str(),
-                arc::methodName(encoded.header.method).c_str(),
-                savingPercent(encoded.header.original_size, encoded.header.packed_size));
-  printText(out, std::string(item.replaces ? "  Updating: " : "  Adding:   ") + line);
-  included = true;
-  return true;
+  result.encodings = arc::encodeAll(file.entry_name, bytes, date, time, only_method);
+  return result;
 }
 
+void reportFile(const Item& item, const arc::EntryHeader& header, std::ostream& out) {
+  char line[96];
+  std::snprintf(line, sizeof line, "%-12s  %-8s %3d%%", header.name.c_str(),
+                arc::methodName(header.method).c_str(),
+                savingPercent(header.original_size, header.packed_size));
+  printText(out, std::string(item.replaces ? "  Updating: " : "  Adding:   ") + line);
+}
+
+// Files are encoded a few at a time on worker threads and written in archive order.
+class EncodingQueue {
+ public:
+  EncodingQueue(const std::vector<Item>& items, int only_method)
+      : items_(items), only_method_(only_method), futures_(items.size()),
+        window_(std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8)) {}
+  // The encoded file of item `index` (which must hold a file), once it is ready.
+  // Memory is bounded too: the files ahead may hold this many bytes together.
+  static constexpr uint64_t kBytesAhead = 256u << 20;
+
+  EncodedFile take(size_t index) {
+    while (next_ < items_.size() && (next_ <= index || (in_flight_ < window_ && fits(next_)))) {
+      if (items_[next_].file != nullptr) {
+        futures_[next_] = std::async(std::launch::async, encodeFile, std::cref(*items_[next_].file), only_method_);
+        ++in_flight_;
+        ahead_ += items_[next_].file->size;
+      }
+      ++next_;
+    }
+    --in_flight_;
+    ahead_ -= items_[index].file->size;
+    return futures_[index].get();
+  }
+
+ private:
+  const std::vector<Item>& items_;
+  int only_method_;
+  std::vector<std::future<EncodedFile>> futures_;
+  size_t window_;
+  bool fits(size_t index) const {
+    return items_[index].file == nullptr || ahead_ + items_[index].file->size <= kBytesAhead;
+  }
+
+  size_t next_ = 0;
+  size_t in_flight_ = 0;
+  uint64_t ahead_ = 0;
+};
+
+arc::EncodedEntry chooseEncoding(const arc::Encodings& encodings, int only_method) {
+  if (only_method != 0 && encodings.by_method[only_method]) {
+    const int just[] = {only_method};
+    return encodings.pick(just);
+  }
+  return encodings.pick(arc::kWrittenMethods);
+}
+
+// unar 1.10 (Debian's lsar/unar) crashes, about every other run, on a crunched entry that comes
+// after a squashed one in the same archive (arc can make such archives too). The order of
+// entries means nothing to the format, so squashed entries are held back and written last: the
+// archive holds its other entries in alphabetical order, then its squashed ones.
+class ArchiveOutput {
+ public:
+  ArchiveOutput(util::AtomicFile& file, const ArchiveFile& archive) : file_(file), archive_(archive) {}
+  bool keep(const arc::Entry& entry, std::string& error) {
+    if (entry.header.method == 9) {
+      held_.push_back(Held{&entry, {}});
+      return true;
+    }
+    return writeKept(entry, error);
+  }
+  bool add(const arc::EncodedEntry& entry, std::string& error) {
+    arc::Bytes bytes;
+    arc::appendEntry(bytes, entry.header, entry.data);
+    if (entry.header.method == 9) {
+      held_.push_back(Held{nullptr, std::move(bytes)});
+      return true;
+    }
+    return file_.write(bytes.data(), bytes.size(), error);
+  }
+  // The held entries, the end marker, then the rename into place.
+  bool finish(std::string& error) {
+    for (const Held& held : held_) {
+      const bool ok = held.kept ? writeKept(*held.kept, error)
+                                : file_.write(held.bytes.data(), held.bytes.size(), error);
+      if (!ok) return false;
+    }
+    arc::Bytes end;
+    arc::appendEnd(end);
+    return file_.write(end.data(), end.size(), error) && file_.commit(error);
+  }
+
+ private:
+  struct Held {
+    const arc::Entry* kept;
+    arc::Bytes bytes;
+  };
+  bool writeKept(const arc::Entry& entry, std::string& error) {
+    return file_.write(archive_.data.data() + entry.offset, entry.end() - entry.offset, error);
+  }
+  util::AtomicFile& file_;
+  const ArchiveFile& archive_;
+  std::vector<Held> held_;
+};
+
 // Writes the new archive from `items` and renames it into place. Fills `packed` with the files
-// that went in. Returns an exit code.
+// that went in; a file that cannot be read is reported and left out (and not deleted by a move).
+// Returns an exit code.
 int writeArchive(const ArchiveFile& archive, const std::vector<Item>& items, int only_method,
                  std::vector<const SourceFile*>& packed, std::ostream& out) {
   util::AtomicFile file_out(archive.host_path);
   std::string error;
   if (!file_out.open(error)) return writeFailure(archive, error, out);
+  ArchiveOutput output(file_out, archive);
+  EncodingQueue queue(items, only_method);
   int errors = 0;
-  for (const Item& item : items) {
+  for (size_t i = 0; i < items.size(); ++i) {
+    const Item& item = items[i];
     if (item.kept != nullptr) {
-      const char* start = archive.data.data() + item.kept->offset;
-      if (!file_out.write(start, item.kept->end() - item.kept->offset, error)) {
-        return writeFailure(archive, error, out);
-      }
+      if (!output.keep(*item.kept, error)) return writeFailure(archive, error, out);
       continue;
     }
-    bool included = false;
-    if (!writeFile(file_out, item, only_method, included, errors, error, out)) {
-      return writeFailure(archive, error, out);
+    const EncodedFile encoded = queue.take(i);
+    if (!encoded.problem.empty()) {
+      printText(out, "  " + encoded.problem);
+      ++errors;
+      continue;
     }
-    if (included) packed.push_back(item.file);
+    const arc::EncodedEntry entry = chooseEncoding(encoded.encodings, only_method);
+    if (!output.add(entry, error)) return writeFailure(archive, error, out);
+    reportFile(item, entry.header, out);
+    packed.push_back(item.file);
   }
-  arc::Bytes end;
-  arc::appendEnd(end);
-  if (!file_out.write(end.data(), end.size(), error) || !file_out.commit(error)) {
-    return writeFailure(archive, error, out);
-  }
+  if (!output.finish(error)) return writeFailure(archive, error, out);
   return errors == 0 ? kExitOk : kExitEntryErrors;
 }
 

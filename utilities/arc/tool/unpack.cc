@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
+#include <future>
+#include <thread>
 #include <vector>
 
 #include "cp437.h"
@@ -80,6 +83,52 @@ bool askOverwrite(const std::string& name, ExtractOptions& options, std::istream
   return c == 'Y' || c == 'A';
 }
 
+struct Decoded {
+  arc::DecodeResult result;
+  arc::Bytes data;
+};
+
+Decoded decodeToMemory(const ArchiveFile* archive, const arc::Entry* entry, bool keep_data) {
+  Decoded decoded;
+  if (keep_data) decoded.data.reserve(std::min<uint64_t>(entry->header.original_size, 1u << 26));
+  decoded.result = arc::decodeEntry(*entry, archive->bytes(), [&decoded, keep_data](const uint8_t* p, size_t n) {
+    if (keep_data) decoded.data.insert(decoded.data.end(), p, p + n);
+    return true;
+  });
+  return decoded;
+}
+
+// Entries are decoded a few ahead on worker threads; the results are taken in archive order,
+// so that messages, questions and files come in that order.
+class DecodeQueue {
+ public:
+  DecodeQueue(const ArchiveFile& archive, const std::vector<const arc::Entry*>& entries, bool keep_data)
+      : archive_(archive), entries_(entries), keep_data_(keep_data), futures_(entries.size()),
+        window_(std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8)) {}
+  // Memory is bounded too: the entries ahead may hold this many decoded bytes together.
+  static constexpr uint64_t kBytesAhead = 256u << 20;
+
+  Decoded take(size_t index) {
+    while (next_ < entries_.size() && next_ < index + window_ &&
+           (next_ <= index || ahead_ + entries_[next_]->header.original_size <= kBytesAhead)) {
+      futures_[next_] = std::async(std::launch::async, decodeToMemory, &archive_, entries_[next_], keep_data_);
+      ahead_ += entries_[next_]->header.original_size;
+      ++next_;
+    }
+    ahead_ -= entries_[index]->header.original_size;
+    return futures_[index].get();
+  }
+
+ private:
+  const ArchiveFile& archive_;
+  const std::vector<const arc::Entry*>& entries_;
+  bool keep_data_;
+  std::vector<std::future<Decoded>> futures_;
+  size_t window_;
+  size_t next_ = 0;
+  uint64_t ahead_ = 0;
+};
+
 enum class Written { kDone, kSkipped, kFailed, kDiskFull };
 
 // Creates the file below the target folder and writes it, keeping the entry's date and time.
@@ -134,8 +183,10 @@ int testEntries(const ArchiveFile& archive, const std::set<std::string>& specs, 
   }
   printText(out, "Testing " + archive.dos_name);
   int errors = 0;
-  for (const arc::Entry* entry : entries) {
-    const arc::DecodeResult result = arc::decodeEntry(*entry, archive.bytes(), {});
+  DecodeQueue queue(archive, entries, false);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const arc::Entry* entry = entries[i];
+    const arc::DecodeResult result = queue.take(i).result;
     const std::string failure = failureText(*entry, result);
     printText(out, "  Testing: " + entry->header.name + "  " + (failure.empty() ? "OK" : failure));
     if (!failure.empty()) ++errors;
@@ -153,15 +204,13 @@ int extractEntries(const ArchiveFile& archive, ExtractOptions& options, std::ist
   }
   printText(out, "Unpacking " + archive.dos_name);
   int errors = 0;
-  for (const arc::Entry* entry : entries) {
+  DecodeQueue queue(archive, entries, true);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const arc::Entry* entry = entries[i];
     const std::string& name = entry->header.name;
-    arc::Bytes data;
-    data.reserve(std::min<uint64_t>(entry->header.original_size, 1u << 26));
-    const arc::DecodeResult result =
-        arc::decodeEntry(*entry, archive.bytes(), [&data](const uint8_t* p, size_t n) {
-          data.insert(data.end(), p, p + n);
-          return true;
-        });
+    const Decoded decoded = queue.take(i);
+    const arc::DecodeResult& result = decoded.result;
+    const arc::Bytes& data = decoded.data;
     if (const std::string failure = failureText(*entry, result); !failure.empty()) {
       printText(out, "  " + name + "  " + failure + (result.status == arc::DecodeStatus::kUnknownMethod ? "" : ", not extracted"));
       ++errors;
