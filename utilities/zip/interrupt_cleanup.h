@@ -1,5 +1,6 @@
-// A temporary archive must not stay behind when the user breaks off with Ctrl-C (or the process
-// is told to end): the signal handler removes it before the program ends.
+// A half-written file (a temporary archive, an entry being extracted) must not stay behind when
+// the user breaks off with Ctrl-C or the process is told to end: the signal handler removes it
+// before the program ends.
 #pragma once
 
 #include <string>

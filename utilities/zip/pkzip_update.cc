@@ -101,7 +101,7 @@ int updateArchive(const UpdateRequest& request, const std::vector<FoundFile>& fi
   if (request.old_archive) {
     for (const ArchiveEntry& entry : request.old_archive->entries()) {
       by_name.emplace(entry.name, plan.size());
-      plan.push_back({entry.name, "", entry.index});
+      plan.push_back({entry.name, "", entry.index, entry.flags});
       stamps.push_back(dosStamp(entry.mtime));
     }
   }
@@ -149,7 +149,7 @@ int deleteEntries(const UpdateRequest& request, const std::vector<size_t>& posit
     if (doomed.count(i)) {
       say("  Deleting: " + util::printableName(entries[i].name));
     } else {
-      plan.push_back({entries[i].name, "", entries[i].index});
+      plan.push_back({entries[i].name, "", entries[i].index, entries[i].flags});
     }
   }
   return writeAndReplace(request, plan, {});

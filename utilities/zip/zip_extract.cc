@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "interrupt_cleanup.h"
 #include "safe_path.h"
 
 namespace zipkit {
@@ -143,7 +144,10 @@ class Extractor {
       return true;
     };
     std::string error;
+    std::string host_path = target_ + "/" + relative;
+    removeOnInterrupt(host_path);  // broken off half-way, the file would look complete
     Archive::ReadStatus status = archive_.read(entry.index, sink, error);
+    forgetTemporary();
     if (status == Archive::ReadStatus::kOk) applyAttributes(fd, entry);
     if (close(fd) != 0 && status == Archive::ReadStatus::kOk) {
       status = Archive::ReadStatus::kSinkFailed;
@@ -153,7 +157,7 @@ class Extractor {
       ++summary_.extracted;
       return;
     }
-    unlink((target_ + "/" + relative).c_str());  // a partial file is worse than none
+    unlink(host_path.c_str());  // a partial file is worse than none
     if (status == Archive::ReadStatus::kDamaged) {
       ++summary_.damaged;
       events_.failed(entry, error);

@@ -20,6 +20,11 @@ void put32(std::string& out, uint32_t value) {
   put16(out, static_cast<uint16_t>(value >> 16));
 }
 
+void put64(std::string& out, uint64_t value) {
+  put32(out, static_cast<uint32_t>(value & 0xffffffffu));
+  put32(out, static_cast<uint32_t>(value >> 32));
+}
+
 uint16_t get16(std::string_view data, size_t at) {
   return static_cast<uint16_t>(static_cast<uint8_t>(data[at]) | static_cast<uint8_t>(data[at + 1])
                                                                     << 8);
@@ -64,55 +69,95 @@ uint16_t deflateLevelFlags(int level) {
 
 namespace {
 
-uint16_t versionNeeded(const EntryRecord& entry) { return entry.method == kMethodStored ? 10 : 20; }
+constexpr uint16_t kZip64Tag = 0x0001;
+constexpr uint32_t kZip64EndSignature = 0x06064b50;
+constexpr uint32_t kZip64LocatorSignature = 0x07064b50;
+
+uint32_t field32(uint64_t value, bool in_zip64) {
+  return in_zip64 ? static_cast<uint32_t>(kMax32) : static_cast<uint32_t>(value);
+}
 
 // The fields the local and central headers share, from "version needed" to the name length.
-void commonFields(std::string& out, const EntryRecord& entry) {
-  put16(out, versionNeeded(entry));
+// `zip64_sizes` puts both sizes in the extra field instead; `extra` follows the name.
+void commonFields(std::string& out, const EntryRecord& entry, bool zip64_sizes, bool zip64,
+                  const std::string& extra) {
+  put16(out, zip64 ? 45 : entry.method == kMethodStored ? 10 : 20);
   put16(out, entry.flags);
   put16(out, entry.method);
   put16(out, entry.dos_time);
   put16(out, entry.dos_date);
   put32(out, entry.crc);
-  put32(out, static_cast<uint32_t>(entry.compressed_size));
-  put32(out, static_cast<uint32_t>(entry.size));
+  put32(out, field32(entry.compressed_size, zip64_sizes));
+  put32(out, field32(entry.size, zip64_sizes));
   put16(out, static_cast<uint16_t>(entry.name.size()));
-  put16(out, 0);  // no extra field
+  put16(out, static_cast<uint16_t>(extra.size()));
+}
+
+std::string zip64Extra(const std::vector<uint64_t>& values) {
+  if (values.empty()) return "";
+  std::string extra;
+  put16(extra, kZip64Tag);
+  put16(extra, static_cast<uint16_t>(values.size() * 8));
+  for (uint64_t value : values) put64(extra, value);
+  return extra;
 }
 
 }  // namespace
 
 std::string localHeader(const EntryRecord& entry) {
+  std::string extra = entry.zip64_local ? zip64Extra({entry.size, entry.compressed_size}) : "";
   std::string out;
   put32(out, kLocalSignature);
-  commonFields(out, entry);
-  out += entry.name;
-  return out;
+  commonFields(out, entry, entry.zip64_local, entry.zip64_local, extra);
+  return out + entry.name + extra;
 }
 
 std::string centralHeader(const EntryRecord& entry) {
+  bool sizes = entry.zip64_local || entry.size >= kMax32 || entry.compressed_size >= kMax32;
+  bool offset = entry.local_offset >= kMax32;
+  std::vector<uint64_t> values;
+  if (sizes) values = {entry.size, entry.compressed_size};
+  if (offset) values.push_back(entry.local_offset);
+  std::string extra = zip64Extra(values);
   std::string out;
   put32(out, kCentralSignature);
-  put16(out, entry.made_by);
-  commonFields(out, entry);
+  put16(out, static_cast<uint16_t>((entry.made_by & 0xff00) |
+                                   (extra.empty() ? entry.made_by & 0xff : 45)));
+  commonFields(out, entry, sizes, !extra.empty(), extra);
   put16(out, 0);  // comment length
   put16(out, 0);  // disk number
   put16(out, 0);  // internal attributes
   put32(out, entry.external_attributes);
-  put32(out, static_cast<uint32_t>(entry.local_offset));
-  out += entry.name;
-  return out;
+  put32(out, field32(entry.local_offset, offset));
+  return out + entry.name + extra;
 }
 
 std::string endRecord(uint64_t entries, uint64_t directory_size, uint64_t directory_offset) {
+  bool zip64 = entries >= 0xffff || directory_size >= kMax32 || directory_offset >= kMax32;
   std::string out;
+  if (zip64) {
+    put32(out, kZip64EndSignature);
+    put64(out, 44);  // the size of the rest of this record
+    put16(out, 45);
+    put16(out, 45);
+    put32(out, 0);
+    put32(out, 0);
+    put64(out, entries);
+    put64(out, entries);
+    put64(out, directory_size);
+    put64(out, directory_offset);
+    put32(out, kZip64LocatorSignature);
+    put32(out, 0);
+    put64(out, directory_offset + directory_size);  // where the ZIP64 end record starts
+    put32(out, 1);
+  }
   put32(out, kEndSignature);
   put16(out, 0);
   put16(out, 0);
-  put16(out, static_cast<uint16_t>(entries));
-  put16(out, static_cast<uint16_t>(entries));
-  put32(out, static_cast<uint32_t>(directory_size));
-  put32(out, static_cast<uint32_t>(directory_offset));
+  put16(out, static_cast<uint16_t>(zip64 ? 0xffff : entries));
+  put16(out, static_cast<uint16_t>(zip64 ? 0xffff : entries));
+  put32(out, field32(directory_size, zip64));
+  put32(out, field32(directory_offset, zip64));
   put16(out, 0);
   return out;
 }

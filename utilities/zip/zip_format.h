@@ -37,7 +37,10 @@ struct EntryRecord {
   uint64_t size = 0;
   uint32_t external_attributes = 0;
   uint64_t local_offset = 0;
+  bool zip64_local = false;  // the local header carries 64-bit sizes (decided before the data)
 };
+
+constexpr uint64_t kMax32 = 0xffffffffu;  // a 32-bit field this full means "see the ZIP64 field"
 
 // DOS date and time words of a host time (local time, two-second steps, 1980 at the earliest).
 void toDosTime(std::time_t when, uint16_t& dos_time, uint16_t& dos_date);
@@ -46,7 +49,8 @@ std::time_t fromDosTime(uint16_t dos_time, uint16_t dos_date);
 // The deflate flag bits (1 and 2) for a zlib level, as PKZIP set them: X, N, F, S.
 uint16_t deflateLevelFlags(int level);
 
-// The record bytes. Sizes and offsets must fit 32 bits (the caller checks: no ZIP64 here).
+// The record bytes. Sizes and offsets past 32 bits go into ZIP64 extra fields, and the end
+// record gets its ZIP64 twin and locator in front of it when the directory needs them.
 std::string localHeader(const EntryRecord& entry);
 std::string centralHeader(const EntryRecord& entry);
 std::string endRecord(uint64_t entries, uint64_t directory_size, uint64_t directory_offset);
@@ -72,6 +76,7 @@ bool readDirectory(const std::string& host_path, Directory& out, std::string& er
 // Little-endian field helpers.
 void put16(std::string& out, uint16_t value);
 void put32(std::string& out, uint32_t value);
+void put64(std::string& out, uint64_t value);
 uint16_t get16(std::string_view data, size_t at);
 uint32_t get32(std::string_view data, size_t at);
 

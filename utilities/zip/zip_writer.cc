@@ -19,7 +19,9 @@
 namespace zipkit {
 namespace {
 
-constexpr uint64_t kLimit32 = 0xffffffffu;
+// A file this close to 4 GB gets 64-bit sizes in its local header: deflate can make data a
+// little larger, and the header must be laid out before the data is written.
+constexpr uint64_t kZip64Threshold = kMax32 - (64u << 20);
 
 bool isDiskFull(int err) { return err == ENOSPC || err == EFBIG || err == EDQUOT; }
 
@@ -170,8 +172,6 @@ class ArchiveWriter {
 
   WriteResult run(const std::vector<PlannedEntry>& entries,
                   const std::function<void(const WrittenEntry&)>& progress) {
-    if (entries.size() >= 0xffff)
-      return fail(WriteFailure::kTooLarge, "too many files (65535 at most)");
     threads_ = options_.threads > 0
                    ? options_.threads
                    : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
@@ -204,13 +204,12 @@ class ArchiveWriter {
     return false;
   }
 
+  // Sizes past 32 bits need the 64-bit local header chosen beforehand (a file that grew past
+  // 4 GB while it was read did not get one).
   bool checkFits(const EntryRecord& record) {
-    if (record.size < kLimit32 && record.compressed_size < kLimit32 &&
-        record.local_offset < kLimit32) {
+    if (record.zip64_local || (record.size < kMax32 && record.compressed_size < kMax32))
       return true;
-    }
-    fail(WriteFailure::kTooLarge,
-         record.name + ": the archive would pass 4 GB (ZIP64 is not supported)");
+    fail(WriteFailure::kTooLarge, record.name + ": the file grew past 4 GB while it was read");
     return false;
   }
 
@@ -237,6 +236,10 @@ class ArchiveWriter {
   bool writeStreamed(const PlannedEntry& entry) {
     uint64_t start = out_.offset();
     EntryRecord record = newRecord(entry.name, 0, 0);
+    struct stat st {};
+    bool zip64 = stat(entry.host_path.c_str(), &st) == 0 &&
+                 static_cast<uint64_t>(st.st_size) >= kZip64Threshold;
+    record.zip64_local = zip64;
     if (!out_.write(localHeader(record))) return writeFailed();
     Sink sink = [&](std::string_view data) { return out_.write(data); };
     StreamResult streamed = options_.level == 0 ? storeStream(entry.host_path, sink)
@@ -254,6 +257,7 @@ class ArchiveWriter {
       return false;
     }
     record = newRecord(entry.name, streamed.mtime, streamed.mode);
+    record.zip64_local = zip64;
     record.method = streamed.method;
     if (streamed.method == kMethodDeflated) record.flags |= deflateLevelFlags(options_.level);
     record.crc = streamed.crc;
@@ -284,9 +288,11 @@ class ArchiveWriter {
     record.made_by = static_cast<uint16_t>(opsys << 8 | 20);
     record.external_attributes = attributes;
     record.method = st.comp_method;
+    if (record.method == kMethodDeflated) record.flags |= entry.old_flags & 0x6;
     record.crc = st.crc;
     record.size = st.size;
     record.compressed_size = st.comp_size;
+    record.zip64_local = st.size >= kZip64Threshold || st.comp_size >= kZip64Threshold;
     record.local_offset = out_.offset();
     if (!checkFits(record)) return false;
     if (!out_.write(localHeader(record))) return writeFailed();
@@ -322,9 +328,6 @@ class ArchiveWriter {
     uint64_t directory_offset = out_.offset();
     std::string directory;
     for (const EntryRecord& record : records_) directory += centralHeader(record);
-    if (directory_offset + directory.size() >= kLimit32) {
-      return fail(WriteFailure::kTooLarge, "the archive would pass 4 GB (ZIP64 is not supported)");
-    }
     directory += endRecord(records_.size(), directory.size(), directory_offset);
     if (!out_.write(directory)) writeFailed();
     return result_;

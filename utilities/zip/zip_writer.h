@@ -21,6 +21,7 @@ struct PlannedEntry {
   std::string name;            // the name to store, '/' separated, UTF-8
   std::string host_path;       // a new entry: the file to read; empty for a kept entry
   zip_uint64_t old_index = 0;  // a kept entry: its index in the old archive
+  uint16_t old_flags = 0;      // a kept entry: its flag bits (the deflate level is kept)
   bool kept() const { return host_path.empty(); }
 };
 

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -17,10 +18,8 @@
 
 namespace {
 
-constexpr const char* kProgram = "SFX";
 constexpr const char* kHelp[] = {
     "Self-extracting ZIP archive",
-    "Usage: PROGRAM [options] [folder]",
     "  (no options)  extract every file, with its folders, into the current folder",
     "  folder        extract into this folder instead (made when missing)",
     "  -o            overwrite existing files without asking",
@@ -43,12 +42,18 @@ bool makeFolders(const std::string& path) {
 
 int main(int argc, char** argv) {
   using namespace zipkit;
+  // Messages start with the program's own name, BACKUP.EXE say.
+  std::string program = argc > 0 ? argv[0] : "SFX";
+  program = program.substr(program.find_last_of('/') + 1);
+  const char* kProgram = program.c_str();
   signal(SIGXFSZ, SIG_IGN);  // a size limit must show as "disk full", not kill us
   CommandLine line =
       parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), "otvh", "", false);
   if (!line.unknown.empty() || line.has('h') || line.operands.size() > 1) {
     if (!line.unknown.empty()) say(std::string(kProgram) + ": Unknown option " + line.unknown);
-    for (const char* text : kHelp) say(text);
+    say(kHelp[0]);
+    say("Usage: " + program + " [options] [folder]");
+    for (size_t i = 1; i < std::size(kHelp); ++i) say(kHelp[i]);
     return line.unknown.empty() && line.operands.size() <= 1 ? kExitOk : kExitBadCommand;
   }
   std::string self = util::runningProgramPath();

@@ -149,6 +149,46 @@ TEST(ZipWriter, LargeFileOnOneOrManyThreads) {
   EXPECT_LT(many / one, 1.01);
 }
 
+// More than 65535 entries need the ZIP64 end records; the peers must read them.
+TEST(ZipWriter, Zip64ForManyEntries) {
+  TempDir dir;
+  writeFile(dir / "in/small.txt", "tail");
+  std::vector<PlannedEntry> many;
+  for (int i = 0; i < 70000; ++i)
+    many.push_back({"f" + std::to_string(i), dir / "in/small.txt", 0});
+  ASSERT_TRUE(writeTo(dir / "many.zip", many).ok());
+  EXPECT_EQ(run({"unzip", "-tq", dir / "many.zip"}).status, 0);
+  std::string error;
+  EXPECT_TRUE(verifyArchive(dir / "many.zip", error)) << error;
+  Archive lots;
+  ASSERT_EQ(lots.open(dir / "many.zip", error), OpenError::kNone) << error;
+  ASSERT_EQ(lots.entries().size(), 70000u);
+  EXPECT_EQ(entryData(lots, 69999), "tail");
+}
+
+// A file over 4 GB (sparse, but still 4 GB to read and deflate: about 40 s with the check by
+// unzip, so it runs only when TF_SLOW_TESTS is set) needs 64-bit sizes in both headers.
+TEST(ZipWriter, Zip64ForAFileOver4GB) {
+  if (!std::getenv("TF_SLOW_TESTS")) GTEST_SKIP() << "set TF_SLOW_TESTS=1 to run";
+  TempDir dir;
+  const uint64_t huge = (uint64_t{1} << 32) + 12345;
+  writeFile(dir / "in/small.txt", "tail");
+  int fd = open((dir / "in/huge.img").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_EQ(ftruncate(fd, static_cast<off_t>(huge)), 0);
+  close(fd);
+  std::vector<PlannedEntry> plan = {{"huge.img", dir / "in/huge.img", 0},
+                                    {"small.txt", dir / "in/small.txt", 0}};
+  ASSERT_TRUE(writeTo(dir / "big.zip", plan).ok());
+  RunResult tested = run({"unzip", "-tq", dir / "big.zip"});
+  EXPECT_EQ(tested.status, 0) << tested.output;
+  std::string error;
+  EXPECT_TRUE(verifyArchive(dir / "big.zip", error)) << error;  // local headers against central
+  Archive big;
+  ASSERT_EQ(big.open(dir / "big.zip", error), OpenError::kNone) << error;
+  EXPECT_EQ(big.entries()[0].size, huge);
+  EXPECT_EQ(entryData(big, 1), "tail");
+}
+
 TEST(ZipWriter, KeptEntriesAreCopiedStillCompressed) {
   TempDir dir;
   std::vector<PlannedEntry> first =
