@@ -1,0 +1,210 @@
+// The command lines of the Zip/Arc Files menu, exactly as the shell builds them from the
+// archiver profile, run through our COMMAND.COM with C: mapped to a temporary folder and Z: to
+// the DOS programs. Debian's archivers judge what they write.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "process_harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using cmdtest::Outcome;
+using cmdtest::TempFolder;
+
+// One column of the archiver profile, and the conversion commands of that method.
+struct Method {
+  const char* name;
+  const char* compress;
+  const char* list;
+  const char* uncompress;
+  const char* extension;
+  const char* convert_extract;  // names the old archive without its extension
+  const char* convert_pack;     // moves the work folder's files into the new archive
+  std::vector<std::string> peer_test;  // the oracle's test command; the archive's host path follows
+};
+
+const Method kZip{"ZIP", "PKZIP ", "PKUNZIP -v ", "PKUNZIP ", ".ZIP", "PKUNZIP ", "PKZIP -m ",
+                  {"/usr/bin/unzip", "-tq"}};
+const Method kArc{"ARC", "PKPAK -a ", "PKUNPAK -v ", "PKUNPAK ", ".ARC", "PKUNPAK ", "PKPAK -ma ",
+                  {"/usr/bin/nomarch", "-t"}};
+const Method kLzh{"LZH", "LHARC a ", "LHARC l ", "LHARC x ", ".LZH", "LHARC e  ", "LHARC m ",
+                  {"/usr/bin/lhasa", "t"}};
+
+// Test names show the method, not the bytes of the record.
+void PrintTo(const Method& m, std::ostream* out) { *out << m.name; }
+
+std::string upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+class ArchiveLines : public ::testing::TestWithParam<Method> {
+ protected:
+  void SetUp() override {
+    drive_.write("DOCS/ONE.DOC", std::string(20000, 'a') + "first document\n");
+    drive_.write("DOCS/TWO.DOC", "second document\n");
+    drive_.write("DOCS/NOTE.TXT", "not a document\n");
+    drive_.makeFolder("ARC");
+    drive_.makeFolder("WORK");
+  }
+
+  // COMMAND.COM /C `line` in the DOS folder `cwd` ("ARC" for C:\ARC).
+  Outcome run(const std::string& line, const std::string& cwd = "") {
+    cmdtest::Run r;
+    r.args = {"/C", line};
+    r.cwd = drive_.path() + "/" + cwd;
+    r.env = {{"TALLYFORGE_DRIVES", "C=" + drive_.path() + ";Z=" + dosPrograms()}};
+    return cmdtest::runProgram(cmdtest::commandCom(), r);
+  }
+
+  static std::string dosPrograms() { return fs::path(cmdtest::commandCom()).parent_path(); }
+
+  // The oracle's verdict on an archive of the C: drive.
+  void expectPeerAccepts(const Method& m, const std::string& relative) {
+    cmdtest::Run r;
+    r.args = m.peer_test;
+    r.args.erase(r.args.begin());
+    r.args.push_back(drive_.path() + "/" + relative);
+    Outcome o = cmdtest::runProgram(m.peer_test.front(), r);
+    EXPECT_EQ(o.exit_code, 0) << m.peer_test.front() << " on " << relative << ":\n" << o.output;
+  }
+
+  // Compress: the shell joins the compress command, one blank, the archive path and one blank.
+  void compressDocuments(const Method& m) {
+    Outcome o = run(std::string(m.compress) + " C:\\ARC\\BACKUP *.DOC", "DOCS");
+    ASSERT_EQ(o.signal, 0) << o.output;
+    ASSERT_TRUE(drive_.exists(std::string("ARC/BACKUP") + m.extension)) << o.output;
+  }
+
+  // The names of the regular files below a folder of the drive, relative and upper-cased.
+  std::vector<std::string> filesBelow(const std::string& relative) {
+    std::vector<std::string> names;
+    fs::path root = fs::path(drive_.path()) / relative;
+    for (const auto& e : fs::recursive_directory_iterator(root))
+      if (e.is_regular_file()) names.push_back(upper(fs::relative(e.path(), root).string()));
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  TempFolder drive_;
+  cmdtest::KeepWorkingDirectory keep_;
+};
+
+TEST_P(ArchiveLines, CompressViewUncompressAndExtract) {
+  const Method& m = GetParam();
+  compressDocuments(m);
+  std::string archive = std::string("BACKUP") + m.extension;
+  expectPeerAccepts(m, "ARC/" + archive);
+
+  Outcome view = run(m.list + ("C:\\ARC\\" + archive));
+  EXPECT_EQ(view.exit_code, 0) << view.output;
+  EXPECT_NE(upper(view.output).find("ONE.DOC"), std::string::npos) << view.output;
+  EXPECT_EQ(upper(view.output).find("NOTE.TXT"), std::string::npos) << view.output;
+
+  // UnCompress names the destination as typed, without a closing backslash.
+  Outcome uncompress = run(m.uncompress + ("C:\\ARC\\" + archive) + " C:\\WORK");
+  EXPECT_EQ(uncompress.exit_code, 0) << uncompress.output;
+  EXPECT_EQ(filesBelow("WORK"), (std::vector<std::string>{"ONE.DOC", "TWO.DOC"}));
+  EXPECT_EQ(drive_.read("WORK/ONE.DOC"), drive_.read("DOCS/ONE.DOC"));
+
+  // An empty destination leaves one trailing blank: the files land in the current folder.
+  drive_.makeFolder("HERE");
+  Outcome here = run(m.uncompress + ("C:\\ARC\\" + archive) + " ", "HERE");
+  EXPECT_EQ(here.exit_code, 0) << here.output;
+  EXPECT_EQ(filesBelow("HERE"), (std::vector<std::string>{"ONE.DOC", "TWO.DOC"}));
+
+  // Extract runs in the archive folder and names one file.
+  Outcome extract = run(m.uncompress + ("C:\\ARC\\" + archive) + " TWO.DOC", "ARC");
+  EXPECT_EQ(extract.exit_code, 0) << extract.output;
+  EXPECT_EQ(drive_.read("ARC/TWO.DOC"), "second document\n");
+  EXPECT_FALSE(drive_.exists("ARC/ONE.DOC"));
+}
+
+// Convert: extract into C:\ARC\TEMP#\, move everything from there into the new archive; the work
+// folder must end empty (the shell then removes it) and the new archive hold the bare names.
+TEST_P(ArchiveLines, ConvertThroughTheWorkFolder) {
+  const Method& source = GetParam();
+  for (const Method* target : {&kZip, &kArc, &kLzh}) {
+    if (target->name == source.name) continue;
+    SCOPED_TRACE(std::string(source.name) + " to " + target->name);
+    SetUp();
+    compressDocuments(source);
+    drive_.makeFolder("ARC/TEMP#");
+    Outcome out = run(source.convert_extract + std::string("C:\\ARC\\BACKUP C:\\ARC\\TEMP#\\"));
+    EXPECT_EQ(out.exit_code, 0) << out.output;
+    EXPECT_EQ(filesBelow("ARC/TEMP#"), (std::vector<std::string>{"ONE.DOC", "TWO.DOC"}));
+    Outcome in = run(target->convert_pack + std::string("C:\\ARC\\BACKUP") + target->extension +
+                     " C:\\ARC\\TEMP#\\*.*");
+    EXPECT_EQ(in.exit_code, 0) << in.output;
+    EXPECT_TRUE(fs::is_empty(drive_.path() + "/ARC/TEMP#")) << in.output;
+    expectPeerAccepts(*target, std::string("ARC/BACKUP") + target->extension);
+
+    drive_.makeFolder("BACK");
+    Outcome back = run(target->uncompress + ("C:\\ARC\\BACKUP" + std::string(target->extension)) +
+                       " C:\\BACK");
+    EXPECT_EQ(filesBelow("BACK"), (std::vector<std::string>{"ONE.DOC", "TWO.DOC"})) << back.output;
+    EXPECT_EQ(drive_.read("BACK/ONE.DOC"), drive_.read("DOCS/ONE.DOC"));
+    fs::remove_all(drive_.path() + "/ARC");
+    fs::remove_all(drive_.path() + "/BACK");
+  }
+}
+
+// Create a Executable File(s): the self-extracting program made in the archive folder, then run
+// by its name from another folder, unpacks there.
+TEST_P(ArchiveLines, SelfExtractingProgramUnpacksWhereItRuns) {
+  const Method& m = GetParam();
+  compressDocuments(m);
+  std::string name = m.name;
+  Outcome made;
+  if (name == "ZIP") {
+    made = run("Zip2EXE BACKUP", "ARC");
+  } else if (name == "LZH") {
+    made = run("LHARC s /x BACKUP", "ARC");
+  } else {
+    // The stub must lie beside the archive: the shell's own copy line puts it there first.
+    ASSERT_EQ(run("Copy Z:\\PKSFX.PGM C:\\ARC").exit_code, 0);
+    made = run("Copy /b pksfx.pgm + BACKUP.ARC BACKUP.EXE", "ARC");
+  }
+  EXPECT_EQ(made.exit_code, 0) << made.output;
+  ASSERT_TRUE(drive_.exists("ARC/BACKUP.EXE")) << made.output;
+
+  drive_.makeFolder("RUN");
+  Outcome copied = run("COPY C:\\ARC\\BACKUP.EXE C:\\RUN");
+  ASSERT_EQ(copied.exit_code, 0) << copied.output;
+  Outcome unpacked = run("BACKUP", "RUN");
+  EXPECT_EQ(unpacked.exit_code, 0) << unpacked.output;
+  EXPECT_EQ(drive_.read("RUN/ONE.DOC"), drive_.read("DOCS/ONE.DOC")) << unpacked.output;
+  EXPECT_EQ(drive_.read("RUN/TWO.DOC"), "second document\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, ArchiveLines, ::testing::Values(kZip, kArc, kLzh),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// See Archiver's help Screen runs a program by its name alone; each shows its instructions and
+// they fit the screen.
+TEST(ArchiverHelp, EveryProgramShowsInstructionsThatFitTheScreen) {
+  TempFolder drive;
+  cmdtest::KeepWorkingDirectory keep;
+  for (const char* line : {"PKZIP", "PKUNZIP", "PKPAK", "PKUNPAK", "lharc ", "LHARC"}) {
+    cmdtest::Run r;
+    r.args = {"/C", line};
+    r.cwd = drive.path();
+    r.env = {{"TALLYFORGE_DRIVES", "C=" + drive.path() + ";Z=" +
+                                       fs::path(cmdtest::commandCom()).parent_path().string()}};
+    Outcome o = cmdtest::runProgram(cmdtest::commandCom(), r);
+    std::string text = cmdtest::lf(o.output);
+    EXPECT_EQ(o.exit_code, 0) << line << ":\n" << text;
+    EXPECT_GT(text.size(), 200u) << line << ":\n" << text;
+    EXPECT_LE(std::count(text.begin(), text.end(), '\n'), 23) << line << ":\n" << text;
+    EXPECT_EQ(text.find("Bad command"), std::string::npos) << line;
+  }
+}
+
+}  // namespace
