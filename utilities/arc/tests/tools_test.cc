@@ -227,6 +227,30 @@ TEST_F(ArcTools, AFailedChangeLeavesArchiveAndOriginals) {
   }
 }
 
+// A write that fails half-way (the file size limit stands in for a full disk): the old archive
+// and the originals stay as they were, and no temporary file is left behind.
+TEST_F(ArcTools, AFailedWriteLosesNothing) {
+  drive_.write("W/SMALL.TXT", "small");
+  drive_.write("W/NOISE.BIN", files_["NOISE.BIN"]);
+  ASSERT_EQ(drive_.run("PKPAK.EXE", {"A", "SMALL.TXT"}, "W").exit_code, 0);
+  ASSERT_EQ(drive_.run("PKPAK.EXE", {"C:\\B", "NOISE.BIN"}, "W").exit_code, 0);
+  const std::string before = drive_.read("W/A.ARC");
+  drive_.limitFileSize(4096);
+  const Outcome moved = drive_.run("PKPAK.EXE", {"-m", "A", "*.*"}, "W");
+  EXPECT_EQ(moved.exit_code, 4) << moved.output;
+  EXPECT_NE(moved.output.find("Cannot write C:\\W\\A.ARC"), std::string::npos) << moved.output;
+  EXPECT_NE(moved.output.find("The archive was not changed."), std::string::npos);
+  EXPECT_EQ(drive_.read("W/A.ARC"), before);
+  EXPECT_EQ(drive_.read("W/NOISE.BIN"), files_["NOISE.BIN"]);
+  EXPECT_EQ(drive_.read("W/SMALL.TXT"), "small");
+  EXPECT_EQ(std::distance(fs::directory_iterator(drive_.path("W")), fs::directory_iterator()), 3);
+  // Extraction that cannot write a file says so and leaves no half file.
+  const Outcome extracted = drive_.run("PKUNPAK.EXE", {"C:\\B", "C:\\X\\"});
+  EXPECT_EQ(extracted.exit_code, 1) << extracted.output;
+  EXPECT_NE(extracted.output.find("NOISE.BIN  cannot write: File too large"), std::string::npos) << extracted.output;
+  EXPECT_FALSE(fs::exists(drive_.path("X/NOISE.BIN")));
+}
+
 TEST_F(ArcTools, LongHostNamesAreMappedTo83AndReported) {
   drive_.write("L/Long file name.text", "first");
   drive_.write("L/Long file name 2.text", "second");
@@ -335,6 +359,25 @@ TEST_F(ArcTools, JoinedSelfExtractorUnpacksItself) {
   const Outcome alone = drive_.run("PKSFX.PGM", {}, "SFX");
   EXPECT_EQ(alone.exit_code, 2);
   EXPECT_NE(alone.output.find("COPY /B PKSFX.PGM + NAME.ARC NAME.EXE"), std::string::npos) << alone.output;
+}
+
+// The shell's own way: COPY /B of the stub and the archive at our interpreter, then the new
+// program run by its name.
+TEST_F(ArcTools, SelfExtractorMadeAndRunThroughCommandCom) {
+  if (!fs::exists(dosProgramsFolder() / "COMMAND.COM")) GTEST_SKIP() << "COMMAND.COM is not built";
+  const std::vector<std::string> drives = {"TALLYFORGE_DRIVES=C=" + drive_.root().string() +
+                                           ";Z=" + dosProgramsFolder().string()};
+  ASSERT_EQ(pack({"BACKUP", "*.*"}).exit_code, 0);
+  auto command = [&](const std::string& line, const std::string& cwd) {
+    return drive_.run("COMMAND.COM", {"/C", line}, cwd, "", drives);
+  };
+  EXPECT_EQ(command("COPY Z:\\PKSFX.PGM C:\\SRC", "SRC").exit_code, 0);
+  const Outcome joined = command("Copy /b pksfx.pgm + BACKUP.ARC BACKUP.EXE", "SRC");
+  ASSERT_TRUE(fs::exists(drive_.path("SRC/BACKUP.EXE"))) << joined.output;
+  fs::create_directories(drive_.path("RUN"));
+  const Outcome ran = command("C:\\SRC\\BACKUP", "RUN");
+  EXPECT_NE(ran.output.find("Unpacking: NOTES.TXT"), std::string::npos) << ran.output;
+  expectSamplesIn("RUN");
 }
 
 TEST_F(ArcTools, InstructionsFitOneScreen) {

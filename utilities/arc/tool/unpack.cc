@@ -136,7 +136,10 @@ Written writeEntryFile(const arc::Entry& entry, const arc::Bytes& data, ExtractO
                        std::istream& answers, std::ostream& out, std::string& why) {
   const std::string& name = entry.header.name;
   std::string relative;
-  if (!util::safeEntryPath(dos::dosNameToHost(name), relative, why)) return Written::kFailed;
+  if (!util::safeEntryPath(dos::dosNameToHost(name), relative, why)) {
+    why = "refused: " + why;
+    return Written::kFailed;
+  }
   int fd = -1;
   util::CreateResult created = util::createBelow(options.target_host_dir, relative, false, fd, why);
   if (created == util::CreateResult::kExists) {
@@ -157,7 +160,7 @@ Written writeEntryFile(const arc::Entry& entry, const arc::Bytes& data, ExtractO
   if (ok && err == 0) return Written::kDone;
   // A file cut short by a full disk is worth nothing: do not leave it behind.
   unlink((options.target_host_dir + "/" + relative).c_str());
-  why = std::strerror(err);
+  why = std::string("cannot write: ") + std::strerror(err);
   return err == ENOSPC ? Written::kDiskFull : Written::kFailed;
 }
 
@@ -221,7 +224,7 @@ int extractEntries(const ArchiveFile& archive, ExtractOptions& options, std::ist
       case Written::kDone: printText(out, "  Unpacking: " + name); break;
       case Written::kSkipped: printText(out, "  Skipped:   " + name); break;
       case Written::kFailed:
-        printText(out, "  " + name + "  refused: " + why);
+        printText(out, "  " + name + "  " + why);
         ++errors;
         break;
       case Written::kDiskFull:
