@@ -311,6 +311,28 @@ TEST_F(ArcTools, DamagedArchivesFailCleanly) {
   EXPECT_NE(missing.output.find("Archive not found: C:\\OUT\\NONE.ARC"), std::string::npos) << missing.output;
 }
 
+// Entries too large to hold in memory go through a temporary file beside their target.
+TEST_F(ArcTools, LargeEntriesAreStreamedThroughATemporaryFile) {
+  const std::vector<std::string> small_memory = {"TALLYFORGE_ARC_IN_MEMORY=1000"};
+  ASSERT_EQ(pack({"C:\\OUT\\B", "*.*"}).exit_code, 0);
+  const Outcome out = drive_.run("PKUNPAK.EXE", {"C:\\OUT\\B", "C:\\T\\"}, "", "", small_memory);
+  EXPECT_EQ(out.exit_code, 0) << out.output;
+  expectSamplesIn("T");
+  // A damaged large entry leaves the file already there alone, and no temporary file.
+  std::string damaged = drive_.read("OUT/B.ARC");
+  const size_t at = damaged.find("NOTES.TXT");
+  ASSERT_NE(at, std::string::npos);
+  damaged[at + 200] ^= 0x21;
+  drive_.write("OUT/BAD.ARC", damaged);
+  drive_.write("T/NOTES.TXT", "mine");
+  const Outcome bad = drive_.run("PKUNPAK.EXE", {"-o", "C:\\OUT\\BAD", "C:\\T\\", "NOTES.TXT"}, "", "", small_memory);
+  EXPECT_EQ(bad.exit_code, 1) << bad.output;
+  EXPECT_NE(bad.output.find("not extracted"), std::string::npos) << bad.output;
+  EXPECT_EQ(drive_.read("T/NOTES.TXT"), "mine");
+  EXPECT_EQ(std::distance(fs::directory_iterator(drive_.path("T")), fs::directory_iterator()),
+            static_cast<long>(files_.size()));
+}
+
 TEST_F(ArcTools, OverwriteIsAskedUnlessTold) {
   ASSERT_EQ(pack({"C:\\OUT\\B", "NOTES.TXT"}).exit_code, 0);
   drive_.write("T/NOTES.TXT", "mine");
