@@ -21,7 +21,7 @@ bytes=$(du -sb "$work/flat" | cut -f1)
 export TALLYFORGE_DRIVES="C=$work"
 pin=()
 [ "${ONE_CPU:-0}" = 1 ] && pin=(taskset -c 0)
-seconds() { local start end; start=$(date +%s.%N); "${pin[@]}" "$@" >/dev/null 2>&1; end=$(date +%s.%N); echo "$end - $start" | bc; }
+seconds() { local start end; start=$(date +%s.%N); "${pin[@]}" "$@" >/dev/null 2>&1; end=$(date +%s.%N); printf '%.3f\n' "$(echo "$end - $start" | bc)"; }
 best() {  # best of three runs of a command (after a fresh start each time: $1 is the reset step)
   local reset=$1; shift; local t b=""
   for _ in 1 2 3; do eval "$reset"; t=$(seconds "$@"); if [ -z "$b" ] || [ "$(echo "$t < $b" | bc)" = 1 ]; then b=$t; fi; done
@@ -39,7 +39,7 @@ ours_size=$(stat -c %s "$work/OURS.ARC")
 theirs_size=$(stat -c %s "$work/theirs.arc")
 nomarch -t "$work/OURS.ARC" >/dev/null && check="nomarch -t passed" || check="nomarch -t FAILED"
 
-ratio() { echo "scale=2; $1 / $2" | bc; }
+ratio() { printf '%.2f' "$(echo "scale=4; $1 / $2" | bc)"; }
 cat <<REPORT
 Corpus: $files files, $bytes bytes (bench/corpus/make_corpus.py --megabytes $megabytes, flattened)${pin:+, one processor}
 | | PKPAK/PKUNPAK | arc 5.21 | ours / arc |
