@@ -3,6 +3,7 @@
 
 #include <cerrno>
 
+#include "host_fs.h"
 #include "test_fixture.h"
 
 namespace dos {
@@ -110,6 +111,11 @@ TEST_F(FilesTest, AttributesWhereTheHostCannotKeepThem) {
   int attributes = -1;
   ASSERT_EQ(system.getAttributes("pipe", attributes), 0);
   EXPECT_EQ(attributes, 0);
+  // Opening it must not wait for a writer or a reader that never comes.
+  int fd = -1;
+  ASSERT_EQ(system.openRead("pipe", fd), 0);
+  close(fd);
+  EXPECT_EQ(system.create("pipe", fd), kNotReady);
   // Read-only alone needs no extended attribute and still works.
   ASSERT_EQ(system.setAttributes("pipe", kReadOnly), 0);
   ASSERT_EQ(system.getAttributes("pipe", attributes), 0);
@@ -213,6 +219,33 @@ TEST_F(FilesTest, RenameNeverReplaces) {
   EXPECT_EQ(system.rename("\\", "Elsewhere"), kAccessDenied);  // never a drive's own folder
   EXPECT_EQ(system.rename("work", "work\\sub2\\inside"), kAccessDenied);  // into itself
   EXPECT_TRUE(exists(root_));
+}
+
+TEST_F(FilesTest, NoReplaceRenameInOneStepAndByTheFallback) {
+  for (const bool in_one_step : {true, false}) {
+    SCOPED_TRACE(in_one_step ? "renameat2" : "fallback");
+    writeFile(host("a.txt"), "a");
+    writeFile(host("b.txt"), "b");
+    std::filesystem::create_directory(host("DirA"));
+    EXPECT_EQ(host::renameNoReplace(host("a.txt"), host("b.txt"), in_one_step), EEXIST);
+    EXPECT_EQ(host::renameNoReplace(host("DirA"), host("Work"), in_one_step), EEXIST);
+    EXPECT_EQ(host::renameNoReplace(host("a.txt"), host("Work"), in_one_step), EEXIST);
+    std::ifstream a(host("a.txt")), b(host("b.txt"));
+    std::string text_a, text_b;
+    a >> text_a;
+    b >> text_b;
+    EXPECT_EQ(text_a + text_b, "ab");  // both kept as they were
+    EXPECT_TRUE(exists(host("Work/Notes.TXT")));
+
+    EXPECT_EQ(host::renameNoReplace(host("a.txt"), host("c.txt"), in_one_step), 0);
+    EXPECT_EQ(host::renameNoReplace(host("DirA"), host("DirC"), in_one_step), 0);
+    EXPECT_FALSE(exists(host("a.txt")));
+    EXPECT_TRUE(exists(host("c.txt")));
+    EXPECT_TRUE(exists(host("DirC")));
+    std::filesystem::remove(host("b.txt"));
+    std::filesystem::remove(host("c.txt"));
+    std::filesystem::remove(host("DirC"));
+  }
 }
 
 TEST_F(FilesTest, CurrentDirectoriesFollowARenamedFolder) {

@@ -178,16 +178,35 @@ TEST_F(HandOverTest, FromEnvironment) {
 }
 
 TEST_F(HandOverTest, AStaleHandBackNumberIsNotWrittenTo) {
-  // An inherited number that names some other file must not receive the state.
+  // An inherited number that now names some other file, or some other pipe, must not receive
+  // the state.
   int fd = -1;
   System system(drives());
   ASSERT_EQ(system.create("Victim.txt", fd), 0);
-  setenv("TALLYFORGE_HANDBACK_FD", std::to_string(fd).c_str(), 1);
-  System child = System::fromEnvironment("");
-  child.handBack();
-  close(fd);
+  int other[2];
+  ASSERT_EQ(pipe(other), 0);
+  struct stat st;
+  ASSERT_EQ(fstat(other[1], &st), 0);
+  const std::string cases[] = {
+      std::to_string(fd),
+      std::to_string(fd) + ":" + std::to_string(st.st_ino),
+      std::to_string(other[1]) + ":" + std::to_string(st.st_ino + 1),
+      std::to_string(other[1]),
+      "x",
+  };
+  for (const std::string& value : cases) {
+    setenv("TALLYFORGE_HANDBACK_FD", value.c_str(), 1);
+    System child = System::fromEnvironment("");
+    child.handBack();
+  }
   unsetenv("TALLYFORGE_HANDBACK_FD");
   EXPECT_EQ(std::filesystem::file_size(host("Victim.txt")), 0u);
+  fcntl(other[0], F_SETFL, O_NONBLOCK);
+  char byte;
+  EXPECT_EQ(read(other[0], &byte, 1), -1);  // nothing arrived
+  close(fd);
+  close(other[0]);
+  close(other[1]);
 }
 
 }  // namespace

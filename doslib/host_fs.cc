@@ -2,6 +2,8 @@
 #include "host_fs.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -137,6 +139,28 @@ std::string relativeTo(const std::string& root, const std::string& host_path) {
   std::string rest = host_path.substr(root.size());
   while (!rest.empty() && rest.front() == '/') rest.erase(0, 1);
   return rest;
+}
+
+// rename() that never replaces an existing entry. renameat2 does it in one step; where the file
+// system lacks it, a hard link refuses an existing name just as well, and a folder (which cannot
+// be linked) is renamed after checking that the name is free.
+int renameNoReplace(const std::string& from, const std::string& to, bool in_one_step) {
+  if (in_one_step && renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+    return 0;
+  if (in_one_step && errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+  struct stat st;
+  if (lstat(from.c_str(), &st) != 0) return errno;
+  if (!S_ISDIR(st.st_mode)) {
+    if (link(from.c_str(), to.c_str()) == 0) {
+      if (unlink(from.c_str()) == 0) return 0;
+      const int err = errno;
+      unlink(to.c_str());
+      return err;
+    }
+    if (errno == EEXIST) return EEXIST;
+  }
+  if (lstat(to.c_str(), &st) == 0) return EEXIST;
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
 std::string workingDirectory() {

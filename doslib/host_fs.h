@@ -39,6 +39,10 @@ bool isProgramName(std::string_view name);
 // it; "" for the root itself.
 std::string relativeTo(const std::string& root, const std::string& host_path);
 
+// rename() that never replaces an existing entry: 0, or the errno (EEXIST when `to` exists).
+// `in_one_step` false tries the fallback alone (for file systems without RENAME_NOREPLACE).
+int renameNoReplace(const std::string& from, const std::string& to, bool in_one_step = true);
+
 // The host working directory ("" when it cannot be found, e.g. removed under us).
 std::string workingDirectory();
 

@@ -7,6 +7,7 @@ namespace dos {
 namespace {
 
 using testing::FixtureTest;
+using testing::writeFile;
 
 class ResolveTest : public FixtureTest {};
 
@@ -53,17 +54,54 @@ TEST_F(ResolveTest, PathsFindTheHostEntries) {
 TEST_F(ResolveTest, Failures) {
   System system(drives());
   struct Case {
-    const char* typed;
+    std::string_view typed;
     int error;
   } cases[] = {
-      {"nothere\\x.txt", kPathNotFound}, {"work\\nothere\\x.txt", kPathNotFound},
+      {"nothere\\x.txt", kPathNotFound},
+      {"work\\nothere\\x.txt", kPathNotFound},
       {"README\\x", kPathNotFound},  // a file is no folder
-      {"Q:\\x", kInvalidDrive},          {"q:", kInvalidDrive},
+      {"Q:\\x", kInvalidDrive},
+      {"q:", kInvalidDrive},
+      {std::string_view("README\0x", 8), kPathNotFound},  // never cut short to README
   };
   for (const auto& c : cases) {
     ResolvedPath resolved;
     EXPECT_EQ(system.resolve(c.typed, resolved), c.error) << c.typed;
   }
+}
+
+TEST_F(ResolveTest, NamesThatAreNotUtf8AreStillReached) {
+  // Host names are bytes: one that is not valid UTF-8 shows '?' and is reached through it.
+  std::filesystem::create_directory(host("Raw"));
+  const std::string raw_name = "raw\xFF\xFE.bin";
+  writeFile(host("Raw/" + raw_name));
+  System system(drives());
+  ResolvedPath resolved;
+  ASSERT_EQ(system.resolve("RAW\\RAW??.BIN", resolved), 0);
+  EXPECT_TRUE(resolved.exists);
+  EXPECT_EQ(resolved.host_path, host("Raw/" + raw_name));
+  EXPECT_EQ(resolved.dos_path, "C:\\Raw\\raw??.bin");
+  std::vector<DirEntry> entries;
+  ASSERT_EQ(system.list("raw\\*.bin", 0, entries), 0);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].name, "raw??.bin");
+  EXPECT_EQ(entries[0].host_name, raw_name);
+  ASSERT_EQ(system.deleteFile("raw\\raw??.bin"), 0);
+  EXPECT_FALSE(exists(host("Raw/" + raw_name)));
+}
+
+TEST_F(ResolveTest, PathLongerThanTheHostAllows) {
+  System system(drives());
+  std::string path = "WORK";
+  while (path.size() < 5000) path += "\\SUB\\..";  // far beyond DOS's 64 characters
+  path += "\\" + std::string(300, 'x');            // a name longer than the host allows
+  ResolvedPath resolved;
+  EXPECT_EQ(system.resolve(path, resolved), kPathNotFound);  // as DOS answers an over-long path
+  std::vector<DirEntry> entries;
+  EXPECT_EQ(system.list(path + "\\*.*", 0, entries), kPathNotFound);
+  EXPECT_EQ(system.deleteFile(path), kPathNotFound);
+  EXPECT_EQ(system.makeDirectory(path), kPathNotFound);
+  EXPECT_EQ(system.changeDirectory(path), kPathNotFound);
 }
 
 TEST_F(ResolveTest, RelativePathsStartInTheDrivesDirectory) {

@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include <cctype>
-#include <climits>
+#include <cerrno>
 #include <cstdlib>
 #include <memory>
 

@@ -3,6 +3,17 @@
 //
 // Every DOS text here is CP437; host names are converted at this boundary. Every operation that
 // can fail returns a DOS error number (0 on success) and never throws or prints.
+//
+// Starting a program with the hand-over, in the parent:
+//   std::map<std::string, std::string> env = ...;  // the child's environment
+//   system.handOverEnvironment(env);
+//   dos::System::HandBackChannel channel;
+//   channel.addTo(env);
+//   ... fork/exec or posix_spawn the child with `env` ...
+//   channel.childStarted();
+//   ... wait for the child to end ...
+//   channel.collect(system);  // its final drive and directories are now ours
+// and in the child: System::fromEnvironment(...) at start, handBack() at the end.
 #pragma once
 
 #include <array>
@@ -85,9 +96,12 @@ class System {
 
   // File services, each acting on exactly the name resolved.
   int makeDirectory(std::string_view dos_path);
-  int removeDirectory(std::string_view dos_path);  // 16 when current on any drive, 5 not empty
+  // 16 when current on any drive, 5 when not empty or a drive's own folder, 3 when no folder.
+  int removeDirectory(std::string_view dos_path);
   int deleteFile(std::string_view dos_path);       // 2, 3, 5 (read-only or a folder)
-  int rename(std::string_view from, std::string_view to);  // never replaces: 5 when `to` exists
+  // Never replaces: 5 when `to` exists (a change of case only is allowed), 17 across drives,
+  // 5 for a drive's own folder. Current directories inside a renamed folder follow it.
+  int rename(std::string_view from, std::string_view to);
   int getAttributes(std::string_view dos_path, int& attributes) const;
   int setAttributes(std::string_view dos_path, int attributes);  // 5 where xattrs are unsupported
 
@@ -104,7 +118,8 @@ class System {
   static void markProgram(const std::string& host_path);
 
   // The entries matching a pattern: a folder part (DOS path) and a last component with '*' and
-  // '?'; an empty pattern or one ending in '\' or ':' means "*.*" there. Hidden and system entries
+  // '?'; an empty pattern, one ending in '\' or ':', or a last component "." or ".." means "*.*"
+  // there. Hidden and system entries
   // are left out unless `include` has kHidden / kSystem; "." and ".." are never listed. Sorted by
   // name (byte order of the CP437 form). 0; 18 when nothing matches; 3, 15, 5 as resolve.
   int list(std::string_view pattern, int include, std::vector<DirEntry>& out) const;
@@ -113,12 +128,18 @@ class System {
   int diskSpace(char letter, DiskSpace& out) const;
 
   // --- Across processes -------------------------------------------------------------------------
+  // The variables of the hand-over: the whole state (drive map, every drive's directory, the
+  // current drive), and "fd:inode" of the hand-back pipe. DriveMap::kVariable is set beside them
+  // so that a child reading only the map sees the same drives.
+  static constexpr const char* kStateVariable = "TALLYFORGE_STATE";
+  static constexpr const char* kHandBackVariable = "TALLYFORGE_HANDBACK_FD";
+
   // Environment variables that hand the drive map, every drive's current directory and the
   // current drive to a child: merged into `env` (name -> value).
   void handOverEnvironment(std::map<std::string, std::string>& env) const;
 
   // For a child that was handed over: writes its final state to the parent (the pipe named in the
-  // environment), if there is one. The interpreter calls this when it ends.
+  // environment), if there is one. The interpreter calls this when it ends. Never blocks.
   void handBack() const;
 
   // The state as one text, and back (the form of the hand-back).
@@ -128,6 +149,9 @@ class System {
 
   // The parent side of the hand-back: makes a pipe, adds its number to `env`; after the child
   // has ended, collect() reads what the child wrote and applies it (nothing when it wrote nothing).
+  // Only the write end is inherited by children (the read end is close-on-exec); the child
+  // (System::fromEnvironment) marks its copy close-on-exec and drops the variable, so that
+  // programs it starts in turn get a pipe of their own or none.
   class HandBackChannel {
    public:
     HandBackChannel();

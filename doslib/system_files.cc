@@ -27,33 +27,20 @@ std::string parentOf(const std::string& host_path) {
   return slash == 0 ? "/" : host_path.substr(0, slash);
 }
 
-// rename() that never replaces an existing entry. renameat2 does it in one step; where the file
-// system lacks it, a hard link refuses an existing name just as well, and a folder (which cannot
-// be linked) is renamed after checking that the name is free.
-int renameNoReplace(const std::string& from, const std::string& to) {
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
-  struct stat st;
-  if (lstat(from.c_str(), &st) != 0) return errno;
-  if (!S_ISDIR(st.st_mode)) {
-    if (link(from.c_str(), to.c_str()) == 0) {
-      if (unlink(from.c_str()) == 0) return 0;
-      const int err = errno;
-      unlink(to.c_str());
-      return err;
-    }
-    if (errno == EEXIST) return EEXIST;
-  }
-  if (lstat(to.c_str(), &st) == 0) return EEXIST;
-  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
-}
-
 // NUL is DOS's bit bucket in every folder: programs write to it to throw output away.
 bool isNullDevice(std::string_view dos_path) { return upperCase(baseName(dos_path)) == "NUL"; }
 
 int openNullDevice(int flags, int& fd) {
   fd = open("/dev/null", flags | O_CLOEXEC);
   return fd < 0 ? errorFromErrno(errno) : kOk;
+}
+
+// open() that does not wait: a named pipe with nobody at the other end would otherwise hang the
+// program (DOS files never block on open). Reads and writes block again afterwards.
+int openWithoutWaiting(const std::string& path, int flags, mode_t mode) {
+  const int fd = open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, mode);
+  if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
 }
 
 bool isReadOnly(const struct stat& st) {
@@ -114,7 +101,7 @@ int System::rename(std::string_view from, std::string_view to) {
     target_host = host::join(parentOf(target.host_path), dosNameToHost(baseName(to)));
     if (target_host == source.host_path) return kOk;
   }
-  if (const int err = renameNoReplace(source.host_path, target_host)) {
+  if (const int err = host::renameNoReplace(source.host_path, target_host)) {
     return errorFromErrno(err, true);
   }
   followRename(source.host_path, target_host);
@@ -192,7 +179,7 @@ int System::openRead(std::string_view dos_path, int& fd) const {
   if (!target.exists) return kFileNotFound;
   struct stat st;
   if (stat(target.host_path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return kAccessDenied;
-  fd = open(target.host_path.c_str(), O_RDONLY | O_CLOEXEC);
+  fd = openWithoutWaiting(target.host_path, O_RDONLY, 0);
   return fd < 0 ? errorFromErrno(errno) : kOk;
 }
 
@@ -208,7 +195,7 @@ int System::openForWriting(std::string_view dos_path, int flags, int& fd) {
     }
   }
   const bool program = host::isProgramName(target.host_path);
-  fd = open(target.host_path.c_str(), flags | O_CREAT | O_CLOEXEC, program ? 0777 : 0666);
+  fd = openWithoutWaiting(target.host_path, flags | O_CREAT, program ? 0777 : 0666);
   if (fd < 0) return errorFromErrno(errno, true);
   if (program) markProgram(target.host_path);
   return kOk;

@@ -16,8 +16,6 @@
 namespace dos {
 namespace {
 
-constexpr const char* kStateVariable = "TALLYFORGE_STATE";
-constexpr const char* kHandBackVariable = "TALLYFORGE_HANDBACK_FD";
 constexpr std::string_view kStateVersion = "TFS1";
 // The end of a complete state on the pipe; a child that died half-way leaves none.
 constexpr char kEndOfState = '\n';
@@ -112,16 +110,22 @@ bool sameFolder(const std::string& a, const std::string& b) {
          sa.st_ino == sb.st_ino;
 }
 
-// The hand-back pipe named in the environment, when it really is the write end of a pipe (an
-// inherited variable must not make us write into some unrelated file).
+// The hand-back pipe named in the environment ("fd:inode"), when it really is that pipe: a
+// variable inherited through some other program must not make us write into an unrelated file
+// that happens to have the same number.
 int handBackPipe() {
-  const char* text = std::getenv(kHandBackVariable);
+  const char* text = std::getenv(System::kHandBackVariable);
   if (!text || !*text) return -1;
   char* end = nullptr;
   const long fd = std::strtol(text, &end, 10);
-  if (*end != '\0' || fd < 0 || fd > 1 << 20) return -1;
+  if (*end != ':' || fd < 0 || fd > 1 << 20) return -1;
+  const char* inode_text = end + 1;
+  const unsigned long long inode = std::strtoull(inode_text, &end, 10);
+  if (*end != '\0' || end == inode_text) return -1;
   struct stat st;
-  if (fstat(static_cast<int>(fd), &st) != 0 || !S_ISFIFO(st.st_mode)) return -1;
+  if (fstat(static_cast<int>(fd), &st) != 0 || !S_ISFIFO(st.st_mode) || st.st_ino != inode) {
+    return -1;
+  }
   const int flags = fcntl(static_cast<int>(fd), F_GETFL);
   if (flags < 0 || (flags & O_ACCMODE) != O_WRONLY) return -1;
   return static_cast<int>(fd);
@@ -213,7 +217,9 @@ System::HandBackChannel::~HandBackChannel() {
 }
 
 void System::HandBackChannel::addTo(std::map<std::string, std::string>& env) const {
-  if (write_fd_ >= 0) env[kHandBackVariable] = std::to_string(write_fd_);
+  struct stat st;
+  if (write_fd_ < 0 || fstat(write_fd_, &st) != 0) return;
+  env[kHandBackVariable] = std::to_string(write_fd_) + ":" + std::to_string(st.st_ino);
 }
 
 void System::HandBackChannel::childStarted() {

@@ -37,6 +37,8 @@ int System::resolve(std::string_view dos_path, ResolvedPath& out) const {
   char letter = takeDrive(dos_path);
   if (letter == 0) letter = current_drive_;
   if (!drives_.isMapped(letter)) return kInvalidDrive;
+  // A NUL would cut the host name short and name another file than the one typed.
+  if (dos_path.find('\0') != std::string_view::npos) return kPathNotFound;
   const std::string& root = drives_.root(letter);
 
   // Host names of the folders walked so far; a relative path starts in the drive's directory.

@@ -178,7 +178,8 @@ void Interpreter::cmdCall(std::string_view tail) {
   if (command.word.empty()) return;
   std::string env_path = env_.get("PATH").value_or("");
   std::optional<Program> program;
-  if (!isBuiltinWord(command.word)) program = findProgram(system_, command.word, env_path, settings_.host_dirs);
+  if (!isBuiltinWord(command.word))
+    program = findProgram(system_, command.word, env_path, settings_.host_dirs);
   if (program && program->kind == Program::kBatch) {
     startBatch(*program, command, true);
   } else {
@@ -218,7 +219,8 @@ void Interpreter::cmdIf(std::string_view tail) {
     std::string left(text.substr(0, eq));
     while (!left.empty() && (left.back() == ' ' || left.back() == '\t')) left.pop_back();
     rest = text.substr(eq + 2);
-    while (!rest.empty() && (rest[0] == ' ' || rest[0] == '\t' || rest[0] == '=')) rest.remove_prefix(1);
+    while (!rest.empty() && (rest[0] == ' ' || rest[0] == '\t' || rest[0] == '='))
+      rest.remove_prefix(1);
     size_t end = 0;
     bool quoted = false;
     for (; end < rest.size(); ++end) {

@@ -81,12 +81,13 @@ bool writeAll(int fd, const char* data, size_t size) {
   return true;
 }
 
-enum class CopyStatus { kOk, kReadError, kWriteError };
+enum class CopyStatus { kOk, kReadError, kWriteError, kInterrupted };
 
 // Appends one source to `out`; in ASCII mode the source ends at its first ^Z.
 CopyStatus appendFile(int in, int out, bool ascii) {
   char buf[65536];
   for (;;) {
+    if (interruptPending()) return CopyStatus::kInterrupted;  // Ctrl-C stops a long copy
     ssize_t n = ::read(in, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return CopyStatus::kReadError;
@@ -107,10 +108,52 @@ CopyStatus appendFile(int in, int out, bool ascii) {
 }
 
 struct SourceFile {
-  std::string dos_path;   // as listed: the folder typed and the name found
-  std::string name;       // the name alone
+  std::string dos_path;  // as listed: the folder typed and the name found
+  std::string name;      // the name alone
   std::string host_path;
 };
+
+// Every source pattern as the files it names (a folder names all its files). 0, or the DOS
+// error of a pattern that cannot be listed.
+int collectSources(const dos::System& system, const std::vector<std::string>& patterns,
+                   std::vector<SourceFile>& files, bool& any_wildcards) {
+  for (const std::string& pattern : patterns) {
+    any_wildcards |= dos::hasWildcards(pattern);
+    std::string folder = pattern.substr(0, pattern.size() - dos::baseName(pattern).size());
+    std::string listed = pattern;
+    int attributes = 0;
+    if (!dos::hasWildcards(pattern) && system.getAttributes(pattern, attributes) == 0 &&
+        (attributes & dos::kDirectory)) {
+      listed = pattern + "\\*.*", folder = pattern + "\\";
+      any_wildcards = true;
+    }
+    std::vector<dos::DirEntry> entries;
+    int err = system.list(listed, 0, entries);
+    if (err != 0 && err != dos::kNoMoreFiles) return err;
+    // The host name, not the DOS form: a name with characters outside CP437 shows '?' for them.
+    dos::ResolvedPath where;
+    if (system.resolve(folder.empty() ? "." : folder, where) != 0) continue;
+    for (const dos::DirEntry& e : entries) {
+      if (e.attributes & dos::kDirectory) continue;
+      files.push_back({folder + e.name, e.name, where.host_path + "/" + e.host_name});
+    }
+  }
+  return 0;
+}
+
+// Where one source goes: into the target folder, through a wildcard template, or the target.
+std::string targetName(const std::string& target, bool is_folder, const SourceFile& f) {
+  if (is_folder) {
+    char last = target.back();
+    bool sep = last == '\\' || last == '/' || last == ':';
+    return target + (sep ? "" : "\\") + f.name;
+  }
+  if (dos::hasWildcards(target)) {
+    std::string_view base = dos::baseName(target);
+    return target.substr(0, target.size() - base.size()) + applyTemplate(f.name, base);
+  }
+  return target;
+}
 
 }  // namespace
 
@@ -125,32 +168,16 @@ void Interpreter::cmdCopy(std::string_view tail) {
     console_.line(error);
     return;
   }
-  // Every source pattern becomes the files it names.
+  if (plan.sources.size() == 1 && dos::upperCase(plan.sources[0]) == "CON") {
+    done(copyFromConsole(plan.target) ? 1 : 0);
+    return;
+  }
   std::vector<SourceFile> files;
   bool any_wildcards = false;
-  for (const std::string& pattern : plan.sources) {
-    any_wildcards |= dos::hasWildcards(pattern);
-    std::string folder = pattern.substr(0, pattern.size() - dos::baseName(pattern).size());
-    std::vector<dos::DirEntry> entries;
-    std::string listed = pattern;
-    int attributes = 0;
-    if (!dos::hasWildcards(pattern) && system_.getAttributes(pattern, attributes) == 0 &&
-        (attributes & dos::kDirectory)) {
-      listed = pattern + "\\*.*", folder = pattern + "\\";
-      any_wildcards = true;
-    }
-    int err = system_.list(listed, 0, entries);
-    if (err != 0 && err != dos::kNoMoreFiles) {
-      reportError(err);
-      done(0);
-      return;
-    }
-    for (const dos::DirEntry& e : entries) {
-      if (e.attributes & dos::kDirectory) continue;
-      dos::ResolvedPath r;
-      if (system_.resolve(folder + e.name, r) != 0) continue;
-      files.push_back({folder + e.name, e.name, r.host_path});
-    }
+  if (int err = collectSources(system_, plan.sources, files, any_wildcards); err != 0) {
+    reportError(err);
+    done(0);
+    return;
   }
   if (files.empty()) {
     console_.line(msg::kFileNotFound);
@@ -170,25 +197,14 @@ void Interpreter::cmdCopy(std::string_view tail) {
     return;
   }
   int tattr = 0;
-  bool target_is_folder = t.exists && system_.getAttributes(target, tattr) == 0 &&
-                          (tattr & dos::kDirectory);
+  bool target_is_folder =
+      t.exists && system_.getAttributes(target, tattr) == 0 && (tattr & dos::kDirectory);
   // Wildcards with a single file as target join the files into it, as DOS does.
   if (any_wildcards && !target_is_folder && !dos::hasWildcards(target) && files.size() > 1)
     join = true;
   bool ascii = plan.ascii || (join && !plan.binary);
 
-  auto targetFor = [&](const SourceFile& f) {
-    if (target_is_folder) {
-      char last = target.back();
-      bool sep = last == '\\' || last == '/' || last == ':';
-      return target + (sep ? "" : "\\") + f.name;
-    }
-    if (dos::hasWildcards(target)) {
-      std::string_view base = dos::baseName(target);
-      return target.substr(0, target.size() - base.size()) + applyTemplate(f.name, base);
-    }
-    return target;
-  };
+  auto targetFor = [&](const SourceFile& f) { return targetName(target, target_is_folder, f); };
 
   if (!join) {
     int copied = 0;
@@ -205,10 +221,37 @@ void Interpreter::cmdCopy(std::string_view tail) {
   done(copyOne(hosts, targetFor(files[0]), ascii, true) ? 1 : 0);
 }
 
+// COPY CON FILE: what the user types, up to ^Z (or the end of the input), into the file.
+bool Interpreter::copyFromConsole(const std::string& target) {
+  if (target.empty()) {
+    console_.line(msg::kCopiedOntoItself);
+    return false;
+  }
+  std::string text, line;
+  bool ended = false;
+  while (!ended && console_.readLine(line)) {
+    size_t z = line.find(kCtrlZ);
+    if (z != std::string::npos) line.resize(z), ended = true;
+    if (!ended || !line.empty()) text += line + (ended ? "" : "\r\n");
+  }
+  if (interruptPending()) return false;  // Ctrl-C: nothing is written
+  int out = -1;
+  if (system_.create(target, out) != 0) {
+    console_.line(msg::kFileCreationError);
+    return false;
+  }
+  text = cp437ToHostText(text);  // a host file holds host text
+  bool ok = writeAll(out, text.data(), text.size());
+  if (::close(out) != 0) ok = false;
+  if (!ok) console_.line(msg::kInsufficientDiskSpace);
+  return ok;
+}
+
 // Writes the sources, one after the other, into the DOS file `target`. When the target is the
 // first source of a join, the others are appended to it; when it is any other source, nothing
 // is written (DOS would have destroyed that source before reading it).
-bool Interpreter::copyOne(const std::vector<std::string>& sources, const std::string& target, bool ascii, bool join) {
+bool Interpreter::copyOne(const std::vector<std::string>& sources, const std::string& target,
+                          bool ascii, bool join) {
   dos::ResolvedPath t;
   if (system_.resolve(target, t) != 0) {
     console_.line(msg::kFileCreationError);
@@ -272,6 +315,7 @@ bool Interpreter::copyOne(const std::vector<std::string>& sources, const std::st
   if (status == CopyStatus::kOk) return true;
   // A half-written copy is worth nothing and hides the failure; a joined-to original is kept.
   if (!append) ::unlink(t.host_path.c_str());
+  if (status == CopyStatus::kInterrupted) return false;
   console_.line(status == CopyStatus::kWriteError ? msg::kInsufficientDiskSpace
                                                   : msg::kAccessDenied);
   return false;

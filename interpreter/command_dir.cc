@@ -46,8 +46,9 @@ std::string dateTimeColumns(int64_t mtime) {
 }
 
 std::string entryLine(const dos::DirEntry& e) {
-  std::string size = (e.attributes & dos::kDirectory) ? padRight(" <DIR>", 9)
-                                                        : padLeft(std::to_string(e.size), 9);
+  std::string size =
+      (e.attributes & dos::kDirectory) ? padRight(" <DIR>", 9) : padLeft(std::to_string(e.size), 9);
+  if (size[0] != ' ') size = " " + size;  // more than 9 digits: keep the columns apart
   return nameColumns(e.name) + size + "  " + dateTimeColumns(e.mtime);
 }
 
@@ -68,6 +69,24 @@ void addDotEntries(const std::string& host_folder, std::vector<dos::DirEntry>& e
     e.mtime = st.st_mtime;
     entries.insert(entries.begin(), e);
   }
+}
+
+// What DIR lists: a folder means everything in it; a name without extension means NAME.*.
+void splitDirPattern(const dos::System& system, const std::string& arg, std::string& folder_part,
+                     std::string& name_part) {
+  std::string pattern = arg;
+  int attributes = 0;
+  if (!arg.empty() && !dos::hasWildcards(arg) && system.getAttributes(arg, attributes) == 0 &&
+      (attributes & dos::kDirectory)) {
+    pattern = arg + "\\";
+  }
+  std::string_view base = dos::baseName(pattern);
+  if (!base.empty() && base != "." && base != ".." && base.find('.') == std::string_view::npos)
+    pattern += ".*";
+  if (base == "." || base == "..") pattern += "\\";
+  folder_part = pattern.substr(0, pattern.size() - dos::baseName(pattern).size());
+  name_part = std::string(dos::baseName(pattern));
+  if (name_part.empty()) name_part = "*.*";
 }
 
 }  // namespace
@@ -91,21 +110,8 @@ void Interpreter::cmdDir(std::string_view tail) {
       return;
     }
   }
-  // What to list: a folder means everything in it; a name without extension means NAME.*.
-  std::string pattern = arg;
-  int attributes = 0;
-  if (!arg.empty() && !dos::hasWildcards(arg) && system_.getAttributes(arg, attributes) == 0 &&
-      (attributes & dos::kDirectory)) {
-    pattern = arg + "\\";
-  }
-  std::string_view base = dos::baseName(pattern);
-  if (!base.empty() && base != "." && base != ".." && base.find('.') == std::string_view::npos)
-    pattern += ".*";
-  if (base == "." || base == "..") pattern += "\\";
-  std::string folder_part = pattern.substr(0, pattern.size() - dos::baseName(pattern).size());
-  std::string name_part(dos::baseName(pattern));
-  if (name_part.empty()) name_part = "*.*";
-
+  std::string folder_part, name_part;
+  splitDirPattern(system_, arg, folder_part, name_part);
   dos::ResolvedPath folder;
   int err = system_.resolve(folder_part.empty() ? "." : folder_part, folder);
   if (err == dos::kInvalidDrive) {
@@ -132,7 +138,8 @@ void Interpreter::cmdDir(std::string_view tail) {
   std::vector<dos::DirEntry> entries;
   err = system_.list(folder_part + name_part, 0, entries);
   bool in_root = folder.dos_path.size() <= 3;
-  if (!in_root && (name_part == "*.*" || name_part == "*")) addDotEntries(folder.host_path, entries);
+  if (!in_root && (name_part == "*.*" || name_part == "*"))
+    addDotEntries(folder.host_path, entries);
   if (entries.empty()) {
     console_.line(msg::kFileNotFound);
     return;

@@ -75,9 +75,7 @@ void Interpreter::cmdPath(std::string_view tail) {
   }
 }
 
-void Interpreter::cmdPrompt(std::string_view tail) {
-  env_.set("PROMPT", skipDelimiters(tail));
-}
+void Interpreter::cmdPrompt(std::string_view tail) { env_.set("PROMPT", skipDelimiters(tail)); }
 
 void Interpreter::cmdExit(std::string_view) {
   exit_requested_ = true;
@@ -105,17 +103,39 @@ std::string Interpreter::promptText() {
     struct tm t;
     localtime_r(&now.tv_sec, &t);
     switch (code) {
-      case 'P': out += system_.currentPath(); break;
-      case 'N': out += system_.currentDrive(); break;
-      case 'G': out += '>'; break;
-      case 'L': out += '<'; break;
-      case 'B': out += '|'; break;
-      case 'Q': out += '='; break;
-      case '$': out += '$'; break;
-      case '_': out += "\r\n"; break;
-      case 'E': out += '\x1b'; break;
-      case 'H': out += '\b'; break;
-      case 'V': out += msg::kVersion; break;
+      case 'P':
+        out += system_.currentPath();
+        break;
+      case 'N':
+        out += system_.currentDrive();
+        break;
+      case 'G':
+        out += '>';
+        break;
+      case 'L':
+        out += '<';
+        break;
+      case 'B':
+        out += '|';
+        break;
+      case 'Q':
+        out += '=';
+        break;
+      case '$':
+        out += '$';
+        break;
+      case '_':
+        out += "\r\n";
+        break;
+      case 'E':
+        out += '\x1b';
+        break;
+      case 'H':
+        out += '\b';
+        break;
+      case 'V':
+        out += msg::kVersion;
+        break;
       case 'T':
         out += std::to_string(t.tm_hour) + ":" + twoDigits(t.tm_min) + ":" + twoDigits(t.tm_sec) +
                "." + twoDigits(static_cast<int>(now.tv_nsec / 10000000));
@@ -126,7 +146,8 @@ std::string Interpreter::promptText() {
                twoDigits(t.tm_mday) + "-" + std::to_string(t.tm_year + 1900);
         break;
       }
-      default: break;  // DOS ignores an unknown code
+      default:
+        break;  // DOS ignores an unknown code
     }
   }
   return out;

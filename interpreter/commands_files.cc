@@ -26,6 +26,18 @@ std::vector<std::string> plainArguments(std::string_view tail, std::vector<std::
 
 }  // namespace
 
+size_t utf8PrefixEnd(std::string_view s) {
+  // Back over at most 3 continuation bytes and the lead byte of a sequence cut by the block end.
+  size_t end = s.size();
+  for (size_t k = 0; k < 4 && k < s.size(); ++k) {
+    auto c = static_cast<unsigned char>(s[s.size() - 1 - k]);
+    if ((c & 0xc0) == 0x80) continue;
+    if (c >= 0xc0) end = s.size() - 1 - k;
+    break;
+  }
+  return end;
+}
+
 bool isValidUtf8(std::string_view s) {
   size_t i = 0;
   while (i < s.size()) {
@@ -206,24 +218,24 @@ void Interpreter::cmdType(std::string_view tail) {
     console_.line(msg::kFileNotFound);
     return;
   }
-  std::string text;
+  // A host text file is UTF-8 and goes out as it is; anything else is DOS text in CP437. The
+  // first block decides, so that a large file streams instead of filling memory.
   char buf[65536];
   ssize_t n;
+  int raw = -1;  // not decided yet
   while ((n = ::read(fd, buf, sizeof buf)) > 0 && !interruptPending()) {
-    text.append(buf, static_cast<size_t>(n));
+    std::string_view text(buf, static_cast<size_t>(n));
     size_t eof = text.find('\x1a');  // TYPE reads text: ^Z ends it
-    if (eof != std::string::npos) {
-      text.resize(eof);
-      break;
+    if (eof != std::string_view::npos) text = text.substr(0, eof);
+    if (raw < 0) raw = isValidUtf8(text.substr(0, utf8PrefixEnd(text))) ? 1 : 0;
+    if (raw) {
+      console_.writeRaw(text);
+    } else {
+      console_.write(text);
     }
+    if (eof != std::string_view::npos) break;
   }
   ::close(fd);
-  // A host text file is UTF-8 and goes out as it is; anything else is DOS text in CP437.
-  if (isValidUtf8(text)) {
-    console_.writeRaw(text);
-  } else {
-    console_.write(text);
-  }
 }
 
 }  // namespace cmd

@@ -69,7 +69,12 @@ bool HostConsole::readLine(std::string& out) {
     bytes += c;
   }
   if (!bytes.empty() && bytes.back() == '\r') bytes.pop_back();
-  out = dos::utf8ToCp437(bytes);
+  // ^Z is DOS's end of typed text (COPY CON): it survives the conversion, which drops controls.
+  out.clear();
+  size_t start = 0;
+  for (size_t z; (z = bytes.find('\x1a', start)) != std::string::npos; start = z + 1)
+    out += dos::utf8ToCp437(std::string_view(bytes).substr(start, z - start)) + '\x1a';
+  out += dos::utf8ToCp437(std::string_view(bytes).substr(start));
   return true;
 }
 

@@ -14,8 +14,8 @@ class Console {
   virtual void write(std::string_view text) = 0;
   // Writes raw bytes with no conversion (file contents that are already host text).
   virtual void writeRaw(std::string_view bytes) = 0;
-  // Reads one line, its line end removed, in CP437. False at the end of the input or when Ctrl-C
-  // interrupted the reading.
+  // Reads one line, its line end removed, in CP437 (a ^Z kept as it is). False at the end of the
+  // input or when Ctrl-C interrupted the reading.
   virtual bool readLine(std::string& out) = 0;
 
   // `text` and the DOS line end.

@@ -27,21 +27,21 @@ void onInterrupt(int) { g_interrupted = 1; }
 // Internal commands, matched before any program is searched for (a DIR.EXE is never reached by
 // typing DIR).
 const Interpreter::BuiltinEntry kBuiltins[] = {
-    {"CD", &Interpreter::cmdCd},         {"CHDIR", &Interpreter::cmdCd},
-    {"MD", &Interpreter::cmdMd},         {"MKDIR", &Interpreter::cmdMd},
-    {"RD", &Interpreter::cmdRd},         {"RMDIR", &Interpreter::cmdRd},
-    {"DEL", &Interpreter::cmdDel},       {"ERASE", &Interpreter::cmdDel},
-    {"REN", &Interpreter::cmdRen},       {"RENAME", &Interpreter::cmdRen},
-    {"TYPE", &Interpreter::cmdType},     {"COPY", &Interpreter::cmdCopy},
-    {"DIR", &Interpreter::cmdDir},       {"VOL", &Interpreter::cmdVol},
-    {"ECHO", &Interpreter::cmdEcho},     {"CLS", &Interpreter::cmdCls},
-    {"VER", &Interpreter::cmdVer},       {"SET", &Interpreter::cmdSet},
-    {"PATH", &Interpreter::cmdPath},     {"PROMPT", &Interpreter::cmdPrompt},
-    {"EXIT", &Interpreter::cmdExit},     {"REM", &Interpreter::cmdRem},
-    {"PAUSE", &Interpreter::cmdPause},   {"TIME", &Interpreter::cmdTime},
-    {"DATE", &Interpreter::cmdDate},     {"GOTO", &Interpreter::cmdGoto},
-    {"IF", &Interpreter::cmdIf},         {"FOR", &Interpreter::cmdFor},
-    {"CALL", &Interpreter::cmdCall},     {"SHIFT", &Interpreter::cmdShift},
+    {"CD", &Interpreter::cmdCd},       {"CHDIR", &Interpreter::cmdCd},
+    {"MD", &Interpreter::cmdMd},       {"MKDIR", &Interpreter::cmdMd},
+    {"RD", &Interpreter::cmdRd},       {"RMDIR", &Interpreter::cmdRd},
+    {"DEL", &Interpreter::cmdDel},     {"ERASE", &Interpreter::cmdDel},
+    {"REN", &Interpreter::cmdRen},     {"RENAME", &Interpreter::cmdRen},
+    {"TYPE", &Interpreter::cmdType},   {"COPY", &Interpreter::cmdCopy},
+    {"DIR", &Interpreter::cmdDir},     {"VOL", &Interpreter::cmdVol},
+    {"ECHO", &Interpreter::cmdEcho},   {"CLS", &Interpreter::cmdCls},
+    {"VER", &Interpreter::cmdVer},     {"SET", &Interpreter::cmdSet},
+    {"PATH", &Interpreter::cmdPath},   {"PROMPT", &Interpreter::cmdPrompt},
+    {"EXIT", &Interpreter::cmdExit},   {"REM", &Interpreter::cmdRem},
+    {"PAUSE", &Interpreter::cmdPause}, {"TIME", &Interpreter::cmdTime},
+    {"DATE", &Interpreter::cmdDate},   {"GOTO", &Interpreter::cmdGoto},
+    {"IF", &Interpreter::cmdIf},       {"FOR", &Interpreter::cmdFor},
+    {"CALL", &Interpreter::cmdCall},   {"SHIFT", &Interpreter::cmdShift},
 };
 
 std::string parseErrorText(ParseError e) {
@@ -78,11 +78,11 @@ void clearInterrupt() { g_interrupted = 0; }
 
 void installInterruptHandler() {
   // No SA_RESTART: a read at the prompt must come back when Ctrl-C is pressed.
-  struct sigaction sa{};
+  struct sigaction sa {};
   sa.sa_handler = onInterrupt;
   sigemptyset(&sa.sa_mask);
   ::sigaction(SIGINT, &sa, nullptr);
-  struct sigaction ign{};
+  struct sigaction ign {};
   ign.sa_handler = SIG_IGN;
   sigemptyset(&ign.sa_mask);
   ::sigaction(SIGQUIT, &ign, nullptr);
@@ -165,8 +165,8 @@ void Interpreter::executePipeline(const std::vector<std::string>& segments) {
       ::signal(SIGINT, SIG_DFL);
       if (input >= 0) ::dup2(input, STDIN_FILENO);
       ::dup2(p[1], STDOUT_FILENO);
+      // Only this segment: the rest of a batch file running the pipe goes on in the parent.
       executeSegment(segments[i]);
-      if (!batch_.empty()) runBatchLoop(batch_.size() - 1);
       ::_exit(error_level_);
     }
     ::close(p[1]);
@@ -230,6 +230,9 @@ std::map<std::string, std::string> Interpreter::childEnvironment() const {
   std::string host;
   for (const std::string& d : settings_.host_dirs) host += (host.empty() ? "" : ":") + d;
   env[kHostPathVariable] = host;
+  // Host shells trust PWD when it names the working directory; keep it true.
+  char cwd[4096];
+  if (::getcwd(cwd, sizeof cwd)) env["PWD"] = cwd;
   system_.handOverEnvironment(env);
   return env;
 }

@@ -26,7 +26,7 @@ bool isBuiltinWord(std::string_view word);
 struct BatchFrame {
   std::string name;  // %0 as typed
   std::vector<std::string> lines;
-  size_t next = 0;  // the line to run next
+  size_t next = 0;                  // the line to run next
   std::vector<std::string> params;  // %0, %1, ... before any SHIFT
   size_t shift = 0;
 };
@@ -101,6 +101,7 @@ class Interpreter {
   // Asks a Y/N question until the answer is one of them; `if_no_input` at the end of input.
   bool askYesNo(std::string_view question, bool if_no_input);
 
+  bool copyFromConsole(const std::string& target);
   bool copyOne(const std::vector<std::string>& sources, const std::string& target, bool ascii,
                bool join);
 

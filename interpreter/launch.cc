@@ -53,7 +53,7 @@ std::unique_ptr<ExecArrays> buildArrays(const LaunchRequest& req,
 [[noreturn]] void execChild(const ExecArrays& a, int error_pipe) {
   // The interpreter catches Ctrl-C; the program it starts must not inherit that (nor the shell's
   // ignoring of it, which exec would keep).
-  struct sigaction dfl{};
+  struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
   sigemptyset(&dfl.sa_mask);
   ::sigaction(SIGINT, &dfl, nullptr);
@@ -95,7 +95,8 @@ LaunchResult launchProgram(const LaunchRequest& request, dos::System& system) {
     result.outcome = LaunchResult::kAccessDenied;
     return result;
   }
-  if (format == ProgramFormat::kDosMz || (request.dos_extension && format != ProgramFormat::kHost)) {
+  if (format == ProgramFormat::kDosMz ||
+      (request.dos_extension && format != ProgramFormat::kHost)) {
     result.outcome = LaunchResult::kDosExecutable;
     return result;
   }
@@ -127,7 +128,7 @@ LaunchResult launchProgram(const LaunchRequest& request, dos::System& system) {
   int status = 0;
   waitFor(pid, status);
   if (exec_error != 0) {
-    result.outcome = exec_error == EACCES ? LaunchResult::kAccessDenied
+    result.outcome = exec_error == EACCES    ? LaunchResult::kAccessDenied
                      : exec_error == ENOEXEC ? LaunchResult::kDosExecutable
                                              : LaunchResult::kNotStarted;
     result.error = exec_error;

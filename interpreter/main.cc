@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cp437.h"
 #include "interpreter.h"
 #include "startup.h"
 
@@ -22,8 +23,11 @@ int main(int argc, char** argv) {
   cmd::Interpreter interpreter(system, console, clock, cmd::dosEnvironment(environ, system, self),
                                cmd::settingsFor(environ, system, self));
   if (options.run_once) {
-    interpreter.runLine(options.line);
+    interpreter.runLine(dos::utf8ToCp437(options.line));  // the host hands us UTF-8
   } else {
+    // Started at the cursor wherever the caller left it (Shell to Dos leaves it at the end of
+    // the Main Menu): a fresh line and the banner, as DOS's secondary COMMAND.COM showed.
+    if (::isatty(STDIN_FILENO)) interpreter.cmdVer("");
     interpreter.runInteractive();
   }
   system.handBack();

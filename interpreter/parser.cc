@@ -4,15 +4,23 @@
 
 namespace cmd {
 
-bool isDelimiter(char c) {
-  return c == ' ' || c == '\t' || c == ',' || c == ';' || c == '=';
-}
+bool isDelimiter(char c) { return c == ' ' || c == '\t' || c == ',' || c == ';' || c == '='; }
 
 namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-bool endsWord(char c) { return isDelimiter(c) || c == '/' || c == '<' || c == '>' || c == '|'; }
+bool endsWord(char c) { return isDelimiter(c) || c == '<' || c == '>' || c == '|'; }
+
+// A switch is '/' and one letter or digit standing alone ("/B", "/W"); "/tmp" or "C:/WORK" are
+// paths written with forward slashes, which DOS names accept too.
+bool isSwitchAt(std::string_view s, size_t i) {
+  if (i + 1 >= s.size() || !std::isalnum(static_cast<unsigned char>(s[i + 1]))) return false;
+  if (i + 2 == s.size()) return true;
+  char after = s[i + 2];
+  return isDelimiter(after) || after == '/' || after == '+' || after == '"';
+}
+
 
 // Reads one file name after a redirection sign, starting at `i`: delimiters skipped, then up to a
 // delimiter or another redirection or pipe sign; double quotes group. Returns the name.
@@ -35,8 +43,7 @@ std::string readRedirectionTarget(std::string_view s, size_t& i, ParseError& err
 }
 
 // Takes every redirection out of the segment; returns the text left.
-std::string takeRedirections(std::string_view s, std::vector<Redirection>& out,
-                             ParseError& error) {
+std::string takeRedirections(std::string_view s, std::vector<Redirection>& out, ParseError& error) {
   std::string rest;
   bool quoted = false;
   for (size_t i = 0; i < s.size();) {
@@ -112,6 +119,8 @@ ParsedCommand parseCommand(std::string_view segment, ParseError& error) {
       continue;
     }
     if (!quoted && endsWord(c)) break;
+    // "DIR/W" ends the word at the switch; "./configure" and "/usr/bin/top" are paths.
+    if (!quoted && c == '/' && !cmd.word.empty() && isSwitchAt(rest, i)) break;
     cmd.word += c;
   }
   cmd.tail = rest.substr(i);
@@ -119,19 +128,10 @@ ParsedCommand parseCommand(std::string_view segment, ParseError& error) {
 }
 
 std::string internalName(std::string_view word, std::string& rest) {
-  size_t end = word.find_first_of(".\\");
+  size_t end = word.find_first_of(".\\/");
   if (end == std::string_view::npos) end = word.size();
   rest = std::string(word.substr(end));
   return std::string(word.substr(0, end));
-}
-
-// A switch is '/' and one letter or digit standing alone ("/B", "/W"); "/tmp" or "C:/WORK" are
-// paths written with forward slashes, which DOS names accept too.
-static bool isSwitchAt(std::string_view s, size_t i) {
-  if (i + 1 >= s.size() || !std::isalnum(static_cast<unsigned char>(s[i + 1]))) return false;
-  if (i + 2 == s.size()) return true;
-  char after = s[i + 2];
-  return isDelimiter(after) || after == '/' || after == '+' || after == '"';
 }
 
 std::vector<std::string> builtinArguments(std::string_view tail) {

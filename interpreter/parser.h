@@ -36,11 +36,13 @@ enum class ParseError {
 std::vector<std::string> splitPipeline(std::string_view line, ParseError& error);
 
 // One pipe segment: redirections taken out wherever they stand, then the command word, which
-// ends at a delimiter, '/', '<', '>' or '|' (so "DIR/W" is DIR with the tail "/W"). A double
-// quote groups blanks into the word. An empty word means an empty command.
+// ends at a delimiter, '<', '>', '|' or a switch (so "DIR/W" is DIR with the tail "/W"; a '/'
+// that does not start a one-letter switch belongs to a path: "./configure"). A double quote
+// groups blanks into the word. An empty word means an empty command.
 ParsedCommand parseCommand(std::string_view segment, ParseError& error);
 
-// For internal commands the word also ends at '.' and '\' ("CD..", "CD\", "ECHO."): the part
+// For internal commands the word also ends at '.', '\' and '/' ("CD..", "CD\", "ECHO.",
+// "CD/tmp"): the part
 // before the first of them, and in `rest` what follows (to be put in front of the tail).
 std::string internalName(std::string_view word, std::string& rest);
 

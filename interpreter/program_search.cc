@@ -95,7 +95,8 @@ std::optional<Program> findProgram(const dos::System& system, std::string_view w
   std::string_view typed_ext = dot == std::string_view::npos ? "" : base.substr(dot + 1);
   std::string_view stem = dot == std::string_view::npos ? base : base.substr(0, dot);
   bool is_program_ext = typed_ext.empty();
-  for (std::string_view ext : kProgramExtensions) is_program_ext |= dos::upperCase(typed_ext) == ext;
+  for (std::string_view ext : kProgramExtensions)
+    is_program_ext |= dos::upperCase(typed_ext) == ext;
 
   if (!folder.empty()) {
     if (is_program_ext) {

@@ -30,8 +30,7 @@ std::string folderOf(const std::string& path);
 
 // The DOS environment: the process environment without the hand-over variables, PATH in DOS
 // form (handed over by a parent, else the folder of our DOS programs, Z:\), COMSPEC set.
-Environment dosEnvironment(char** environ_list, const dos::System& system,
-                           const std::string& self);
+Environment dosEnvironment(char** environ_list, const dos::System& system, const std::string& self);
 Settings settingsFor(char** environ_list, const dos::System& system, const std::string& self);
 
 }  // namespace cmd

@@ -64,7 +64,7 @@ struct Fixture {
   NoKeyboard keyboard;
   NoSpeaker speaker;
   NoRunner runner;
-  tf::Context ctx{screen, keyboard, speaker, dos, runner, {}, {}};
+  tf::Context ctx{screen, keyboard, speaker, dos, runner, {}, {}, {}};
 };
 
 void BM_PersonalityListing(benchmark::State& state) {
@@ -109,7 +109,17 @@ void BM_Ls(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kEntries);
 }
-BENCHMARK(BM_Ls)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ls)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ls -l reads every entry's attributes, as the listing does.
+void BM_LsLong(benchmark::State& state) {
+  std::string command = "LC_ALL=C ls -l '" + folder().string() + "' > /dev/null";
+  for (auto _ : state) {
+    if (std::system(command.c_str()) != 0) state.SkipWithError("ls failed");
+  }
+  state.SetItemsProcessed(state.iterations() * kEntries);
+}
+BENCHMARK(BM_LsLong)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // What starting a shell costs by itself, to take away from BM_Ls.
 void BM_ShellStartOnly(benchmark::State& state) {
@@ -117,7 +127,7 @@ void BM_ShellStartOnly(benchmark::State& state) {
     if (std::system(": > /dev/null") != 0) state.SkipWithError("sh failed");
   }
 }
-BENCHMARK(BM_ShellStartOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShellStartOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

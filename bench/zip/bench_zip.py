@@ -2,7 +2,7 @@
 """Compresses and extracts the benchmark corpus with our PKZIP/PKUNZIP and with Info-ZIP's
 zip -6 / unzip in the same run, and prints wall times and archive sizes side by side.
 
-    bench_zip.py BUILD_DIR [--runs N] [--files N] [--megabytes M] [--keep DIR]
+    bench_zip.py BUILD_DIR [--runs N] [--keep DIR]
 
 Each figure is the best of N runs (the least disturbed by other work on the machine).
 """
@@ -44,36 +44,25 @@ def same_tree(a, b):
     return result.returncode == 0
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("build_dir")
-    parser.add_argument("--runs", type=int, default=3)
-    parser.add_argument("--files", type=int, default=300)
-    parser.add_argument("--megabytes", type=float, default=40.0)
-    parser.add_argument("--keep", help="work folder to use (and keep) instead of a temporary one")
-    args = parser.parse_args()
-
-    dos = os.path.join(os.path.abspath(args.build_dir), "dos")
-    work = args.keep or tempfile.mkdtemp(prefix="tfzip-bench-")
-    os.makedirs(work, exist_ok=True)
+def measure(dos, work, files, megabytes, runs):
+    """One corpus: returns the table rows and the checks."""
     corpus = os.path.join(work, "corpus")
     if not os.path.isdir(corpus):
-        subprocess.run([sys.executable, CORPUS, corpus, "--files", str(args.files),
-                        "--megabytes", str(args.megabytes)], check=True)
+        subprocess.run([sys.executable, CORPUS, corpus, "--files", str(files),
+                        "--megabytes", str(megabytes)], check=True, stdout=subprocess.DEVNULL)
     env = dict(os.environ, TALLYFORGE_DRIVES=f"C={work}")
     ours, theirs = os.path.join(work, "OURS.ZIP"), os.path.join(work, "theirs.zip")
     out_ours, out_theirs = os.path.join(work, "out-ours"), os.path.join(work, "out-theirs")
 
-    zip_ours = best(args.runs, lambda: remove(ours),
+    zip_ours = best(runs, lambda: remove(ours),
                     [os.path.join(dos, "PKZIP.EXE"), "-rp", "C:\\OURS.ZIP", "*.*"], corpus, env)
-    zip_theirs = best(args.runs, lambda: remove(theirs),
+    zip_theirs = best(runs, lambda: remove(theirs),
                       ["zip", "-6", "-q", "-r", theirs, "."], corpus)
-    unzip_ours = best(args.runs, lambda: remove(out_ours),
+    unzip_ours = best(runs, lambda: remove(out_ours),
                       [os.path.join(dos, "PKUNZIP.EXE"), "-d", "C:\\OURS.ZIP", "C:\\out-ours\\"],
                       work, env)
-    unzip_theirs = best(args.runs, lambda: remove(out_theirs),
+    unzip_theirs = best(runs, lambda: remove(out_theirs),
                         ["unzip", "-q", theirs, "-d", out_theirs], work)
-
     checks = {
         "unzip -t accepts our archive": subprocess.run(["unzip", "-tq", ours],
                                                        stdout=subprocess.DEVNULL).returncode == 0,
@@ -83,20 +72,45 @@ def main():
     size_ours, size_theirs = os.path.getsize(ours), os.path.getsize(theirs)
     total = sum(os.path.getsize(os.path.join(d, f)) for d, _, fs in os.walk(corpus) for f in fs)
     count = sum(len(fs) for _, _, fs in os.walk(corpus))
+    rows = [
+        f"Corpus: {count} files, {total / 1e6:.1f} MB",
+        "",
+        "| | ours | Info-ZIP | ours / Info-ZIP |",
+        "|---|---:|---:|---:|",
+        f"| compress (s) | {zip_ours:.3f} | {zip_theirs:.3f} | {zip_ours / zip_theirs:.2f} |",
+        f"| archive size (bytes) | {size_ours} | {size_theirs} | {size_ours / size_theirs:.3f} |",
+        f"| extract (s) | {unzip_ours:.3f} | {unzip_theirs:.3f} | {unzip_ours / unzip_theirs:.2f} |",
+        "",
+    ]
+    return rows, checks
 
-    print(f"Corpus: {count} files, {total / 1e6:.1f} MB; {os.cpu_count()} cores; best of {args.runs}")
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("build_dir")
+    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--keep", help="work folder to use (and keep) instead of a temporary one")
+    args = parser.parse_args()
+
+    dos = os.path.join(os.path.abspath(args.build_dir), "dos")
+    work = args.keep or tempfile.mkdtemp(prefix="tfzip-bench-")
+    # Many small files (parallel across files), then a few large ones (parallel within a file).
+    scenarios = [("many", 300, 40.0), ("large", 4, 160.0)]
+    print(f"{os.cpu_count()} cores; best of {args.runs} runs; zip -6 and unzip beside PKZIP -rp and PKUNZIP -d")
     print()
-    print("| | ours | Info-ZIP | ours / Info-ZIP |")
-    print("|---|---:|---:|---:|")
-    print(f"| compress (s) | {zip_ours:.3f} | {zip_theirs:.3f} | {zip_ours / zip_theirs:.2f} |")
-    print(f"| archive size (bytes) | {size_ours} | {size_theirs} | {size_ours / size_theirs:.3f} |")
-    print(f"| extract (s) | {unzip_ours:.3f} | {unzip_theirs:.3f} | {unzip_ours / unzip_theirs:.2f} |")
-    print()
-    for name, ok in checks.items():
-        print(f"- {name}: {'yes' if ok else 'NO'}")
+    all_ok = True
+    for name, files, megabytes in scenarios:
+        folder = os.path.join(work, name)
+        os.makedirs(folder, exist_ok=True)
+        rows, checks = measure(dos, folder, files, megabytes, args.runs)
+        print("\n".join(rows))
+        for check, ok in checks.items():
+            print(f"- {check}: {'yes' if ok else 'NO'}")
+            all_ok = all_ok and ok
+        print()
     if not args.keep:
         shutil.rmtree(work)
-    return 0 if all(checks.values()) else 1
+    return 0 if all_ok else 1
 
 
 if __name__ == "__main__":

@@ -31,8 +31,7 @@ class BatchTest : public ::testing::Test {
 TEST_F(BatchTest, ParametersAndShiftPastNine) {
   batch("ARGS.BAT",
         "@ECHO OFF\nECHO %0 [%1] [%2] %%literal\nSHIFT\nECHO [%1] [%9]\nSHIFT\nECHO [%9]");
-  EXPECT_EQ(run("ARGS a,b c d e f g h i j k"),
-            "ARGS [a] [b] %literal\n[b] [j]\n[k]\n");
+  EXPECT_EQ(run("ARGS a,b c d e f g h i j k"), "ARGS [a] [b] %literal\n[b] [j]\n[k]\n");
   EXPECT_EQ(run("args \"x y\""), "args [\"x y\"] [] %literal\n[] []\n[]\n");
 }
 
@@ -85,6 +84,11 @@ TEST_F(BatchTest, ForAndCall) {
   batch("CHAIN.BAT", "@SUB two\n@ECHO not reached");
   EXPECT_EQ(run("CHAIN"), "in sub two\n");
   EXPECT_EQ(run("FOR %a IN (1) DO FOR %b IN (2) DO ECHO x"), "FOR cannot be nested\n");
+}
+
+TEST_F(BatchTest, PipeInsideABatchFile) {
+  batch("PIPE.BAT", "@ECHO OFF\nECHO b| sort\nECHO after\nTYPE NUL | ECHO c\nECHO end");
+  EXPECT_EQ(run("PIPE"), "b\nafter\nc\nend\n");
 }
 
 TEST_F(BatchTest, EnvironmentInBatchOnly) {

@@ -1,10 +1,10 @@
 // The built-in commands through the real COMMAND.COM, on a fixture folder mapped as C:.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <regex>
+#include <algorithm>
 
 #include "process_harness.h"
 
@@ -36,35 +36,83 @@ TEST_F(BuiltinsTest, CdForms) {
   EXPECT_EQ(run("CD WORK\\SUB > NUL"), "");
   EXPECT_EQ(run("CD NOWHERE"), "Invalid directory\n");
   // Each /C starts at the root of C: (the test's working directory); join commands in a batch.
-  drive.write("T.BAT", "@ECHO OFF\r\nCD WORK\\SUB\r\nCD..\r\nCD\r\nCD\\\r\nCD\r\nCD WORK\r\nCD\r\n");
+  drive.write("T.BAT",
+              "@ECHO OFF\r\nCD WORK\\SUB\r\nCD..\r\nCD\r\nCD\\\r\nCD\r\nCD WORK\r\nCD\r\n");
   EXPECT_EQ(run("T"), "C:\\WORK\nC:\\\nC:\\WORK\n");
+}
+
+// The free-space figure moves with everything else on the disk; the rest is fixed.
+std::string maskFree(std::string out) {
+  size_t at = out.find("File(s) ");
+  if (at == std::string::npos) return out;
+  size_t from = at + 8, to = out.find(" bytes free", from);
+  if (to == std::string::npos) return out;
+  bool digits = out.find_first_not_of("0123456789", from) == to;
+  return out.replace(from, to - from, digits ? "N" : "?");
 }
 
 TEST_F(BuiltinsTest, DirListsInDosLayout) {
   drive.write("README.DOC", std::string(537, 'x'));
   drive.write("notes", "abc");
   drive.makeFolder("DOS");
-  ::setenv("TZ", "UTC", 1);
-  struct timespec times[2] = {{0, 0}, {725508240, 0}};  // 12-28-92  2:04a UTC
-  ASSERT_EQ(::utimensat(AT_FDCWD, (drive.path() + "/README.DOC").c_str(), times, 0), 0);
-  std::string out = run("DIR");
-  std::regex layout(
-      "\n Volume in drive C has no label\n Directory of  C:\\\\\n\n"
-      "DOS          <DIR>     [ 1][0-9]-[0-3][0-9]-[0-9][0-9]  [ 1][0-9]:[0-5][0-9][ap]\n"
-      "README   DOC      537  12-28-92   2:04a\n"
-      "notes               3  .*\n"
-      "        3 File\\(s\\) +[0-9]+ bytes free\n");
-  EXPECT_TRUE(std::regex_match(out, layout)) << out;
-  EXPECT_EQ(run("DIR/W"), run("DIR /W"));
-  std::string wide = run("DIR/W");
-  EXPECT_NE(wide.find("\nDOS             README   DOC    notes\n"), std::string::npos)
-      << wide;
-  EXPECT_NE(run("DIR *.TXT").find("File not found"), std::string::npos);
-  EXPECT_NE(run("DIR DOS").find(" Directory of  C:\\DOS\n\n.            <DIR>"), std::string::npos);
+  drive.write("DOS/BIG.DAT", "");
+  ASSERT_EQ(::truncate((drive.path() + "/DOS/BIG.DAT").c_str(), 5'000'000'000), 0);
+  // Times in the test's TZ (UTC): 12-28-92 2:04a, 3-17-87 8:00p, 1-01-2000 11:59p.
+  const std::pair<const char*, time_t> times[] = {{"README.DOC", 725508240},
+                                                  {"DOS", 543009600},
+                                                  {"notes", 946771140},
+                                                  {"DOS/BIG.DAT", 946771140},
+                                                  {"", 946771140}};
+  for (const auto& [name, t] : times) {
+    struct timespec ts[2] = {{t, 0}, {t, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (drive.path() + "/" + name).c_str(), ts, 0), 0) << name;
+  }
+  EXPECT_EQ(maskFree(run("DIR")),
+            "\n Volume in drive C has no label\n Directory of  C:\\\n\n"
+            "DOS          <DIR>      3-17-87   8:00p\n"
+            "README   DOC      537  12-28-92   2:04a\n"
+            "notes               3   1-01-00  11:59p\n"
+            "        3 File(s) N bytes free\n");
+  EXPECT_EQ(maskFree(run("DIR/W")),
+            "\n Volume in drive C has no label\n Directory of  C:\\\n\n"
+            "DOS             README   DOC    notes\n"
+            "        3 File(s) N bytes free\n");
+  EXPECT_EQ(maskFree(run("dir dos")),
+            "\n Volume in drive C has no label\n Directory of  C:\\DOS\n\n"
+            ".            <DIR>      3-17-87   8:00p\n"
+            "..           <DIR>      1-01-00  11:59p\n"
+            "BIG      DAT 5000000000   1-01-00  11:59p\n"
+            "        3 File(s) N bytes free\n");
+  EXPECT_EQ(run("DIR *.TXT"),
+            "\n Volume in drive C has no label\n Directory of  C:\\\n\nFile not found\n");
+  EXPECT_EQ(run("DIR /X"), "Invalid switch\n");
+}
+
+TEST_F(BuiltinsTest, DirPausesEveryScreenful) {
+  for (int i = 0; i < 30; ++i) drive.write("F" + std::to_string(100 + i), "");
+  std::string out = run("DIR /P", "\n\n");
+  size_t pause = out.find("Strike a key when ready . . . ");
+  ASSERT_NE(pause, std::string::npos) << out;
+  // 23 lines (blank, volume, folder, blank and 19 files), the pause, then the rest.
+  EXPECT_EQ(std::count(out.begin(), out.begin() + pause, '\n'), 23);
+  EXPECT_EQ(out.find("Strike", pause + 1), std::string::npos);
+  EXPECT_NE(out.find("F129"), std::string::npos);
+}
+
+TEST_F(BuiltinsTest, DriveChangeAndCdOnAnotherDrive) {
+  cmdtest::TempFolder d;
+  d.makeFolder("DATA");
+  drive.write("T.BAT", "@CD D:\\DATA\r\n@CD\r\n@D:\r\n@CD\r\n@ECHO x > HERE.TXT\r\n");
+  cmdtest::Outcome o =
+      runLine(drive, "T", "", {{"TALLYFORGE_DRIVES", "C=" + drive.path() + ";D=" + d.path()}});
+  EXPECT_EQ(lf(o.output), "C:\\\nD:\\DATA\n");
+  EXPECT_TRUE(d.exists("DATA/HERE.TXT"));
 }
 
 TEST_F(BuiltinsTest, CopyBinaryJoinIsByteExact) {
-  std::string a("stub\x00\x1a\xff", 7), b("\x1a" "archive\r\n", 10);
+  std::string a("stub\x00\x1a\xff", 7), b("\x1a"
+                                          "archive\r\n",
+                                          10);
   drive.write("PKSFX.PGM", a);
   drive.write("X.ARC", b);
   EXPECT_EQ(run("COPY /b pksfx.pgm + X.ARC X.EXE"), "        1 File(s) copied\n");
@@ -98,6 +146,12 @@ TEST_F(BuiltinsTest, CopySingleWildcardsAndFolders) {
   EXPECT_EQ(run("COPY NONE.TXT X"), "File not found\n        0 File(s) copied\n");
 }
 
+TEST_F(BuiltinsTest, CopyConsoleIntoAFile) {
+  EXPECT_EQ(run("COPY CON NOTE.TXT", "first line\nsecond\x1a ignored\nnot read\n"),
+            "        1 File(s) copied\n");
+  EXPECT_EQ(drive.read("NOTE.TXT"), "first line\r\nsecond");
+}
+
 TEST_F(BuiltinsTest, CopyOntoItselfIsRefused) {
   drive.write("A.TXT", "keep me");
   EXPECT_EQ(run("COPY A.TXT a.txt"),
@@ -112,8 +166,7 @@ TEST_F(BuiltinsTest, CopyOntoItselfIsRefused) {
 TEST_F(BuiltinsTest, DelAllAsksFirst) {
   drive.write("A.TXT", "a");
   drive.write("B.DAT", "b");
-  EXPECT_EQ(run("DEL *.*", "n\n"),
-            "All files in directory will be deleted!\nAre you sure (Y/N)? ");
+  EXPECT_EQ(run("DEL *.*", "n\n"), "All files in directory will be deleted!\nAre you sure (Y/N)? ");
   EXPECT_TRUE(drive.exists("A.TXT"));
   EXPECT_EQ(run("DEL *.*", "maybe\ny\n"),
             "All files in directory will be deleted!\nAre you sure (Y/N)? Are you sure (Y/N)? ");
@@ -138,9 +191,19 @@ TEST_F(BuiltinsTest, DelRenMdRdType) {
   EXPECT_EQ(run("MD NEW"), "Unable to create directory\n");
   drive.write("NEW/F", "");
   EXPECT_EQ(run("RD NEW"), "Invalid path, not directory,\nor directory not empty\n");
-  drive.write("T.TXT", "line one\r\n\x1a" "after");
+  drive.write("T.TXT",
+              "line one\r\n\x1a"
+              "after");
   EXPECT_EQ(runLine(drive, "TYPE T.TXT").output, "line one\r\n");
   EXPECT_EQ(run("TYPE NONE"), "File not found\n");
+}
+
+TEST_F(BuiltinsTest, TypeShowsHostTextAsItIsAndDosTextAsCp437) {
+  drive.write("HOST.TXT", "caf\xc3\xa9 \xe2\x94\x80\r\n");  // UTF-8: café ─
+  drive.write("DOS.TXT", "caf\x82 \xc4\r\n");                 // CP437: café ─
+  EXPECT_EQ(run("TYPE HOST.TXT"), "caf\xc3\xa9 \xe2\x94\x80\n");
+  EXPECT_EQ(run("TYPE DOS.TXT"), "caf\xc3\xa9 \xe2\x94\x80\n");
+  EXPECT_EQ(run("ECHO caf\xc3\xa9"), "caf\xc3\xa9\n") << "typed UTF-8 comes back as UTF-8";
 }
 
 TEST_F(BuiltinsTest, SetPathPromptVerVol) {

@@ -37,10 +37,10 @@ TEST(DateTimeTest, ParsesWhatDosAccepts) {
     int h, m, s, cs;
   };
   const TimeCase times[] = {
-      {"13:05", true, 13, 5, 0, 0},       {"7", true, 7, 0, 0, 0},
+      {"13:05", true, 13, 5, 0, 0},      {"7", true, 7, 0, 0, 0},
       {"1:02:03.45", true, 1, 2, 3, 45}, {"3:58p", true, 15, 58, 0, 0},
-      {"12:00a", true, 0, 0, 0, 0},       {"24:00", false, 0, 0, 0, 0},
-      {"10:60", false, 0, 0, 0, 0},       {"13:00p", false, 0, 0, 0, 0},
+      {"12:00a", true, 0, 0, 0, 0},      {"24:00", false, 0, 0, 0, 0},
+      {"10:60", false, 0, 0, 0, 0},      {"13:00p", false, 0, 0, 0, 0},
       {"1::2", false, 0, 0, 0, 0},
   };
   for (const TimeCase& c : times) {
@@ -86,9 +86,7 @@ class FakeClock : public Clock {
 class ClockCommandTest : public ::testing::Test {
  protected:
   void SetUp() override { setenv("TZ", "UTC", 1), tzset(); }
-  Interpreter make() {
-    return Interpreter(system, console, clock, Environment{}, Settings{});
-  }
+  Interpreter make() { return Interpreter(system, console, clock, Environment{}, Settings{}); }
   cmdtest::KeepWorkingDirectory keep;
   cmdtest::TempFolder drive;
   dos::System system{*dos::DriveMap::parse("C=" + drive.path())};

@@ -23,6 +23,9 @@ TEST(ParserTest, CommandWordEndsWhereDosEndsIt) {
       {"\\BIN\\TOOL arg", "\\BIN\\TOOL", " arg"},
       {"\"MY PROG\" x", "MY PROG", " x"},
       {"COPY,A;B=C", "COPY", ",A;B=C"},
+      {"DIR/W/P", "DIR", "/W/P"},
+      {"./configure --prefix=/usr", "./configure", " --prefix=/usr"},
+      {"/usr/bin/top", "/usr/bin/top", ""},
       {"", "", ""},
   };
   for (const WordCase& c : cases) {
@@ -36,12 +39,9 @@ TEST(ParserTest, CommandWordEndsWhereDosEndsIt) {
 
 TEST(ParserTest, InternalNamesAlsoEndAtDotAndBackslash) {
   const WordCase cases[] = {
-      {"CD..", "CD", ".."},
-      {"CD\\", "CD", "\\"},
-      {"ECHO.", "ECHO", "."},
-      {"CD\\DOS\\BIN", "CD", "\\DOS\\BIN"},
-      {"DIR", "DIR", ""},
-      {"PKZIP.EXE", "PKZIP", ".EXE"},
+      {"CD..", "CD", ".."},   {"CD\\", "CD", "\\"},
+      {"ECHO.", "ECHO", "."}, {"CD\\DOS\\BIN", "CD", "\\DOS\\BIN"},
+      {"DIR", "DIR", ""},     {"PKZIP.EXE", "PKZIP", ".EXE"}, {"CD/tmp", "CD", "/tmp"},
   };
   for (const WordCase& c : cases) {
     std::string rest;

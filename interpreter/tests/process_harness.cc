@@ -57,9 +57,7 @@ KeepWorkingDirectory::~KeepWorkingDirectory() {
   fs::current_path(saved_, ec);
 }
 
-std::string script(const std::string& text) {
-  return "#!/bin/sh\necho \"" + text + "\" \"$@\"\n";
-}
+std::string script(const std::string& text) { return "#!/bin/sh\necho \"" + text + "\" \"$@\"\n"; }
 
 std::string commandCom() {
   const char* build = std::getenv("TF_BUILD_DIR");
@@ -95,8 +93,8 @@ Outcome runProgram(const std::string& program, const Run& run) {
     throw std::runtime_error("pipe failed");
   std::vector<std::string> args = {program};
   args.insert(args.end(), run.args.begin(), run.args.end());
-  std::map<std::string, std::string> env = {{"PATH", "/usr/bin:/bin"}, {"LANG", "C.UTF-8"},
-                                            {"TZ", "UTC"}};
+  std::map<std::string, std::string> env = {
+      {"PATH", "/usr/bin:/bin"}, {"LANG", "C.UTF-8"}, {"TZ", "UTC"}};
   for (const auto& [k, v] : run.env) env[k] = v;
   std::vector<std::string> env_strings;
   for (const auto& [k, v] : env) env_strings.push_back(k + "=" + v);

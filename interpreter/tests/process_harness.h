@@ -50,8 +50,8 @@ struct Outcome {
 };
 
 struct Run {
-  std::vector<std::string> args;  // after argv[0]: {"/C", "DIR"}
-  std::string input;               // fed to standard input, then closed
+  std::vector<std::string> args;           // after argv[0]: {"/C", "DIR"}
+  std::string input;                       // fed to standard input, then closed
   std::map<std::string, std::string> env;  // added to a minimal environment
   std::string cwd;
   // When set, called with each new piece of output; returning true sends SIGINT to the child

@@ -19,20 +19,26 @@ struct SearchCase {
 TEST(ProgramSearchTest, DosOrderThenHostPath) {
   const SearchCase cases[] = {
       {"exe before bat", {{"WORD.EXE", "exe"}, {"WORD.BAT", "bat"}}, "WORD", "exe\n"},
-      {"com before exe",
-       {{"T.EXE", "exe"}, {"T.COM", "com"}, {"T.BAT", "bat"}}, "t", "com\n"},
+      {"com before exe", {{"T.EXE", "exe"}, {"T.COM", "com"}, {"T.BAT", "bat"}}, "t", "com\n"},
       {"typed extension", {{"COMM.COM", "com"}, {"COMM.BAT", "bat"}}, "COMM.BAT", "bat\n"},
       {"case-insensitive", {{"GAME.BAT", "game"}}, "Game", "game\n"},
       {"current dir before PATH", {{"P.BAT", "here"}, {"BIN/P.COM", "path"}}, "P", "here\n"},
       {"PATH left to right", {{"BIN/Q.BAT", "bin"}, {"TOOLS/Q.COM", "tools"}}, "Q", "bin\n"},
-      {"DOS PATH beats host", {{"BIN/SS.BAT", "dos ss"}, {"HOST/ss", "host ss"}}, "ss",
-       "dos ss\n"},
-      {"host program when no DOS one", {{"HOST/hello", "host hello"}}, "HELLO a,b \"c d\"",
+      {"DOS PATH beats host", {{"BIN/SS.BAT", "dos ss"}, {"HOST/ss", "host ss"}}, "ss", "dos ss\n"},
+      {"host program when no DOS one",
+       {{"HOST/hello", "host hello"}},
+       "HELLO a,b \"c d\"",
        "host hello a,b c d\n"},
-      {"path given: only there", {{"BIN/R.BAT", "bin"}}, "\\TOOLS\\R", "Bad command or file name\n"},
+      {"path given: only there",
+       {{"BIN/R.BAT", "bin"}},
+       "\\TOOLS\\R",
+       "Bad command or file name\n"},
       {"path given", {{"TOOLS/R.BAT", "tools"}}, "C:\\TOOLS\\R", "tools\n"},
+      {"host script by its path", {{"tools/run.sh", "script"}}, "tools/run.sh x", "script x\n"},
       {"internal first", {{"DIR.BAT", "never"}}, "DIR NOSUCH.*", ""},
-      {"text file not a program", {{"README.TXT", "text"}}, "README.TXT",
+      {"text file not a program",
+       {{"README.TXT", "text"}},
+       "README.TXT",
        "Bad command or file name\n"},
       {"unknown", {}, "NOSUCH", "Bad command or file name\n"},
   };
@@ -48,9 +54,9 @@ TEST(ProgramSearchTest, DosOrderThenHostPath) {
         drive.write(p, script(says), 0755);
       }
     }
-    cmdtest::Outcome o = cmdtest::runLine(
-        drive, c.line, "",
-        {{"TALLYFORGE_PATH", "C:\\BIN;C:\\TOOLS"}, {"TALLYFORGE_HOST_PATH", drive.path() + "/HOST"}});
+    cmdtest::Outcome o = cmdtest::runLine(drive, c.line, "",
+                                          {{"TALLYFORGE_PATH", "C:\\BIN;C:\\TOOLS"},
+                                           {"TALLYFORGE_HOST_PATH", drive.path() + "/HOST"}});
     std::string out = lf(o.output);
     if (std::string(c.name) == "internal first") {
       EXPECT_NE(out.find("File not found"), std::string::npos) << c.name;

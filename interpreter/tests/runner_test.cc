@@ -1,12 +1,11 @@
 // The shell's side: InterpreterRunner against the built COMMAND.COM, as real processes.
-#include "core/run_command.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
 
+#include "core/run_command.h"
 #include "process_harness.h"
 
 namespace {

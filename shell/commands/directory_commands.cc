@@ -3,7 +3,7 @@
 #include <string>
 
 #include "commands/directory_listing.h"
-#include "core/command_end.h"
+#include "core/error_screens.h"
 #include "core/screen_steps.h"
 #include "sysinfo/dos_services.h"
 #include "wildcard.h"
@@ -16,12 +16,6 @@ constexpr int kMessageColumn = 25;
 constexpr int kPauseSeconds = 4;
 
 void armSubDirectoryScreen(Context& ctx) { ctx.trap.arm(ErrorScreen::kSubDirectory); }
-
-// The trap has just been armed with the sub-directory screen, so a trapped failure shows it.
-[[noreturn]] void showSubDirectoryError(Context& ctx, int dos_error) {
-  armSubDirectoryScreen(ctx);
-  throw TrappedFailure{dos_error};
-}
 
 // Paths are joined as typed, with one backslash: "C:\" and "NEW" give "C:\\NEW", which DOS
 // reads as C:\NEW.
@@ -57,7 +51,7 @@ void changeDirectory(Context& ctx) {
   armSubDirectoryScreen(ctx);
   std::string answer = askQuestion(ctx, "Which Directory whould you like to change to", 18, "==>");
   armSubDirectoryScreen(ctx);
-  if (answer.empty()) showSubDirectoryError(ctx, dos::kPathNotFound);
+  if (answer.empty()) subDirectoryErrorScreen(ctx);
   trapped(ctx.dos.changeDirectory(answer));
   directReturn();
 }
@@ -89,7 +83,7 @@ void deleteSubDirectory(Context& ctx) {
   RemoveDirectory(ctx.dos, target + '\0', result);
   // Any refusal (not only 3 and 19: also 5 for a folder that still holds files and 16 for the
   // current one) is an error; the folder is left as it was.
-  if (result != 0) showSubDirectoryError(ctx, result);
+  if (result != 0) subDirectoryErrorScreen(ctx);
   showDone(ctx, dos::upperCase(target), "  Was deleted!");
 }
 

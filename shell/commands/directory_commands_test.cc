@@ -110,13 +110,29 @@ TEST_F(DirectoryCommandsTest, ChangeDirectoryChangesWithoutAWord) {
             "Which Directory whould you like to change to");
 }
 
+bool showsSubDirectoryError(const Screen& screen) {
+  return textAt(screen, 12, 4, 72) ==
+             "    An error has occured while working with a Sub Directory OPTION!!    " &&
+         textAt(screen, 23, 28, 25) == "Press any key to continue";
+}
+
 TEST_F(DirectoryCommandsTest, ChangeDirectoryRefusalsChangeNothing) {
-  for (const char* answer : {"", "C:\\NOWHERE"}) {
+  struct Case {
+    const char* answer;
+    StepEnd end;
+  } cases[] = {
+      {"", StepEnd::kMainMenu},              // the error screen at once
+      {"C:\\NOWHERE", StepEnd::kTrapped},  // the change fails into the trap
+  };
+  for (auto [answer, end] : cases) {
     TestShell fresh;
     fresh.dos.addDirectory("C:\\WORK");
     fresh.dos.changeDirectory("C:\\WORK");
-    fresh.keyboard.answer(answer);
-    EXPECT_EQ(fresh.runStep(changeDirectory), StepEnd::kTrapped) << answer;
+    fresh.keyboard.answer(answer).press("x");
+    EXPECT_EQ(fresh.runStep(changeDirectory), end) << answer;
+    if (end == StepEnd::kMainMenu) {
+      EXPECT_TRUE(showsSubDirectoryError(lastScreen(fresh))) << answer;
+    }
     EXPECT_EQ(fresh.ctx.trap.armed, ErrorScreen::kSubDirectory) << answer;
     std::string directory;
     fresh.dos.currentDirectory('C', directory);
@@ -220,7 +236,7 @@ TEST_F(DirectoryCommandsTest, DeleteRefusalsShowTheErrorScreenAndKeepTheFolder) 
     const char* what;
     const char* location;
     const char* name;
-    int error;
+    int error;  // what the removal answers
   } cases[] = {
       {"missing", "C:\\", "GONE", 3},
       {"holds files", "C:\\", "DOS", 5},
@@ -235,8 +251,9 @@ TEST_F(DirectoryCommandsTest, DeleteRefusalsShowTheErrorScreenAndKeepTheFolder) 
     fresh.dos.changeDirectory("C:\\WORK");
     if (c.error == 19) fresh.dos.failWith("removeDirectory", 19);
     fresh.keyboard.answer(c.location).answer(c.name).answer("Y").press("x");
-    EXPECT_EQ(fresh.runStep(deleteSubDirectory), StepEnd::kTrapped) << c.what;
-    EXPECT_EQ(fresh.trapped_error, c.error) << c.what;
+    EXPECT_EQ(fresh.runStep(deleteSubDirectory), StepEnd::kMainMenu) << c.what;
+    EXPECT_TRUE(showsSubDirectoryError(lastScreen(fresh))) << c.what;
+    EXPECT_EQ(fresh.keyboard.keysLeft(), 0u) << c.what;
     EXPECT_EQ(fresh.ctx.trap.armed, ErrorScreen::kSubDirectory) << c.what;
     EXPECT_TRUE(fresh.keyboard.timedWaits().empty()) << c.what;
     EXPECT_TRUE(fresh.dos.exists("C:\\DOS\\FORMAT.COM")) << c.what;

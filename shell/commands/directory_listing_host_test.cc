@@ -69,7 +69,7 @@ TEST_F(HostListingTest, HostNamesKeepTheGridAndNeverReachTheTerminalRaw) {
   // In byte order of the CP437 form; the name outside CP437 shows '?', long names are cut.
   EXPECT_EQ(textAt(s, 2, 1, 72),
             std::string("?       .txt      Sub         <DIR> a-rathe~.ma~      ") +
-                "bell\a    .txt      ");
+                "bell\a   .txt      ");
   // Control and escape bytes stay single bytes in their cells: the screen shows them as CP437
   // glyphs (the renderer never sends a cell's byte as a control code).
   EXPECT_EQ(textAt(s, 3, 1, 36), "caf\x82    .txt      esc\x1b[2J .txt      ");
@@ -109,14 +109,15 @@ TEST_F(HostListingTest, CreateAndDeleteWorkOnRealFoldersWhateverTheCase) {
 
   // A folder that still holds files is refused and left whole (DOS error 5).
   shell_.keyboard.answer("C:").answer("NAMES").answer("y").press("x");
-  EXPECT_EQ(run(deleteSubDirectory), StepEnd::kTrapped);
-  EXPECT_EQ(shell_.trapped_error, 5);
+  EXPECT_EQ(run(deleteSubDirectory), StepEnd::kMainMenu);
+  EXPECT_EQ(textAt(shell_.screen, 12, 4, 20), "    An error has occ");
   EXPECT_TRUE(fs::exists(root_ / "Names" / "caf\xc3\xa9.txt"));
 
   // The root of a drive is never removed, even when empty.
   fs::create_directories(root_ / "Names" / "Empty");
   shell_.keyboard.answer("C:\\NAMES\\EMPTY").answer("..\\..").answer("y").press("x");
-  EXPECT_EQ(run(deleteSubDirectory), StepEnd::kTrapped);
+  EXPECT_EQ(run(deleteSubDirectory), StepEnd::kMainMenu);
+  EXPECT_EQ(textAt(shell_.screen, 12, 4, 20), "    An error has occ");
   EXPECT_TRUE(fs::is_directory(root_));
 }
 

@@ -9,10 +9,10 @@ namespace {
 
 // To add a built command, put its routine (declared in core/commands.h) in place of nullptr.
 constexpr std::array<Dispatch, 35> kDispatch = {{
-    {1, nullptr},   // View Directory: viewDirectory
-    {2, nullptr},   // Change Directory: changeDirectory
-    {3, nullptr},   // Create a Sub Directory: createSubDirectory
-    {4, nullptr},   // Delete a Sub Directory: deleteSubDirectory
+    {1, viewDirectory},
+    {2, changeDirectory},
+    {3, createSubDirectory},
+    {4, deleteSubDirectory},
     {5, nullptr},   // Format Data Disk(s): formatDataDisks
     {6, nullptr},   // Create a .BAT and run it: createBatAndRunIt
     {7, nullptr},   // CHKDSK/F Curent Drive: chkdskCurrentDrive
@@ -42,7 +42,7 @@ constexpr std::array<Dispatch, 35> kDispatch = {{
     {41, nullptr},  // Compressing Files: helpCompressingFiles
     {42, nullptr},  // Dos Commands: helpDosCommands
     {43, nullptr},  // What is Needed: helpWhatIsNeeded
-    {51, nullptr},  // Shell to Dos: shellToDos
+    {51, shellToDos},
     {52, exitProgram},
 }};
 

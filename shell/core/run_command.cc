@@ -28,7 +28,7 @@ bool isRunnableFile(const std::string& path) {
 class IgnoreInterrupts {
  public:
   IgnoreInterrupts() {
-    struct sigaction ign{};
+    struct sigaction ign {};
     ign.sa_handler = SIG_IGN;
     sigemptyset(&ign.sa_mask);
     ::sigaction(SIGINT, &ign, &saved_int_);
@@ -40,7 +40,8 @@ class IgnoreInterrupts {
   }
 
  private:
-  struct sigaction saved_int_{}, saved_quit_{};
+  struct sigaction saved_int_ {
+  }, saved_quit_{};
 };
 
 std::map<std::string, std::string> processEnvironment() {
@@ -54,7 +55,7 @@ std::map<std::string, std::string> processEnvironment() {
 }
 
 [[noreturn]] void execInterpreter(char** argv, char** envp, int error_pipe) {
-  struct sigaction dfl{};
+  struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
   sigemptyset(&dfl.sa_mask);
   ::sigaction(SIGINT, &dfl, nullptr);

@@ -3,7 +3,9 @@
 #include <linux/kd.h>
 #include <sys/ioctl.h>
 
+#include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 
 namespace tf {
@@ -11,10 +13,20 @@ namespace {
 
 constexpr unsigned long kPitClockHz = 1193182;
 
+// The console whose speaker we drive, for silenceConsoleSpeakerNow(); -1 when none.
+std::atomic<int> g_console_fd{-1};
+
 class ConsoleToneSink : public ToneSink {
  public:
-  explicit ConsoleToneSink(int fd) : fd_(fd) {}
-  ~ConsoleToneSink() override { quiet(); }
+  explicit ConsoleToneSink(int fd) : fd_(fd) {
+    g_console_fd.store(fd);
+    static bool registered = std::atexit(silenceConsoleSpeakerNow) == 0;
+    (void)registered;
+  }
+  ~ConsoleToneSink() override {
+    quiet();
+    g_console_fd.store(-1);
+  }
 
   void play(int hertz, std::chrono::microseconds duration) override {
     ioctl(fd_, KIOCSOUND, timerDivisor(hertz));
@@ -38,6 +50,11 @@ class ConsoleToneSink : public ToneSink {
 };
 
 }  // namespace
+
+void silenceConsoleSpeakerNow() {
+  int fd = g_console_fd.load();
+  if (fd >= 0) ioctl(fd, KIOCSOUND, 0UL);
+}
 
 unsigned long timerDivisor(int hertz) {
   if (hertz <= 0) return 0;

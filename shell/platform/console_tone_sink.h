@@ -13,6 +13,11 @@ namespace tf {
 // caller's.
 std::unique_ptr<ToneSink> makeConsoleToneSink(int fd);
 
+// Stops a console-speaker tone at once. A tone set by KIOCSOUND sounds until it is stopped, even
+// after the process has gone, so the ways out that skip destructors (a fatal signal, exit())
+// call this. Async-signal-safe; does nothing when no console speaker is in use.
+void silenceConsoleSpeakerNow();
+
 // The divisor the PC timer (1,193,182 Hz) takes for a tone, as KIOCSOUND expects it.
 unsigned long timerDivisor(int hertz);
 

@@ -21,15 +21,15 @@ struct NumberKey {
 constexpr LetterKey kLetterKeys[] = {
     {'A', scan::kUp},   {'B', scan::kDown}, {'C', scan::kRight}, {'D', scan::kLeft},
     {'H', scan::kHome}, {'F', scan::kEnd},  {'P', scan::kF1},    {'Q', scan::kF2},
-    {'R', scan::kF3},   {'S', scan::kF4},
-    {'Z', 15},  // Shift-Tab (back tab): the PC gives scan code 15
+    {'R', scan::kF3},   {'S', scan::kF4},   {'Z', 15},  // Shift-Tab (back tab): the PC gives scan
+                                                        // code 15
 };
 
 // VT220-style CSI n ~ (xterm, screen, tmux and the Linux console); 7 and 8 are rxvt's Home/End.
 constexpr NumberKey kTildeKeys[] = {
-    {1, scan::kHome}, {2, scan::kIns},  {3, scan::kDel},  {4, scan::kEnd},   {5, scan::kPgUp},
-    {6, scan::kPgDn}, {7, scan::kHome}, {8, scan::kEnd},  {11, scan::kF1},   {12, scan::kF2},
-    {13, scan::kF3},  {14, scan::kF4},  {15, scan::kF5},  {17, scan::kF6},   {18, scan::kF7},
+    {1, scan::kHome}, {2, scan::kIns},  {3, scan::kDel},  {4, scan::kEnd}, {5, scan::kPgUp},
+    {6, scan::kPgDn}, {7, scan::kHome}, {8, scan::kEnd},  {11, scan::kF1}, {12, scan::kF2},
+    {13, scan::kF3},  {14, scan::kF4},  {15, scan::kF5},  {17, scan::kF6}, {18, scan::kF7},
     {19, scan::kF8},  {20, scan::kF9},  {21, scan::kF10},
 };
 
@@ -103,7 +103,8 @@ Decoded decodeCsi(std::string_view b) {
   if (i == b.size()) return partial(b.size());
   uint8_t c = b[i];
   if (!isFinal(c)) return complete(i);  // broken: drop it, the odd byte starts afresh
-  return complete(i + 1, csiKey(b.substr(2, params_end - 2), i != params_end, static_cast<char>(c)));
+  return complete(i + 1,
+                  csiKey(b.substr(2, params_end - 2), i != params_end, static_cast<char>(c)));
 }
 
 // ESC O x, with parameters in some old terminals (ESC O 5 A).

@@ -95,7 +95,8 @@ TEST(RendererTest, ControlGlyphsNeverReachTheTerminalRaw) {
   // Hidden cursor, the five glyphs, the cursor shown where the writing ended.
   ASSERT_EQ(out.rfind(kHide, 0), 0u);
   std::string cells = out.substr(6, out.size() - 12);
-  EXPECT_EQ(cells.find_first_of(std::string("\x1b\x07\x0d\x0a\x7f", 5)), std::string::npos) << cells;
+  EXPECT_EQ(cells.find_first_of(std::string("\x1b\x07\x0d\x0a\x7f", 5)), std::string::npos)
+      << cells;
 }
 
 TEST(RendererTest, LastCellThenAnAbsoluteMove) {

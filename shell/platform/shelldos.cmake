@@ -8,4 +8,5 @@ list(APPEND TF_SHELL_SOURCES
 )
 list(APPEND TF_SHELL_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/speaker_test.cc
+  ${CMAKE_CURRENT_LIST_DIR}/host_dos_services_test.cc
 )

@@ -11,6 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 
+// Present only in sanitizer builds: the sanitizers handle SIGSEGV themselves and end the
+// process without raising a signal, so they are asked to restore the terminal on their way out.
+extern "C" void __sanitizer_set_death_callback(void (*callback)(void)) __attribute__((weak));
+
 namespace tf {
 namespace {
 
@@ -33,7 +37,7 @@ struct TerminalState {
   volatile sig_atomic_t taken = 0;          // the terminal is ours and must be given back
   volatile sig_atomic_t raw_mode = 0;       // raw mode (not a child's turn)
   volatile sig_atomic_t child_running = 0;  // Ctrl-C and Ctrl-\ belong to the child
-  struct sigaction previous[NSIG]{};
+  struct sigaction previous[NSIG] {};
   bool handlers_installed = false;
 };
 TerminalState g_state;
@@ -111,7 +115,7 @@ void onStop(int) {
 }
 
 void install(int sig, void (*handler)(int), int flags) {
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_handler = handler;
   action.sa_flags = flags;
   sigemptyset(&action.sa_mask);
@@ -119,7 +123,7 @@ void install(int sig, void (*handler)(int), int flags) {
 }
 
 void installStopHandler() {
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_handler = onStop;
   sigemptyset(&action.sa_mask);
   sigaction(SIGTSTP, &action, nullptr);
@@ -128,14 +132,18 @@ void installStopHandler() {
 void installHandlers() {
   if (g_state.handlers_installed) return;
   g_state.handlers_installed = true;
-  // The crash handlers run on their own stack so that a stack overflow still restores.
-  static char alternate_stack[64 * 1024];
-  stack_t stack{};
-  stack.ss_sp = alternate_stack;
-  stack.ss_size = sizeof alternate_stack;
-  sigaltstack(&stack, nullptr);
+  // The crash handlers run on their own stack so that a stack overflow still restores (unless
+  // one is set up already, by a sanitizer for instance).
+  static char alternate_stack[256 * 1024];
+  stack_t existing{};
+  if (sigaltstack(nullptr, &existing) == 0 && (existing.ss_flags & SS_DISABLE)) {
+    stack_t stack{};
+    stack.ss_sp = alternate_stack;
+    stack.ss_size = sizeof alternate_stack;
+    sigaltstack(&stack, nullptr);
+  }
   for (int sig : kEndingSignals) {
-    struct sigaction current{};
+    struct sigaction current {};
     sigaction(sig, nullptr, &current);
     if (current.sa_handler == SIG_IGN) continue;  // ignored on purpose (nohup): keep it so
     install(sig, onFatalSignal, 0);
@@ -144,6 +152,7 @@ void installHandlers() {
   install(SIGWINCH, onResize, SA_RESTART);
   install(SIGTSTP, onStop, 0);
   std::atexit(giveBack);
+  if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(giveBack);
 }
 
 termios rawFrom(const termios& original) {

@@ -5,9 +5,10 @@
 namespace tf {
 
 std::vector<std::string> tooSmallMessage(int rows, int cols) {
-  std::string text = "Tallyforge needs a terminal of at least 80 columns and 25 rows; this one has " +
-                     std::to_string(cols) + "x" + std::to_string(rows) +
-                     ". Make it larger to go on, or press Ctrl-C to end Tallyforge.";
+  std::string text =
+      "Tallyforge needs a terminal of at least 80 columns and 25 rows; this one has " +
+      std::to_string(cols) + "x" + std::to_string(rows) +
+      ". Make it larger to go on, or press Ctrl-C to end Tallyforge.";
   std::vector<std::string> lines;
   std::istringstream words(text);
   std::string word;

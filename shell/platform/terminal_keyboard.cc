@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/key_decoder.h"
 
@@ -69,9 +70,12 @@ void TerminalKeyboard::readSome(bool shown, int timeout_ms) {
     char buffer[4096];
     ssize_t n = ::read(in_fd_, buffer, sizeof buffer);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
-    // The terminal has gone away: end as on a hang-up (the handler restores what it can).
-    if (n <= 0) raise(SIGHUP);
-    if (n <= 0) return;
+    if (n <= 0) {
+      // The terminal has gone away: end as on a hang-up (the handler restores what it can), and
+      // where hang-ups are ignored (nohup), end anyway rather than wait on a dead terminal.
+      raise(SIGHUP);
+      std::exit(1);
+    }
     pending_.append(buffer, static_cast<size_t>(n));
     last_input_ = Clock::now();
     decodePending(shown, false);

@@ -144,9 +144,22 @@ class Packer {
     meta.has_dos_time = true;
     meta.unix_time = s.mtime;
     meta.dos_attributes = static_cast<uint8_t>(s.attributes);
+    // A percentage for files that take a while, when someone is watching.
+    lzh::PackOptions options = options_;
+    if (!ctx_.inv.quiet && content.size() > (1u << 20) && isatty(STDOUT_FILENO)) {
+      std::string line = std::string(replacing ? "Replacing  : " : "Adding     : ") + shown(s.stored);
+      options.encoder.progress = [line, shown_percent = -1](size_t done, size_t total) mutable {
+        int percent = static_cast<int>(done * 100 / total);
+        if (percent == shown_percent) return;
+        shown_percent = percent;
+        std::printf("\r%s  %3d%%", line.c_str(), percent);
+        std::fflush(stdout);
+      };
+    }
     size_t before = out.size();
+    lzh::Header written;
     if (!lzh::packMember(meta, reinterpret_cast<const uint8_t*>(content.data()), content.size(),
-                         options_, out, error)) {
+                         options, out, error, &written)) {
       out.resize(before);
       if (ctx_.inv.quiet) std::printf("%s", shown(s.dos_path).c_str());
       std::printf(" : %s\n", error.c_str());
@@ -154,10 +167,11 @@ class Packer {
     }
     if (!ctx_.inv.quiet) {
       double ratio = content.empty() ? 100.0
-                                     : 100.0 * static_cast<double>(out.size() - before) /
+                                     : 100.0 * static_cast<double>(written.packed_size) /
                                            static_cast<double>(content.size());
-      std::printf("  %.5s %5.1f%%\n", out.data() + before + 2,
-                  ratio > 999.9 ? 999.9 : ratio);
+      if (options.encoder.progress)
+        std::printf("\r%s %s", replacing ? "Replacing  :" : "Adding     :", shown(s.stored).c_str());
+      std::printf("  %s %5.1f%%\n", written.method.c_str(), ratio);
     }
     return true;
   }

@@ -8,6 +8,7 @@
 #include "extractor.h"
 #include "lharc.h"
 #include "member_name.h"
+#include "wildcard.h"
 
 namespace lharc {
 namespace {
@@ -36,14 +37,17 @@ bool targetFolder(Context& ctx, std::string& host) {
   return true;
 }
 
-// A file spec that names a folder is most likely a home folder written without its '\'.
+// A file spec that names a folder, or looks like a path, is most likely a home folder written
+// without its closing '\'.
 void hintAtFolders(Context& ctx) {
   for (const std::string& spec : ctx.inv.files) {
     dos::ResolvedPath where;
     struct stat st {};
-    if (ctx.system.resolve(spec, where) == 0 && where.exists &&
-        stat(where.host_path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-      std::printf("%s is a folder: write it as %s\\ to extract into it\n", shown(spec).c_str(),
+    bool folder = ctx.system.resolve(spec, where) == 0 && where.exists &&
+                  stat(where.host_path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    bool path_like = !dos::hasWildcards(spec) && spec.find_first_of(":\\/") != std::string::npos;
+    if (folder || path_like)
+      std::printf("To extract into the folder %s, write it as %s\\\n", shown(spec).c_str(),
                   shown(spec).c_str());
   }
 }

@@ -1,4 +1,6 @@
 // LHARC.EXE: the LZH archiver of the Tallyforge DOS utilities.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -6,6 +8,7 @@
 #include "cp437.h"
 #include "lharc.h"
 #include "self_extract.h"
+#include "wildcard.h"
 
 namespace {
 
@@ -19,6 +22,21 @@ std::vector<std::string> dosArguments(int argc, char** argv) {
     args.push_back(isValidUtf8(a) ? dos::utf8ToCp437(a) : a);
   }
   return args;
+}
+
+// The shell's own lines name the destination without its closing '\' ("LHARC x
+// C:\ARC\BACKUP.LZH C:\WORK"), so for extraction an existing folder in the home folder's
+// place is taken as the home folder too.
+void takeExistingFolderAsHome(dos::System& system, lharc::Invocation& inv) {
+  if ((inv.command != 'e' && inv.command != 'x') || !inv.home.empty() || inv.files.empty()) return;
+  const std::string& first = inv.files.front();
+  dos::ResolvedPath where;
+  struct stat st {};
+  if (dos::hasWildcards(first) || system.resolve(first, where) != 0 || !where.exists ||
+      stat(where.host_path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    return;
+  inv.home = first;
+  inv.files.erase(inv.files.begin());
 }
 
 }  // namespace
@@ -36,6 +54,7 @@ int main(int argc, char** argv) {
     return lharc::kExitOk;
   }
   dos::System system = dos::System::fromEnvironment(util::runningProgramFolder());
+  takeExistingFolderAsHome(system, inv);
   lharc::Context ctx{system, inv};
   switch (inv.command) {
     case 'l': case 'v': return lharc::listArchive(ctx);

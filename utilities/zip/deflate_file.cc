@@ -12,7 +12,7 @@
 namespace zipkit {
 namespace {
 
-constexpr size_t kChunk = 256 * 1024;
+constexpr size_t kChunk = size_t{256} * 1024;
 
 // An open input file that closes itself.
 class Input {

@@ -5,7 +5,6 @@
 #include <signal.h>
 
 #include <algorithm>
-
 #include <string>
 #include <vector>
 
@@ -81,7 +80,8 @@ Target chooseTarget(dos::System& system, std::vector<std::string>& specs) {
   std::string folder = system.currentPath();
   if (!specs.empty()) {
     int attributes = 0;
-    bool existing = !dos::hasWildcards(specs[0]) && system.getAttributes(specs[0], attributes) == 0 &&
+    bool existing = !dos::hasWildcards(specs[0]) &&
+                    system.getAttributes(specs[0], attributes) == 0 &&
                     (attributes & dos::kDirectory);
     if (endsInSeparator(specs[0]) || existing) {
       folder = specs[0];
@@ -99,8 +99,8 @@ Target chooseTarget(dos::System& system, std::vector<std::string>& specs) {
   return target;
 }
 
-int unzipOne(const CommandLine& line, const dos::ResolvedPath& where, const std::vector<std::string>& specs,
-             const Target& target) {
+int unzipOne(const CommandLine& line, const dos::ResolvedPath& where,
+             const std::vector<std::string>& specs, const Target& target) {
   std::string shown = dos::cp437ToUtf8(where.dos_path);
   Archive archive;
   std::string detail;
@@ -110,6 +110,11 @@ int unzipOne(const CommandLine& line, const dos::ResolvedPath& where, const std:
   std::vector<size_t> chosen = matchEntries(archive, specs);
   if (chosen.empty() && !archive.entries().empty()) {
     say(std::string(kProgram) + ": No file(s) matched in " + shown);
+    // The usual slip: a new output folder typed without its closing backslash.
+    if (!specs.empty() && specs[0].find_first_of("\\/:") != std::string::npos &&
+        !dos::hasWildcards(specs[0])) {
+      say("  (" + dos::cp437ToUtf8(specs[0]) + " is no folder; end a new output folder with \\)");
+    }
     return kExitNoMatch;
   }
   if (line.has('v')) return listArchive(archive, chosen);
@@ -124,7 +129,8 @@ int run(const std::vector<std::string>& args) {
   CommandLine line = parseCommandLine(args, "vtodh");
   for (std::string& operand : line.operands) operand = dos::utf8ToCp437(operand);
   if (!line.unknown.empty()) {
-    say(std::string(kProgram) + ": Unknown option " + line.unknown + " (PKUNZIP -h shows the options)");
+    say(std::string(kProgram) + ": Unknown option " + line.unknown +
+        " (PKUNZIP -h shows the options)");
     return kExitBadCommand;
   }
   if (line.has('h') || line.operands.empty()) return showHelp();
@@ -147,7 +153,8 @@ int run(const std::vector<std::string>& args) {
     std::string folder = archive_name.substr(0, archive_name.find_last_of("\\/:") + 1);
     for (const dos::DirEntry& entry : found) {
       dos::ResolvedPath where;
-      if (!(entry.attributes & dos::kDirectory) && system.resolve(folder + entry.name, where) == 0) archives.push_back(where);
+      if (!(entry.attributes & dos::kDirectory) && system.resolve(folder + entry.name, where) == 0)
+        archives.push_back(where);
     }
   } else {
     dos::ResolvedPath where;
@@ -158,7 +165,8 @@ int run(const std::vector<std::string>& args) {
     return kExitNotFound;
   }
   int worst = kExitOk;
-  for (const dos::ResolvedPath& where : archives) worst = std::max(worst, unzipOne(line, where, specs, target));
+  for (const dos::ResolvedPath& where : archives)
+    worst = std::max(worst, unzipOne(line, where, specs, target));
   return worst;
 }
 

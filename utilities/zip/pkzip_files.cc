@@ -44,13 +44,15 @@ class Gatherer {
     dos::ResolvedPath where;
     int error = system_.resolve(folder.empty() ? system_.currentPath() : folder, where);
     if (error != 0) return error;
+    firstVisit(where.host_path);
     std::vector<dos::DirEntry> entries;
     error = system_.list(folder + "*.*", 0, entries);
     if (error != 0) return error == dos::kNoMoreFiles ? 0 : error;
     for (const dos::DirEntry& entry : entries) {
       bool is_folder = entry.attributes & dos::kDirectory;
-      std::string host_path = where.host_path + (where.host_path.ends_with('/') ? "" : "/") + entry.host_name;
-      if (is_folder && options_.recurse) {
+      std::string host_path =
+          where.host_path + (where.host_path.ends_with('/') ? "" : "/") + entry.host_name;
+      if (is_folder && options_.recurse && firstVisit(host_path)) {
         std::string below = options_.store_paths ? prefix + entry.host_name + "/" : prefix;
         walk(folder + entry.name + "\\", pattern, below);
       } else if (!is_folder && dos::matchesWildcard(pattern, entry.name)) {
@@ -69,8 +71,15 @@ class Gatherer {
     found_.push_back({name, host_path, mtime});
   }
 
+  // A folder reached twice (through a link to a folder above it) would recurse for ever.
+  bool firstVisit(const std::string& host_path) {
+    struct stat st {};
+    return stat(host_path.c_str(), &st) == 0 && visited_.insert({st.st_dev, st.st_ino}).second;
+  }
+
   const dos::System& system_;
   GatherOptions options_;
+  std::set<std::pair<dev_t, ino_t>> visited_;
   std::vector<FoundFile>& found_;
   std::set<std::string> names_;
   std::pair<dev_t, ino_t> excluded_{0, 0};

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "entry_match.h"
-#include "exit_codes.h"
 #include "attributes.h"
 #include "cp437.h"
+#include "entry_match.h"
+#include "exit_codes.h"
 #include "options.h"
 #include "pkzip_files.h"
 #include "pkzip_update.h"
@@ -58,11 +58,16 @@ int showHelp() {
 
 int levelFromOption(char level) {
   switch (level) {
-    case '0': return 0;
-    case 'x': return 9;
-    case 'f': return 2;
-    case 's': return 1;
-    default: return 6;
+    case '0':
+      return 0;
+    case 'x':
+      return 9;
+    case 'f':
+      return 2;
+    case 's':
+      return 1;
+    default:
+      return 6;
   }
 }
 
@@ -70,13 +75,15 @@ int run(const std::vector<std::string>& args) {
   CommandLine line = parseCommandLine(args, "aufmdvrphe", "e");
   for (std::string& operand : line.operands) operand = dos::utf8ToCp437(operand);
   if (!line.unknown.empty()) {
-    say(std::string(kProgram) + ": Unknown option " + line.unknown + " (PKZIP -h shows the options)");
+    say(std::string(kProgram) + ": Unknown option " + line.unknown +
+        " (PKZIP -h shows the options)");
     return kExitBadCommand;
   }
   if (line.has('h') || line.operands.empty()) return showHelp();
   std::string archive_name = dos::withDefaultExtension(line.operands[0], ".ZIP");
   if (dos::hasWildcards(archive_name)) {
-    say(std::string(kProgram) + ": The zipfile name may not hold wildcards: " + dos::cp437ToUtf8(archive_name));
+    say(std::string(kProgram) +
+        ": The zipfile name may not hold wildcards: " + dos::cp437ToUtf8(archive_name));
     return kExitBadCommand;
   }
   std::vector<std::string> specs(line.operands.begin() + 1, line.operands.end());
@@ -85,7 +92,8 @@ int run(const std::vector<std::string>& args) {
   dos::ResolvedPath where;
   int error = system.resolve(archive_name, where);
   if (error != 0) {
-    say(std::string(kProgram) + ": " + std::string(dos::errorText(error)) + ": " + dos::cp437ToUtf8(archive_name));
+    say(std::string(kProgram) + ": " + std::string(dos::errorText(error)) + ": " +
+        dos::cp437ToUtf8(archive_name));
     return kExitNotFound;
   }
   Archive old;
@@ -93,7 +101,8 @@ int run(const std::vector<std::string>& args) {
   bool exists = where.exists;
   if (exists) {
     OpenError open_error = old.open(where.host_path, detail);
-    if (open_error != OpenError::kNone) return reportOpenError(open_error, dos::cp437ToUtf8(where.dos_path), detail, kProgram);
+    if (open_error != OpenError::kNone)
+      return reportOpenError(open_error, dos::cp437ToUtf8(where.dos_path), detail, kProgram);
   }
   std::string shown = dos::cp437ToUtf8(where.dos_path);
   UpdateRequest request{where.host_path, shown, exists ? &old : nullptr};
@@ -103,7 +112,8 @@ int run(const std::vector<std::string>& args) {
       say(std::string(kProgram) + ": Archive not found: " + shown);
       return kExitNotFound;
     }
-    std::vector<size_t> chosen = matchEntries(old, specs.empty() ? std::vector<std::string>{"*.*"} : specs);
+    std::vector<size_t> chosen =
+        matchEntries(old, specs.empty() ? std::vector<std::string>{"*.*"} : specs);
     if (line.has('v')) {
       say("Searching ZIP: " + shown);
       return listArchive(old, chosen);
@@ -115,14 +125,17 @@ int run(const std::vector<std::string>& args) {
     return deleteEntries(request, chosen);
   }
 
-  request.mode = line.has('f') ? UpdateMode::kFreshen : line.has('u') ? UpdateMode::kUpdate : UpdateMode::kAdd;
+  request.mode = line.has('f')   ? UpdateMode::kFreshen
+                 : line.has('u') ? UpdateMode::kUpdate
+                                 : UpdateMode::kAdd;
   request.level = levelFromOption(line.level);
   request.move = line.has('m');
   GatherOptions gather{line.has('r'), line.has('p')};
   std::vector<FoundFile> files;
   for (const std::string& spec : specs.empty() ? std::vector<std::string>{"*.*"} : specs) {
     if (int err = gatherFiles(system, spec, gather, where.host_path, files); err != 0) {
-      say(std::string(kProgram) + ": Warning! " + std::string(dos::errorText(err)) + ": " + dos::cp437ToUtf8(spec));
+      say(std::string(kProgram) + ": Warning! " + std::string(dos::errorText(err)) + ": " +
+          dos::cp437ToUtf8(spec));
     }
   }
   if (files.empty()) {

@@ -9,6 +9,7 @@
 
 #include "atomic_file.h"
 #include "exit_codes.h"
+#include "interrupt_cleanup.h"
 #include "safe_path.h"
 #include "unzip_actions.h"
 #include "zip_format.h"
@@ -35,31 +36,43 @@ int writeAndReplace(const UpdateRequest& request, const std::vector<PlannedEntry
     say(std::string(kProgram) + ": Cannot create the archive: " + error);
     return kExitFileError;
   }
+  removeOnInterrupt(file.temporaryPath());
+  struct Forget {
+    ~Forget() { forgetTemporary(); }
+  } forget;
   WriteOptions options;
   options.level = request.level;
   auto progress = [&](const WrittenEntry& written) {
-    std::string how = written.method == kMethodStored
-                          ? "Storing"
-                          : "Deflating (" + std::to_string(savingPercent(written.size, written.compressed_size)) + "%)";
+    std::string how =
+        written.method == kMethodStored
+            ? "Storing"
+            : "Deflating (" + std::to_string(savingPercent(written.size, written.compressed_size)) +
+                  "%)";
     auto verb = verbs.find(written.planned);
     say("  " + (verb == verbs.end() ? std::string("Adding") : verb->second) + ": " +
         util::printableName(written.planned->name) + "  " + how + ", done.");
   };
-  WriteResult result = writeArchive(file.fd(), plan, request.old_archive ? request.old_archive->handle() : nullptr,
-                                    options, progress);
+  WriteResult result =
+      writeArchive(file.fd(), plan, request.old_archive ? request.old_archive->handle() : nullptr,
+                   options, progress);
   if (!result.ok()) {
     bool full = result.failure == WriteFailure::kDiskFull;
-    say(std::string(kProgram) + ": " + (full ? "Disk full" : result.error) + " - " + util::printableName(request.archive_shown) +
+    say(std::string(kProgram) + ": " + (full ? "Disk full" : result.error) + " - " +
+        util::printableName(request.archive_shown) +
         (request.old_archive ? " left as it was" : " not created"));
-    return full ? kExitDiskFull : result.failure == WriteFailure::kOldArchive ? kExitDamaged : kExitFileError;
+    return full                                          ? kExitDiskFull
+           : result.failure == WriteFailure::kOldArchive ? kExitDamaged
+                                                         : kExitFileError;
   }
   if (!verifyArchive(file.temporaryPath(), error)) {
-    say(std::string(kProgram) + ": The new archive failed its check (" + error + ") - nothing changed");
+    say(std::string(kProgram) + ": The new archive failed its check (" + error +
+        ") - nothing changed");
     return kExitFileError;
   }
   if (!file.commit(error)) {
     bool full = error == std::strerror(ENOSPC);
-    say(std::string(kProgram) + ": " + (full ? "Disk full" : "Cannot write the archive: " + error) + " - nothing changed");
+    say(std::string(kProgram) + ": " + (full ? "Disk full" : "Cannot write the archive: " + error) +
+        " - nothing changed");
     return full ? kExitDiskFull : kExitFileError;
   }
   return kExitOk;
@@ -71,7 +84,8 @@ int removeOriginals(const std::vector<PlannedEntry>& plan) {
   for (const PlannedEntry& entry : plan) {
     if (entry.kept()) continue;
     if (unlink(entry.host_path.c_str()) != 0) {
-      say(std::string(kProgram) + ": Warning! Cannot delete " + util::printableName(entry.host_path) + ": " + std::strerror(errno));
+      say(std::string(kProgram) + ": Warning! Cannot delete " +
+          util::printableName(entry.host_path) + ": " + std::strerror(errno));
       status = kExitWarning;
     }
   }
@@ -111,14 +125,16 @@ int updateArchive(const UpdateRequest& request, const std::vector<FoundFile>& fi
     ++changes;
   }
   if (changes == 0) {
-    say(std::string(kProgram) + ": Nothing to do - " + util::printableName(request.archive_shown) + " is up to date");
+    say(std::string(kProgram) + ": Nothing to do - " + util::printableName(request.archive_shown) +
+        " is up to date");
     return kExitOk;
   }
   std::map<const PlannedEntry*, std::string> verbs;
   for (size_t position : replaced) {
     verbs[&plan[position]] = request.mode == UpdateMode::kFreshen ? "Freshening" : "Updating";
   }
-  say((request.old_archive ? "Updating ZIP: " : "Creating ZIP: ") + util::printableName(request.archive_shown));
+  say((request.old_archive ? "Updating ZIP: " : "Creating ZIP: ") +
+      util::printableName(request.archive_shown));
   int status = writeAndReplace(request, plan, verbs);
   if (status == kExitOk && request.move) status = removeOriginals(plan);
   return status;

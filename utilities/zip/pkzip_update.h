@@ -15,7 +15,7 @@ enum class UpdateMode { kAdd, kUpdate, kFreshen };
 
 struct UpdateRequest {
   std::string archive_host_path;
-  std::string archive_shown;  // the archive's DOS name for messages
+  std::string archive_shown;             // the archive's DOS name for messages
   const Archive* old_archive = nullptr;  // null when the archive is new
   UpdateMode mode = UpdateMode::kAdd;
   int level = 6;

@@ -26,7 +26,8 @@ bool writeAll(int fd, std::string_view data, std::string& error) {
 }
 
 // Copies `length` bytes of `path` from `offset` (all of it when length is -1) to `fd`.
-bool copyFile(int fd, const std::string& path, uint64_t offset, int64_t length, std::string& error) {
+bool copyFile(int fd, const std::string& path, uint64_t offset, int64_t length,
+              std::string& error) {
   int in = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) {
     error = path + ": " + std::strerror(errno);
@@ -83,8 +84,9 @@ bool writeSelfExtractor(int fd, const std::string& stub_path, const std::string&
     return false;
   }
   tail.resize(static_cast<size_t>(end - static_cast<off_t>(directory.directory_offset)));
-  bool read_ok = pread(in, tail.data(), tail.size(), static_cast<off_t>(directory.directory_offset)) ==
-                 static_cast<ssize_t>(tail.size());
+  bool read_ok =
+      pread(in, tail.data(), tail.size(), static_cast<off_t>(directory.directory_offset)) ==
+      static_cast<ssize_t>(tail.size());
   close(in);
   if (!read_ok) {
     error = "cannot read the archive";

@@ -31,14 +31,22 @@ class ConsoleEvents : public ExtractEvents {
     for (;;) {
       std::string answer = ask(shown(relative) + " already exists.  Overwrite (y/n/a/r)? ");
       switch (answer.empty() ? 'n' : answer[0]) {
-        case 'y': case 'Y': return OverwriteAnswer::kYes;
-        case 'a': case 'A': return OverwriteAnswer::kAll;
-        case 'n': case 'N': return OverwriteAnswer::kNo;
-        case 'r': case 'R':
+        case 'y':
+        case 'Y':
+          return OverwriteAnswer::kYes;
+        case 'a':
+        case 'A':
+          return OverwriteAnswer::kAll;
+        case 'n':
+        case 'N':
+          return OverwriteAnswer::kNo;
+        case 'r':
+        case 'R':
           new_name = ask("New name: ");
           if (!new_name.empty()) return OverwriteAnswer::kRename;
           break;
-        default: break;
+        default:
+          break;
       }
     }
   }
@@ -69,13 +77,15 @@ int listArchive(const Archive& archive, const std::vector<size_t>& chosen) {
   return kExitOk;
 }
 
-int testArchive(const Archive& archive, const std::vector<size_t>& chosen, const std::string& program) {
+int testArchive(const Archive& archive, const std::vector<size_t>& chosen,
+                const std::string& program) {
   int bad = 0;
   for (size_t position : chosen) {
     const ArchiveEntry& entry = archive.entries()[position];
     if (entry.isFolder()) continue;
     std::string problem = testEntry(archive, position);
-    say("    Testing: " + shown(entry.name) + (problem.empty() ? "  OK" : "  " + program + ": Warning! " + problem));
+    say("    Testing: " + shown(entry.name) +
+        (problem.empty() ? "  OK" : "  " + program + ": Warning! " + problem));
     bad += problem.empty() ? 0 : 1;
   }
   say(bad == 0 ? "No errors detected" : std::to_string(bad) + " damaged file(s) found");
@@ -96,7 +106,8 @@ int extractArchive(const Archive& archive, const std::vector<size_t>& chosen,
     return kExitDamaged;
   }
   if (summary.refused > 0 || summary.failed > 0) {
-    say(program + ": " + std::to_string(summary.refused + summary.failed) + " file(s) not extracted");
+    say(program + ": " + std::to_string(summary.refused + summary.failed) +
+        " file(s) not extracted");
     return kExitWarning;
   }
   return kExitOk;

@@ -11,7 +11,8 @@ namespace zipkit {
 
 // `program` starts each error message ("PKUNZIP: ...").
 int listArchive(const Archive& archive, const std::vector<size_t>& chosen);
-int testArchive(const Archive& archive, const std::vector<size_t>& chosen, const std::string& program);
+int testArchive(const Archive& archive, const std::vector<size_t>& chosen,
+                const std::string& program);
 int extractArchive(const Archive& archive, const std::vector<size_t>& chosen,
                    const std::string& target_host_dir, const ExtractOptions& options,
                    const std::string& program);

@@ -9,6 +9,7 @@
 #include "atomic_file.h"
 #include "cp437.h"
 #include "exit_codes.h"
+#include "interrupt_cleanup.h"
 #include "options.h"
 #include "self_extract.h"
 #include "sfx_builder.h"
@@ -79,7 +80,9 @@ int run(const std::vector<std::string>& args) {
   util::AtomicFile out(program.host_path);
   std::string error;
   std::string stub = util::runningProgramFolder() + "/" + kStubName;
-  if (!out.open(error) || !writeSelfExtractor(out.fd(), stub, archive.host_path, error) ||
+  bool opened = out.open(error);
+  if (opened) removeOnInterrupt(out.temporaryPath());
+  if (!opened || !writeSelfExtractor(out.fd(), stub, archive.host_path, error) ||
       !verifyArchive(out.temporaryPath(), error) || !out.commit(error)) {
     say(std::string(kProgram) + ": Cannot make " + program_shown + ": " + error);
     return error == "disk full" ? kExitDiskFull : kExitFileError;

@@ -41,7 +41,8 @@ OpenError Archive::open(const std::string& host_path, std::string& error) {
     error = zip_error_strerror(&err);
     zip_error_fini(&err);
     if (code == ZIP_ER_NOZIP) return OpenError::kNotZip;
-    if (code == ZIP_ER_OPEN || code == ZIP_ER_READ || code == ZIP_ER_NOENT) return OpenError::kUnreadable;
+    if (code == ZIP_ER_OPEN || code == ZIP_ER_READ || code == ZIP_ER_NOENT)
+      return OpenError::kUnreadable;
     return OpenError::kDamaged;
   }
   return loadEntries(host_path, error) ? OpenError::kNone : OpenError::kDamaged;
@@ -69,7 +70,8 @@ bool Archive::loadEntries(const std::string& host_path, std::string& error) {
     entry.method = st.comp_method;
     entry.crc = st.crc;
     entry.mtime = st.mtime;
-    entry.encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+    entry.encrypted =
+        (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
     zip_file_get_external_attributes(archive_, index, 0, &entry.host_system,
                                      &entry.external_attributes);
     if (have_directory && directory.entries.size() == static_cast<size_t>(count)) {

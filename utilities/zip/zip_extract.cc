@@ -184,7 +184,8 @@ std::string testEntry(const Archive& archive, size_t position) {
   const ArchiveEntry& entry = archive.entries()[position];
   if (entry.encrypted) return "encrypted, cannot test";
   std::string error;
-  Archive::ReadStatus status = archive.read(entry.index, [](std::string_view) { return true; }, error);
+  Archive::ReadStatus status = archive.read(
+      entry.index, [](std::string_view) { return true; }, error);
   return status == Archive::ReadStatus::kOk ? "" : error;
 }
 

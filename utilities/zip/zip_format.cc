@@ -21,8 +21,8 @@ void put32(std::string& out, uint32_t value) {
 }
 
 uint16_t get16(std::string_view data, size_t at) {
-  return static_cast<uint16_t>(static_cast<uint8_t>(data[at]) |
-                               static_cast<uint8_t>(data[at + 1]) << 8);
+  return static_cast<uint16_t>(static_cast<uint8_t>(data[at]) | static_cast<uint8_t>(data[at + 1])
+                                                                    << 8);
 }
 
 uint32_t get32(std::string_view data, size_t at) {
@@ -39,8 +39,8 @@ void toDosTime(std::time_t when, uint16_t& dos_time, uint16_t& dos_date) {
   }
   if (local.tm_year > 207) local.tm_year = 207;
   dos_time = static_cast<uint16_t>(local.tm_hour << 11 | local.tm_min << 5 | local.tm_sec / 2);
-  dos_date = static_cast<uint16_t>((local.tm_year - 80) << 9 | (local.tm_mon + 1) << 5 |
-                                   local.tm_mday);
+  dos_date =
+      static_cast<uint16_t>((local.tm_year - 80) << 9 | (local.tm_mon + 1) << 5 | local.tm_mday);
 }
 
 std::time_t fromDosTime(uint16_t dos_time, uint16_t dos_date) {
@@ -64,9 +64,7 @@ uint16_t deflateLevelFlags(int level) {
 
 namespace {
 
-uint16_t versionNeeded(const EntryRecord& entry) {
-  return entry.method == kMethodStored ? 10 : 20;
-}
+uint16_t versionNeeded(const EntryRecord& entry) { return entry.method == kMethodStored ? 10 : 20; }
 
 // The fields the local and central headers share, from "version needed" to the name length.
 void commonFields(std::string& out, const EntryRecord& entry) {
@@ -125,7 +123,8 @@ namespace {
 bool findEndRecord(std::string_view tail, size_t& at) {
   if (tail.size() < kEndRecordSize) return false;
   for (size_t i = tail.size() - kEndRecordSize + 1; i-- > 0;) {
-    if (get32(tail, i) == kEndSignature && i + kEndRecordSize + get16(tail, i + 20) == tail.size()) {
+    if (get32(tail, i) == kEndSignature &&
+        i + kEndRecordSize + get16(tail, i + 20) == tail.size()) {
       at = i;
       return true;
     }
@@ -156,8 +155,7 @@ bool parseCentralRecord(std::string_view tail, size_t& at, size_t end, EntryReco
 
 }  // namespace
 
-bool parseDirectory(std::string_view tail, uint64_t file_size, Directory& out,
-                    std::string& error) {
+bool parseDirectory(std::string_view tail, uint64_t file_size, Directory& out, std::string& error) {
   size_t end_at = 0;
   if (!findEndRecord(tail, end_at)) {
     error = "not a ZIP file";

@@ -26,8 +26,8 @@ constexpr uint8_t kHostUnix = 3;
 
 // What the container says about one entry, in the form both headers need.
 struct EntryRecord {
-  std::string name;        // as stored: '/' separated, UTF-8 when kFlagUtf8 is set
-  uint16_t made_by = 20;   // low byte: spec version, high byte: host system
+  std::string name;       // as stored: '/' separated, UTF-8 when kFlagUtf8 is set
+  uint16_t made_by = 20;  // low byte: spec version, high byte: host system
   uint16_t flags = 0;
   uint16_t method = kMethodStored;
   uint16_t dos_time = 0;
@@ -56,7 +56,7 @@ struct Directory {
   uint64_t end_offset = 0;        // where the end record starts
   uint64_t directory_offset = 0;  // where the central directory really starts in the image
   uint64_t directory_size = 0;
-  int64_t prefix = 0;             // bytes before the archive (a stub): real minus recorded offset
+  int64_t prefix = 0;  // bytes before the archive (a stub): real minus recorded offset
   std::vector<EntryRecord> entries;
   std::vector<uint64_t> record_offsets;  // each central record's offset in the file
 };

@@ -12,7 +12,8 @@ constexpr const char* kHeading[] = {
     " Length  Method   Size  Ratio   Date    Time    CRC-32  Attr  Name",
     " ------  ------   ----- -----   ----    ----   -------- ----  ----",
 };
-constexpr const char* kRule = " ------          ------  ---                                  -------";
+constexpr const char* kRule =
+    " ------          ------  ---                                  -------";
 
 std::string attributeText(int attributes) {
   std::string text = "---";

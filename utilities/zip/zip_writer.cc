@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "deflate_file.h"
+#include "parallel_deflate.h"
 #include "zip_format.h"
 
 namespace zipkit {
@@ -87,7 +88,9 @@ EntryRecord newRecord(const std::string& name, int64_t mtime, mode_t mode) {
 class Compressor {
  public:
   Compressor(const std::vector<PlannedEntry>& entries, int level, int threads)
-      : entries_(entries), level_(level), results_(entries.size()),
+      : entries_(entries),
+        level_(level),
+        results_(entries.size()),
         window_(static_cast<size_t>(threads) * 2) {
     for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { work(); });
   }
@@ -123,8 +126,9 @@ class Compressor {
       size_t index;
       {
         std::unique_lock lock(mutex_);
-        wake_.wait(lock, [&] { return stopping_ || next_ >= entries_.size() ||
-                                      next_ < written_ + window_; });
+        wake_.wait(lock, [&] {
+          return stopping_ || next_ >= entries_.size() || next_ < written_ + window_;
+        });
         if (stopping_ || next_ >= entries_.size()) return;
         index = next_++;
       }
@@ -166,11 +170,12 @@ class ArchiveWriter {
 
   WriteResult run(const std::vector<PlannedEntry>& entries,
                   const std::function<void(const WrittenEntry&)>& progress) {
-    if (entries.size() >= 0xffff) return fail(WriteFailure::kTooLarge, "too many files (65535 at most)");
-    int threads = options_.threads > 0
-                      ? options_.threads
-                      : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-    Compressor compressor(entries, options_.level, threads);
+    if (entries.size() >= 0xffff)
+      return fail(WriteFailure::kTooLarge, "too many files (65535 at most)");
+    threads_ = options_.threads > 0
+                   ? options_.threads
+                   : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    Compressor compressor(entries, options_.level, threads_);
     for (size_t i = 0; i < entries.size(); ++i) {
       const PlannedEntry& entry = entries[i];
       std::optional<CompressedFile> ready = compressor.take(i);
@@ -204,7 +209,8 @@ class ArchiveWriter {
         record.local_offset < kLimit32) {
       return true;
     }
-    fail(WriteFailure::kTooLarge, record.name + ": the archive would pass 4 GB (ZIP64 is not supported)");
+    fail(WriteFailure::kTooLarge,
+         record.name + ": the archive would pass 4 GB (ZIP64 is not supported)");
     return false;
   }
 
@@ -233,8 +239,10 @@ class ArchiveWriter {
     EntryRecord record = newRecord(entry.name, 0, 0);
     if (!out_.write(localHeader(record))) return writeFailed();
     Sink sink = [&](std::string_view data) { return out_.write(data); };
-    StreamResult streamed = options_.level > 0 ? deflateStream(entry.host_path, options_.level, sink)
-                                               : storeStream(entry.host_path, sink);
+    StreamResult streamed = options_.level == 0 ? storeStream(entry.host_path, sink)
+                            : threads_ > 1
+                                ? deflateParallel(entry.host_path, options_.level, threads_, sink)
+                                : deflateStream(entry.host_path, options_.level, sink);
     if (streamed.error.empty() && !streamed.write_failed && streamed.method == kMethodDeflated &&
         streamed.compressed_size >= streamed.size) {
       if (!out_.rewindTo(start + localHeader(record).size())) return writeFailed();
@@ -305,7 +313,8 @@ class ArchiveWriter {
     std::string why = written ? zip_file_strerror(file) : "";
     zip_fclose(file);
     if (!written) return writeFailed();
-    if (!read_ok) fail(WriteFailure::kOldArchive, entry.name + ": damaged in the old archive (" + why + ")");
+    if (!read_ok)
+      fail(WriteFailure::kOldArchive, entry.name + ": damaged in the old archive (" + why + ")");
     return read_ok;
   }
 
@@ -324,6 +333,7 @@ class ArchiveWriter {
   Output out_;
   zip_t* old_;
   WriteOptions options_;
+  int threads_ = 1;
   std::vector<EntryRecord> records_;
   WriteResult result_;
 };

@@ -18,8 +18,8 @@ namespace zipkit {
 
 // One entry of the archive to be written, in archive order.
 struct PlannedEntry {
-  std::string name;          // the name to store, '/' separated, UTF-8
-  std::string host_path;     // a new entry: the file to read; empty for a kept entry
+  std::string name;            // the name to store, '/' separated, UTF-8
+  std::string host_path;       // a new entry: the file to read; empty for a kept entry
   zip_uint64_t old_index = 0;  // a kept entry: its index in the old archive
   bool kept() const { return host_path.empty(); }
 };

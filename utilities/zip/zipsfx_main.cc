@@ -30,7 +30,7 @@ constexpr const char* kHelp[] = {
 };
 
 bool makeFolders(const std::string& path) {
-  for (size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
+  for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
     std::string part = path.substr(0, slash);
     if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return false;
     if (slash == std::string::npos) break;
@@ -44,7 +44,8 @@ bool makeFolders(const std::string& path) {
 int main(int argc, char** argv) {
   using namespace zipkit;
   signal(SIGXFSZ, SIG_IGN);  // a size limit must show as "disk full", not kill us
-  CommandLine line = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), "otvh", "", false);
+  CommandLine line =
+      parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), "otvh", "", false);
   if (!line.unknown.empty() || line.has('h') || line.operands.size() > 1) {
     if (!line.unknown.empty()) say(std::string(kProgram) + ": Unknown option " + line.unknown);
     for (const char* text : kHelp) say(text);

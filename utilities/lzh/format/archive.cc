@@ -1,5 +1,7 @@
 #include "archive.h"
 
+#include <cstring>
+
 #include "crc16.h"
 #include "method.h"
 
@@ -13,6 +15,16 @@ size_t findStart(const uint8_t* data, size_t size) {
   for (size_t off = 1; off + 22 <= size; ++off)
     if (looksLikeHeader(data, size, off)) return off;
   return size;
+}
+
+// The most that `packed` bytes of a method can expand to. A damaged header is not allowed to
+// make us allocate more. The static-Huffman methods can code a block of 65535 matches of 256
+// bytes in 52 bits when every table has one symbol; -lh1- spends at least a bit on a match of
+// 60 bytes; stored data is as long as it is.
+uint64_t largestOutput(const MethodInfo& method, uint64_t packed) {
+  if (method.dictionary_bits == 0) return packed;
+  if (std::memcmp(method.id, "lh1", 3) == 0) return packed * 8 * 60;
+  return (packed + 16) * 2600000;
 }
 
 }  // namespace
@@ -57,6 +69,10 @@ UnpackStatus unpackMember(const uint8_t* data, size_t size, const Header& m, std
     error = "truncated data";
     return UnpackStatus::kBadData;
   }
+  if (m.original_size > largestOutput(*method, m.packed_size)) {
+    error = "bad sizes";
+    return UnpackStatus::kBadData;
+  }
   out.resize(m.original_size);
   auto decoder = makeDecoder(*method);
   if (!decoder->decode(data + m.data_offset, m.packed_size, reinterpret_cast<uint8_t*>(out.data()),
@@ -64,33 +80,6 @@ UnpackStatus unpackMember(const uint8_t* data, size_t size, const Header& m, std
     return UnpackStatus::kBadData;
   if (m.has_crc && crc16(0, out.data(), out.size()) != m.crc) return UnpackStatus::kCrcError;
   return UnpackStatus::kOk;
-}
-
-bool packMember(Header meta, const uint8_t* content, size_t size, const PackOptions& options,
-                std::string& out, std::string& error) {
-  std::string packed;
-  if (size > 0) encodeStaticHuffman(content, size, options.encoder, packed);
-  bool store = size == 0 || packed.size() >= size;
-  meta.method = methodId(store ? "lh0" : staticHuffmanId(options.encoder.dictionary_bits));
-  meta.original_size = size;
-  meta.packed_size = store ? size : packed.size();
-  meta.crc = crc16(0, content, size);
-  meta.has_crc = true;
-  if (!writeHeader(meta, options.header_level, out, error)) return false;
-  if (store) out.append(reinterpret_cast<const char*>(content), size);
-  else out += packed;
-  return true;
-}
-
-bool packFolder(Header meta, const PackOptions& options, std::string& out, std::string& error) {
-  meta.method = methodId("lhd");
-  meta.original_size = meta.packed_size = 0;
-  meta.crc = 0;
-  meta.has_crc = true;
-  meta.dos_attributes = 0x10;
-  // Folder entries keep the whole path in the folder field and an empty name.
-  if (!meta.path.empty() && meta.path.back() != '\\') meta.path.push_back('\\');
-  return writeHeader(meta, options.header_level, out, error);
 }
 
 }  // namespace lzh

@@ -38,8 +38,9 @@ struct PackOptions {
 // Appends one member for `content` to `out`: -lh5- (or the method of options.encoder), or
 // -lh0- when compression does not pay. `meta` gives path, time and attributes; the method,
 // sizes and CRC are filled in. False with `error` when the header cannot hold the member.
+// `written`, when given, receives the header as written.
 bool packMember(Header meta, const uint8_t* content, size_t size, const PackOptions& options,
-                std::string& out, std::string& error);
+                std::string& out, std::string& error, Header* written = nullptr);
 
 // Appends a folder entry (-lhd-) for `meta.path` (which ends without '\').
 bool packFolder(Header meta, const PackOptions& options, std::string& out, std::string& error);

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace lzh {
@@ -11,7 +12,10 @@ struct EncoderOptions {
   int dictionary_bits = 13;  // 13 = -lh5-; 12, 15 and 16 give -lh4-, -lh6-, -lh7-
   int max_chain = 256;       // candidates tried per position
   int nice_length = 256;     // a match this long is taken at once
-  size_t block_codes = 16384;  // codes per block (each block sends its own tables)
+  size_t block_codes = 4096;   // codes per block (each block sends its own tables; small
+                               // blocks follow the data more closely)
+  // Called after each block with the number of input bytes coded so far (for progress).
+  std::function<void(size_t done, size_t total)> progress;
 };
 
 // Appends the -lh4-..-lh7- bitstream of `data` to `out`. Returns the bytes appended.

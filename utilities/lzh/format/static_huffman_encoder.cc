@@ -17,6 +17,8 @@ struct Code {
   uint16_t distance;  // d = distance - 1, for matches
 };
 
+constexpr uint32_t kFarForThree = 512;
+
 int bitLength(uint32_t v) { return v == 0 ? 0 : 32 - __builtin_clz(v); }
 
 class BlockWriter {
@@ -170,19 +172,27 @@ size_t encodeStaticHuffman(const uint8_t* data, size_t size, const EncoderOption
                      options.nice_length);
   std::vector<Code> codes;
   codes.reserve(options.block_codes);
+  size_t pos = 0;
   auto emit = [&](Code c) {
     codes.push_back(c);
     if (codes.size() >= options.block_codes) {
       blocks.write(codes);
       codes.clear();
+      if (options.progress) options.progress(pos, size);
     }
   };
   auto literal = [&](size_t pos) { emit({data[pos], 0}); };
 
-  size_t pos = 0;
   Match here = finder.find(0);
+  // A three-byte match far back costs about as much as three literals: not worth taking.
+  auto worth = [](const Match& m) {
+    return m.length > kMinMatch || (m.length == kMinMatch && m.distance <= kFarForThree);
+  };
   while (pos < size) {
-    if (here.length < kMinMatch) {
+    // The data ends in a literal, never in a match: jlha drops a match that ends the stream
+    // (seen with runs of one byte), and a literal at the end costs a few bits.
+    if (pos + here.length == size) here.length = here.length > kMinMatch ? here.length - 1 : 0;
+    if (!worth(here)) {
       literal(pos);
       finder.insert(pos++);
       here = finder.find(pos);
@@ -191,7 +201,7 @@ size_t encodeStaticHuffman(const uint8_t* data, size_t size, const EncoderOption
     finder.insert(pos);
     // Lazy step: a longer match one byte on is worth a literal now.
     Match next = here.length < options.nice_length ? finder.find(pos + 1) : Match{};
-    if (next.length > here.length) {
+    if (next.length > here.length && worth(next)) {
       literal(pos++);
       here = next;
       continue;

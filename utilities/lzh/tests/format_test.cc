@@ -54,6 +54,15 @@ lzh::Header folderHeader(const std::string& path) {
   return h;
 }
 
+// A level 0/1 archive whose first header checksum is made to fit again after an edit.
+std::string withChecksum(std::string archive) {
+  unsigned sum = 0;
+  for (size_t i = 0; i < static_cast<unsigned char>(archive[0]); ++i)
+    sum += static_cast<unsigned char>(archive[2 + i]);
+  archive[1] = static_cast<char>(sum);
+  return archive;
+}
+
 TEST(Crc16, CheckValue) { EXPECT_EQ(lzh::crc16(0, "123456789", 9), 0xBB3D); }
 
 TEST(Crc16, ContinuesAcrossPieces) {
@@ -198,12 +207,13 @@ TEST(Damaged, ReportedNotCrashed) {
   std::string bad_level2 = fixture("level2.lzh");
   bad_level2[30] = static_cast<char>(bad_level2[30] ^ 0x20);
   std::string unknown = good;
-  unknown[5] = 'z';  // -lhz-: recompute the header checksum so only the method is strange
-  unsigned sum = 0;
-  for (size_t i = 0; i < static_cast<unsigned char>(unknown[0]); ++i) sum += static_cast<unsigned char>(unknown[2 + i]);
-  unknown[1] = static_cast<char>(sum);
+  unknown[5] = 'z';  // -lhz-, with a checksum that fits, so only the method is strange
+  unknown = withChecksum(unknown);
+  std::string huge = good;  // claims 3.75 GB from 3 KB: refused before anything is allocated
+  huge[14] = static_cast<char>(0xF0);
   const Row rows[] = {
       {"header checksum", bad_sum, true, lzh::UnpackStatus::kOk},
+      {"original size", withChecksum(huge), false, lzh::UnpackStatus::kBadData},
       {"level 2 header CRC", bad_level2, true, lzh::UnpackStatus::kOk},
       {"data CRC", bad_crc, false, lzh::UnpackStatus::kCrcError},
       {"truncated data", good.substr(0, good.size() - 200), true, lzh::UnpackStatus::kBadData},
@@ -226,9 +236,7 @@ TEST(Damaged, UnknownMethodStillLetsTheRestBeRead) {
   std::string second = packOne("second", 13, 1, 16384, "B.TXT");
   first.pop_back();  // drop the end mark
   first[5] = 'q';
-  unsigned sum = 0;
-  for (size_t i = 0; i < static_cast<unsigned char>(first[0]); ++i) sum += static_cast<unsigned char>(first[2 + i]);
-  first[1] = static_cast<char>(sum);
+  first = withChecksum(first);
   std::string archive = first + second;
   lzh::ArchiveScan s = scan(archive);
   ASSERT_EQ(s.members.size(), 2u);

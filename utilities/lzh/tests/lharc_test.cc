@@ -1,6 +1,7 @@
 // LHARC.EXE run for real, with C: mapped to a temporary folder, and Debian's LZH tools as the
 // judges: lhasa and bsdtar read what we write, we read what jlha writes.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -13,6 +14,12 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
 using lzh_test::readFile;
 using lzh_test::RunResult;
 using lzh_test::writeFile;
@@ -38,11 +45,13 @@ class Lharc : public ::testing::Test {
 
   // A small tree of files of every kind that matters.
   void makeSource() {
-    writeFile(c("SRC/TEXT.TXT"), lzh_test::textPayload(120000, 1));
-    writeFile(c("SRC/RANDOM.BIN"), lzh_test::randomPayload(30000, 2));
-    writeFile(c("SRC/EMPTY.DAT"), "");
-    writeFile(c("SRC/ONE.TXT"), "1");
-    writeFile(c("SRC/SUB/DEEP/NOTE.TXT"), lzh_test::textPayload(5000, 3));
+    // Mixed case: lhasa lower-cases names that are all capitals.
+    writeFile(c("SRC/Text.txt"), lzh_test::textPayload(120000, 1));
+    writeFile(c("SRC/Random.bin"), lzh_test::randomPayload(30000, 2));
+    writeFile(c("SRC/Empty.dat"), "");
+    writeFile(c("SRC/One.txt"), "1");
+    writeFile(c("SRC/Sub/Deep/Note.txt"), lzh_test::textPayload(5000, 3));
+    writeFile(c("SRC/Zeros.img"), std::string(300000, '\0'));  // blocks with one-symbol tables
   }
 
   // Every regular file below `a` is in `b` with the same bytes, and the other way round.
@@ -52,7 +61,7 @@ class Lharc : public ::testing::Test {
       if (!e.is_regular_file()) continue;
       std::string rel = fs::relative(e.path(), a).string();
       EXPECT_TRUE(lzh_test::exists(b + "/" + rel)) << rel;
-      EXPECT_EQ(readFile(e.path().string()), readFile(b + "/" + rel)) << rel;
+      EXPECT_TRUE(readFile(e.path().string()) == readFile(b + "/" + rel)) << rel;
       ++count;
     }
     size_t other = 0;
@@ -86,7 +95,7 @@ TEST_F(Lharc, BadCommandLinesAreRefused) {
   EXPECT_NE(missing.output.find("NOWHERE.LZH"), std::string::npos) << missing.output;
 }
 
-// Our archives, both header levels, read by lhasa and bsdtar byte for byte.
+// Our archives, both header levels, read by lhasa, bsdtar and jlha byte for byte.
 TEST_F(Lharc, PeersReadWhatWeWrite) {
   if (!lzh_test::haveProgram("lhasa") || !lzh_test::haveProgram("bsdtar"))
     GTEST_SKIP() << "lhasa and bsdtar are needed";
@@ -107,6 +116,14 @@ TEST_F(Lharc, PeersReadWhatWeWrite) {
     RunResult b = run({"bsdtar", "-xf", archive, "-C", c("BSD")});
     EXPECT_EQ(b.status, 0) << b.output;
     expectSameTree(c("SRC"), c("BSD"));
+    if (lzh_test::haveProgram("jlha")) {
+      fs::create_directories(c("JLHA"));
+      lzh_test::RunOptions o;
+      o.cwd = c("JLHA");
+      EXPECT_EQ(lzh_test::run({"jlha", "x", archive}, o).status, 0);
+      expectSameTree(c("SRC"), c("JLHA"));
+      fs::remove_all(c("JLHA"));
+    }
     // Our own reader agrees too.
     EXPECT_EQ(lharc({"t", "C:\\OUT\\WORK.LZH"}).status, 0);
     RunResult x = lharc({"x", "C:\\OUT\\WORK.LZH", "C:\\OURS\\"});
@@ -127,8 +144,8 @@ TEST_F(Lharc, WeReadWhatJlhaWrites) {
     fs::remove(c("J.LZH"));
     lzh_test::RunOptions o;
     o.cwd = c("SRC");
-    ASSERT_EQ(lzh_test::run({"jlha", key, c("J.LZH"), "TEXT.TXT", "RANDOM.BIN", "EMPTY.DAT",
-                             "ONE.TXT", "SUB/DEEP/NOTE.TXT"}, o).status, 0);
+    ASSERT_EQ(lzh_test::run({"jlha", key, c("J.LZH"), "Text.txt", "Random.bin", "Empty.dat",
+                             "One.txt", "Sub/Deep/Note.txt", "Zeros.img"}, o).status, 0);
     RunResult t = lharc({"t", "C:\\J.LZH"});
     EXPECT_EQ(t.status, 0) << t.output;
     fs::remove_all(c("X"));
@@ -153,7 +170,7 @@ TEST_F(Lharc, ListingColumns) {
       "  Name          Original    Packed  Ratio   Date     Time   Attr Type  CRC\n"
       "--------------  --------  -------- ------ -------- -------- ---- ----- ----\n"
       "LONGER-NAME-THAN-14.TXT\n"
-      "                       5         5 100.0% 23-11-14 22:12:20 a--w -lh0- ";
+      "                       5         5 100.0% 23-11-14 22:13:20 a--w -lh0- ";
   EXPECT_EQ(l.output.substr(0, std::string(expected).size()), expected) << l.output;
   EXPECT_NE(l.output.find("NOTES.TXT           1000        "), std::string::npos) << l.output;
   EXPECT_NE(l.output.find("   2 files          1005  "), std::string::npos) << l.output;
@@ -216,20 +233,25 @@ TEST_F(Lharc, ExtractFlatAndIntoAHomeFolder) {
   ASSERT_EQ(lharc({"a", "/xr", "C:\\W.LZH", "C:\\SRC\\"}).status, 0);
   RunResult e = lharc({"e", "C:\\W.LZH", "C:\\FLAT\\", "*.TXT"});
   EXPECT_EQ(e.status, 0) << e.output;
-  EXPECT_TRUE(lzh_test::exists(c("FLAT/NOTE.TXT")));
-  EXPECT_TRUE(lzh_test::exists(c("FLAT/TEXT.TXT")));
-  EXPECT_FALSE(lzh_test::exists(c("FLAT/RANDOM.BIN")));
+  EXPECT_TRUE(lzh_test::exists(c("FLAT/Note.txt")));
+  EXPECT_TRUE(lzh_test::exists(c("FLAT/Text.txt")));
+  EXPECT_FALSE(lzh_test::exists(c("FLAT/Random.bin")));
   // An existing file is kept unless the user agrees (or /o).
-  writeFile(c("FLAT/ONE.TXT"), "mine");
+  writeFile(c("FLAT/One.txt"), "mine");
   lharc({"e", "C:\\W.LZH", "C:\\FLAT\\", "ONE.TXT"}, "n\n");
-  EXPECT_EQ(readFile(c("FLAT/ONE.TXT")), "mine");
+  EXPECT_EQ(readFile(c("FLAT/One.txt")), "mine");
   lharc({"e", "/o", "C:\\W.LZH", "C:\\FLAT\\", "ONE.TXT"});
-  EXPECT_EQ(readFile(c("FLAT/ONE.TXT")), "1");
-  // A folder written without its closing backslash is a file spec; the message says so.
+  EXPECT_EQ(readFile(c("FLAT/One.txt")), "1");
+  // The shell names an existing destination folder without its closing backslash.
   fs::create_directories(c("TARGET"));
-  RunResult hint = lharc({"x", "C:\\W.LZH", "C:\\TARGET"});
+  RunResult into = lharc({"x", "C:\\W.LZH", "C:\\TARGET"});
+  EXPECT_EQ(into.status, 0) << into.output;
+  EXPECT_TRUE(lzh_test::exists(c("TARGET/Sub/Deep/Note.txt")));
+  // A folder that does not exist, written without its closing backslash, is a file spec; the
+  // message says how to name it as a folder.
+  RunResult hint = lharc({"x", "C:\\W.LZH", "C:\\ELSEWHERE"});
   EXPECT_EQ(hint.status, 1);
-  EXPECT_NE(hint.output.find("C:\\TARGET\\"), std::string::npos) << hint.output;
+  EXPECT_NE(hint.output.find("C:\\ELSEWHERE\\"), std::string::npos) << hint.output;
 }
 
 // Entries that would land outside the target folder, links, and names that carry terminal
@@ -275,6 +297,7 @@ TEST_F(Lharc, SelfExtractorRunsAndUnpacks) {
   ASSERT_FALSE(stub.empty());
   EXPECT_FALSE(std::regex_search(stub, std::regex("-l[hz][0-9a-z]-")));
 
+  fs::create_directories(c("SFX"));
   ASSERT_EQ(lharc({"a", "/xr", "C:\\SFX\\WORK", "C:\\SRC\\"}).status, 0);
   RunResult s = lharc({"s", "/x", "C:\\SFX\\WORK"});
   ASSERT_EQ(s.status, 0) << s.output;
@@ -288,16 +311,25 @@ TEST_F(Lharc, SelfExtractorRunsAndUnpacks) {
   RunResult unpacked = lzh_test::run({exe}, o);
   EXPECT_EQ(unpacked.status, 0) << unpacked.output;
   expectSameTree(c("SRC"), c("RUN"));
-  if (lzh_test::haveProgram("lhasa")) EXPECT_EQ(run({"lhasa", "t", exe}).status, 0);
-  if (lzh_test::haveProgram("7z")) EXPECT_EQ(run({"7z", "t", exe}).status, 0);
+  // lhasa looks for the archive in the first 64 KiB only (and shows an empty one otherwise);
+  // a stub built with the sanitizers is larger than that.
+  if (lzh_test::haveProgram("lhasa") && !kSanitized) {
+    EXPECT_LT(stub.size(), 60000u);
+    RunResult listed = run({"lhasa", "l", exe});
+    EXPECT_NE(listed.output.find("Note.txt"), std::string::npos) << listed.output;
+    EXPECT_EQ(run({"lhasa", "t", exe}).status, 0);
+  }
+  if (lzh_test::haveProgram("7z")) {
+    EXPECT_EQ(run({"7z", "t", exe}).status, 0);
+  }
 
   // Without /x: NAME.COM, every file into one folder.
   ASSERT_EQ(lharc({"s", "C:\\SFX\\WORK.LZH"}).status, 0);
   fs::create_directories(c("FLAT"));
   o.cwd = c("FLAT");
   EXPECT_EQ(lzh_test::run({c("SFX/WORK.COM")}, o).status, 0);
-  EXPECT_TRUE(lzh_test::exists(c("FLAT/NOTE.TXT")));
-  EXPECT_FALSE(lzh_test::exists(c("FLAT/SUB")));
+  EXPECT_TRUE(lzh_test::exists(c("FLAT/Note.txt")));
+  EXPECT_FALSE(lzh_test::exists(c("FLAT/Sub")));
 }
 
 }  // namespace

@@ -29,7 +29,8 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
   std::error_code ignored;
   // Folders made read-only by a test must not stop the clean-up.
-  for (auto it = fs::recursive_directory_iterator(path_, ignored); it != fs::recursive_directory_iterator(); ++it) {
+  for (auto it = fs::recursive_directory_iterator(path_, ignored);
+       it != fs::recursive_directory_iterator(); ++it) {
     if (it->is_directory(ignored) && !it->is_symlink(ignored)) {
       fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
     }
@@ -65,8 +66,8 @@ std::vector<std::string> listTree(const std::string& dir) {
 }
 
 std::string textData(size_t size, unsigned seed) {
-  static const char* const kWords[] = {"disk ", "file ", "archive ", "the ", "of ", "menu ",
-                                       "drive ", "folder\r\n", "copy ", "PKZIP "};
+  static const char* const kWords[] = {"disk ", "file ",  "archive ",   "the ",  "of ",
+                                       "menu ", "drive ", "folder\r\n", "copy ", "PKZIP "};
   std::mt19937 rng(seed);
   std::string out;
   while (out.size() < size) out += kWords[rng() % 10];
@@ -136,7 +137,8 @@ RunResult run(const std::vector<std::string>& argv, const RunOptions& options) {
   RunResult result;
   char buffer[4096];
   ssize_t n;
-  while ((n = read(out_pipe[0], buffer, sizeof buffer)) > 0) result.output.append(buffer, static_cast<size_t>(n));
+  while ((n = read(out_pipe[0], buffer, sizeof buffer)) > 0)
+    result.output.append(buffer, static_cast<size_t>(n));
   close(out_pipe[0]);
   int status = 0;
   waitpid(pid, &status, 0);

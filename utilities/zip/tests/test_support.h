@@ -46,10 +46,10 @@ struct RunResult {
   std::string output;  // stdout and stderr together
 };
 struct RunOptions {
-  std::string cwd;                           // empty: the test's own
-  std::map<std::string, std::string> env;    // added to the environment
-  std::string input;                         // fed to stdin
-  uint64_t file_size_limit = 0;              // RLIMIT_FSIZE for the child when not 0
+  std::string cwd;                         // empty: the test's own
+  std::map<std::string, std::string> env;  // added to the environment
+  std::string input;                       // fed to stdin
+  uint64_t file_size_limit = 0;            // RLIMIT_FSIZE for the child when not 0
 };
 RunResult run(const std::vector<std::string>& argv, const RunOptions& options = {});
 

@@ -14,8 +14,9 @@ namespace {
 
 class Tools : public ::testing::Test {
  protected:
-  RunResult dos(const std::string& program, std::vector<std::string> args, const std::string& cwd = "",
-                const std::string& input = "", uint64_t file_size_limit = 0) {
+  RunResult dos(const std::string& program, std::vector<std::string> args,
+                const std::string& cwd = "", const std::string& input = "",
+                uint64_t file_size_limit = 0) {
     args.insert(args.begin(), dosProgram(program));
     RunOptions options;
     options.cwd = cwd.empty() ? dir_.path() : cwd;
@@ -46,7 +47,9 @@ std::vector<std::string> lines(const std::string& text) {
   return out;
 }
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
 TEST_F(Tools, InstructionsFitTheScreen) {
   for (const char* program : {"PKZIP.EXE", "PKUNZIP.EXE", "ZIP2EXE.EXE"}) {
@@ -87,10 +90,13 @@ TEST_F(Tools, ArchiveRoundTripsWithThePeers) {
 
   RunResult view = dos("PKUNZIP.EXE", {"-v", "C:\\ARC\\BACKUP.ZIP"});
   EXPECT_EQ(view.status, 0);
-  EXPECT_TRUE(contains(view.output, " Length  Method   Size  Ratio   Date    Time    CRC-32  Attr  Name"));
+  EXPECT_TRUE(
+      contains(view.output, " Length  Method   Size  Ratio   Date    Time    CRC-32  Attr  Name"));
   EXPECT_TRUE(contains(view.output, "  Stored    7000   0%  "));
   EXPECT_TRUE(contains(view.output, "  DeflatN  "));
-  EXPECT_TRUE(contains(view.output, "   5\n") || contains(view.output, " 5\n"));
+  std::vector<std::string> view_lines = lines(view.output);
+  ASSERT_FALSE(view_lines.empty());
+  EXPECT_TRUE(view_lines.back().ends_with(" 5")) << view_lines.back();  // the file count
 }
 
 TEST_F(Tools, InfoZipArchiveExtractsByteIdentical) {
@@ -131,7 +137,15 @@ TEST_F(Tools, FullDiskLeavesArchiveAndOriginalsAsTheyWere) {
   EXPECT_EQ(readFile(at("OLD.ZIP")), before);
   EXPECT_EQ(readFile(at("BIG.BIN")), randomData(400000, 8));
   EXPECT_EQ(readFile(at("A.TXT")), textData(2000, 7));
-  EXPECT_EQ(listTree(dir_.path()), (std::vector<std::string>{"A.TXT", "BIG.BIN", "OLD.ZIP"}));  // no temporary left
+  EXPECT_EQ(listTree(dir_.path()),
+            (std::vector<std::string>{"A.TXT", "BIG.BIN", "OLD.ZIP"}));  // no temporary left
+
+  // Extraction onto a full disk stops with the same status and leaves no partial file.
+  ASSERT_EQ(dos("PKZIP.EXE", {"-e0", "STORED", "BIG.BIN"}).status, 0);
+  RunResult no_room = dos("PKUNZIP.EXE", {"STORED", "C:\\OUT\\"}, "", "", 65536);
+  EXPECT_EQ(no_room.status, 5) << no_room.output;
+  EXPECT_TRUE(contains(no_room.output, "Disk full")) << no_room.output;
+  EXPECT_TRUE(listTree(at("OUT")).empty());
 
   // An unreadable file stops the update the same way.
   writeFile(at("SECRET.TXT"), "x");
@@ -170,6 +184,11 @@ TEST_F(Tools, UpdateFreshenAndDelete) {
   EXPECT_EQ(run({"unzip", "-Z1", at("U.ZIP")}).output, "A.TXT\nC.TXT\n");
   EXPECT_EQ(dos("PKZIP.EXE", {"-d", "U.ZIP", "NONE.*"}).status, 11);
   EXPECT_EQ(run({"unzip", "-tq", at("U.ZIP")}).status, 0);
+
+  // No files named: *.*, which must not take in the archive itself.
+  RunResult all = dos("PKZIP.EXE", {"U"});
+  ASSERT_EQ(all.status, 0) << all.output;
+  EXPECT_EQ(run({"unzip", "-Z1", at("U.ZIP")}).output, "A.TXT\nC.TXT\nB.TXT\n");
 }
 
 TEST_F(Tools, OverwriteQuestion) {
@@ -232,6 +251,7 @@ TEST_F(Tools, ErrorsHaveMessagesAndStatus) {
       {"PKUNZIP.EXE", {"-t", "BAD"}, 2, "Warning!"},
       {"PKUNZIP.EXE", {"BAD", "C:\\X\\"}, 2, "damaged"},
       {"PKUNZIP.EXE", {"GOOD", "NOSUCH.*"}, 11, "No file(s) matched"},
+      {"PKUNZIP.EXE", {"GOOD", "C:\\NEWDIR"}, 11, "end a new output folder with \\"},
       {"PKZIP.EXE", {"GOOD", "NOSUCH.*"}, 11, "No files matched"},
       {"PKZIP.EXE", {"NOTZIP", "A.TXT"}, 3, "Not a ZIP file"},
       {"PKZIP.EXE", {"-q", "GOOD"}, 10, "Unknown option"},
@@ -240,7 +260,8 @@ TEST_F(Tools, ErrorsHaveMessagesAndStatus) {
   for (const Case& c : cases) {
     RunResult result = dos(c.program, c.args);
     EXPECT_EQ(result.status, c.status) << c.program << " " << c.args[0] << ": " << result.output;
-    EXPECT_TRUE(contains(result.output, c.message)) << c.program << " " << c.args[0] << ": " << result.output;
+    EXPECT_TRUE(contains(result.output, c.message))
+        << c.program << " " << c.args[0] << ": " << result.output;
   }
   EXPECT_EQ(readFile(at("NOTZIP.ZIP")), "this is no archive at all, just some text");
   EXPECT_FALSE(exists(at("X/A.TXT")));  // the damaged entry left no partial file
@@ -263,7 +284,9 @@ TEST_F(Tools, HostileArchivesAreRefusedCleanly) {
   EXPECT_TRUE(contains(out.output, "drive letter")) << out.output;
   EXPECT_TRUE(contains(out.output, "symbolic link")) << out.output;
   EXPECT_EQ(readFile(at("T/SAFE/OK.TXT")), "fine");
-  EXPECT_EQ(listTree(dir_.path()), (std::vector<std::string>{"H.ZIP", "T", "T/SAFE", "T/SAFE/OK.TXT", "T/link", "T/link/inside.txt"}));
+  EXPECT_EQ(listTree(dir_.path()),
+            (std::vector<std::string>{"H.ZIP", "T", "T/SAFE", "T/SAFE/OK.TXT", "T/link",
+                                      "T/link/inside.txt"}));
   struct stat st {};
   ASSERT_EQ(lstat(at("T/link").c_str(), &st), 0);
   EXPECT_FALSE(S_ISLNK(st.st_mode));

@@ -54,10 +54,11 @@ std::vector<PlannedEntry> planFrom(const TempDir& dir, const std::vector<Sample>
 }
 
 WriteResult writeTo(const std::string& path, const std::vector<PlannedEntry>& plan,
-                    zip_t* old = nullptr, int level = 6) {
+                    zip_t* old = nullptr, int level = 6, int threads = 0) {
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   WriteOptions options;
   options.level = level;
+  options.threads = threads;
   WriteResult result = writeArchive(fd, plan, old, options, nullptr);
   close(fd);
   return result;
@@ -65,8 +66,12 @@ WriteResult writeTo(const std::string& path, const std::vector<PlannedEntry>& pl
 
 std::string entryData(const Archive& archive, size_t position) {
   std::string data, error;
-  auto sink = [&](std::string_view piece) { data.append(piece); return true; };
-  EXPECT_EQ(archive.read(archive.entries()[position].index, sink, error), Archive::ReadStatus::kOk) << error;
+  auto sink = [&](std::string_view piece) {
+    data.append(piece);
+    return true;
+  };
+  EXPECT_EQ(archive.read(archive.entries()[position].index, sink, error), Archive::ReadStatus::kOk)
+      << error;
   return data;
 }
 
@@ -86,7 +91,9 @@ struct Recorder : ExtractEvents {
   void failed(const ArchiveEntry& entry, const std::string& error) override {
     failures.push_back(entry.name + ": " + error);
   }
-  OverwriteAnswer askOverwrite(const std::string&, std::string&) override { return OverwriteAnswer::kNo; }
+  OverwriteAnswer askOverwrite(const std::string&, std::string&) override {
+    return OverwriteAnswer::kNo;
+  }
 };
 
 TEST(ZipWriter, ArchiveReadsBackInEveryReader) {
@@ -97,7 +104,8 @@ TEST(ZipWriter, ArchiveReadsBackInEveryReader) {
   EXPECT_EQ(run({"unzip", "-tq", dir / "t.zip"}).status, 0);
   RunResult listed = run({"bsdtar", "-tf", dir / "t.zip"});
   ASSERT_EQ(listed.status, 0) << listed.output;
-  for (const Sample& sample : files) EXPECT_NE(listed.output.find(sample.name + "\n"), std::string::npos) << sample.name;
+  for (const Sample& sample : files)
+    EXPECT_NE(listed.output.find(sample.name + "\n"), std::string::npos) << sample.name;
   RunResult extracted = run({"unzip", "-q", dir / "t.zip", "-d", dir / "out"});
   ASSERT_EQ(extracted.status, 0) << extracted.output;
 
@@ -115,7 +123,8 @@ TEST(ZipWriter, ArchiveReadsBackInEveryReader) {
 
 TEST(ZipWriter, StoreOnlyLevelStoresEverything) {
   TempDir dir;
-  ASSERT_TRUE(writeTo(dir / "s.zip", planFrom(dir, {{"a.txt", textData(5000), 0}}), nullptr, 0).ok());
+  ASSERT_TRUE(
+      writeTo(dir / "s.zip", planFrom(dir, {{"a.txt", textData(5000), 0}}), nullptr, 0).ok());
   Archive archive;
   std::string error;
   ASSERT_EQ(archive.open(dir / "s.zip", error), OpenError::kNone);
@@ -123,9 +132,27 @@ TEST(ZipWriter, StoreOnlyLevelStoresEverything) {
   EXPECT_EQ(run({"unzip", "-tq", dir / "s.zip"}).status, 0);
 }
 
+// A large file is deflated in blocks on several threads; the joined stream must be sound and
+// about as small as one stream on one thread.
+TEST(ZipWriter, LargeFileOnOneOrManyThreads) {
+  TempDir dir;
+  std::string data = textData(kInMemoryLimit * 2 + 4321, 13);
+  std::vector<PlannedEntry> plan = planFrom(dir, {{"large.txt", data, 0}});
+  ASSERT_TRUE(writeTo(dir / "one.zip", plan, nullptr, 6, 1).ok());
+  ASSERT_TRUE(writeTo(dir / "many.zip", plan, nullptr, 6, 4).ok());
+  for (const char* name : {"one.zip", "many.zip"}) {
+    EXPECT_EQ(run({"unzip", "-tq", dir / name}).status, 0) << name;
+    EXPECT_EQ(run({"unzip", "-p", dir / name}).output, data) << name;
+  }
+  double one = static_cast<double>(readFile(dir / "one.zip").size());
+  double many = static_cast<double>(readFile(dir / "many.zip").size());
+  EXPECT_LT(many / one, 1.01);
+}
+
 TEST(ZipWriter, KeptEntriesAreCopiedStillCompressed) {
   TempDir dir;
-  std::vector<PlannedEntry> first = planFrom(dir, {{"one.txt", textData(9000, 7), 0}, {"two.txt", textData(100, 8), 0}});
+  std::vector<PlannedEntry> first =
+      planFrom(dir, {{"one.txt", textData(9000, 7), 0}, {"two.txt", textData(100, 8), 0}});
   ASSERT_TRUE(writeTo(dir / "old.zip", first).ok());
   Archive old;
   std::string error;
@@ -168,7 +195,8 @@ TEST(ZipWriter, FullDiskAndUnreadableFileAreReported) {
 
 TEST(SelfExtractor, OffsetsAreMovedByTheStubLength) {
   TempDir dir;
-  ASSERT_TRUE(writeTo(dir / "a.zip", planFrom(dir, {{"x/y.txt", textData(4000), 0}, {"e", "", 0}})).ok());
+  ASSERT_TRUE(
+      writeTo(dir / "a.zip", planFrom(dir, {{"x/y.txt", textData(4000), 0}, {"e", "", 0}})).ok());
   writeFile(dir / "stub", randomData(5000, 9));
   int fd = open((dir / "a.exe").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0755);
   std::string error;
@@ -210,15 +238,19 @@ TEST(Extraction, HostileNamesAndLinksStayInside) {
   ExtractOptions options;
   options.keep_paths = true;
   mkdir((dir / "target").c_str(), 0755);
-  ExtractSummary summary = extractEntries(archive, everything(archive), dir / "target", options, events);
+  ExtractSummary summary =
+      extractEntries(archive, everything(archive), dir / "target", options, events);
 
   EXPECT_EQ(summary.extracted, 2);  // ok/inside.txt and evil/through-link.txt, a real folder
   EXPECT_EQ(summary.refused, 5);
-  EXPECT_EQ(listTree(dir / "target"), (std::vector<std::string>{"evil", "evil/through-link.txt", "ok", "ok/inside.txt"}));
+  EXPECT_EQ(listTree(dir / "target"),
+            (std::vector<std::string>{"evil", "evil/through-link.txt", "ok", "ok/inside.txt"}));
   struct stat st {};
   ASSERT_EQ(lstat((dir / "target/evil").c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));  // never a link
-  EXPECT_EQ(listTree(dir.path()), (std::vector<std::string>{"h.zip", "target", "target/evil", "target/evil/through-link.txt", "target/ok", "target/ok/inside.txt"}));
+  EXPECT_EQ(listTree(dir.path()), (std::vector<std::string>{"h.zip", "target", "target/evil",
+                                                            "target/evil/through-link.txt",
+                                                            "target/ok", "target/ok/inside.txt"}));
 }
 
 TEST(Extraction, DamagedArchivesFailCleanly) {
@@ -284,7 +316,13 @@ TEST(Extraction, DamageIsNeverSilent) {
     }
     for (size_t i = 0; i < files.size(); ++i) {
       std::string data, ignored;
-      archive.read(archive.entries()[i].index, [&](std::string_view piece) { data.append(piece); return true; }, ignored);
+      archive.read(
+          archive.entries()[i].index,
+          [&](std::string_view piece) {
+            data.append(piece);
+            return true;
+          },
+          ignored);
       EXPECT_EQ(data, files[i].data) << "variant " << (&variant - variants.data());
     }
   }

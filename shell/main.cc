@@ -1,0 +1,84 @@
+// The program: the real platform on the user's terminal, then start-up and the main loop.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "core/context.h"
+#include "core/main_loop.h"
+#include "core/run_command.h"
+#include "platform/host_dos_services.h"
+#include "platform/host_speaker.h"
+#include "platform/renderer.h"
+#include "platform/screen.h"
+#include "platform/terminal.h"
+#include "platform/terminal_display.h"
+#include "platform/terminal_keyboard.h"
+#include "system.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// NO_COLOR (no-color.org): present and not empty.
+bool noColour() {
+  const char* value = std::getenv("NO_COLOR");
+  return value != nullptr && *value != '\0';
+}
+
+// The Z: drive: dos/ beside the program in the build tree, lib/tallyforge/dos when installed.
+std::string dosProgramsFolder() {
+  std::error_code ec;
+  fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return "dos";
+  fs::path beside = self.parent_path() / "dos";
+  if (fs::is_directory(beside, ec)) return beside.string();
+  return (self.parent_path().parent_path() / "lib" / "tallyforge" / "dos").string();
+}
+
+int runShell(tf::Terminal& terminal) {
+  tf::Screen screen;
+  tf::Renderer renderer(noColour());
+  tf::TerminalDisplay display(terminal, screen, renderer);
+  tf::TerminalKeyboard keyboard(terminal.inputFd(), terminal.wakeFd(), display);
+  std::string dos_programs = dosProgramsFolder();
+  dos::System system = dos::System::fromEnvironment(dos_programs);
+  tf::HostDosServices dos(system);
+  tf::InterpreterRunner runner(system, display, dos_programs);
+  // BEL between two frames: it moves nothing on the screen.
+  std::unique_ptr<tf::Speaker> speaker = tf::makeHostSpeaker([&] { terminal.write("\a"); });
+  tf::Context ctx{
+      screen,   keyboard,
+      *speaker, dos,
+      runner,   {},
+      {},       [](std::chrono::milliseconds time) { std::this_thread::sleep_for(time); }};
+  tf::startUp(ctx);
+  return tf::runMainLoop(ctx);
+}
+
+}  // namespace
+
+int main() {
+  std::string error;
+  std::unique_ptr<tf::Terminal> terminal = tf::Terminal::open(STDIN_FILENO, STDOUT_FILENO, error);
+  if (!terminal) {
+    std::fprintf(stderr, "tallyforge: %s\n", error.c_str());
+    return 1;
+  }
+  int code = 1;
+  try {
+    code = runShell(*terminal);
+  } catch (const std::exception& e) {
+    terminal->restore();
+    std::fprintf(stderr, "tallyforge: %s\n", e.what());
+    return 1;
+  }
+  terminal.reset();
+  return code;
+}

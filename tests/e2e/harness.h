@@ -1,0 +1,128 @@
+// End-to-end harness: a program started in its own pseudo-terminal, its output rebuilt by
+// libvterm (VirtualTerminal), keys sent as the bytes a terminal would send.
+//
+//   tf::e2e::StartOptions options;
+//   options.env["TALLYFORGE_DRIVES"] = "C=" + dir;
+//   options.cwd = dir;
+//   tf::e2e::Session s = tf::e2e::Session::start(tf::e2e::tallyforgePath(), options);
+//   ASSERT_TRUE(s.waitForText("Commands I")) << s.screen().dump();
+//   s.send(tf::e2e::keys::kRight);
+//   ASSERT_TRUE(s.waitForRow(2, ...));
+//   s.send("\x1b");
+//   auto end = s.waitForExit();
+//   EXPECT_EQ(s.restoreProblems(), "");
+//
+// Every wait polls with a deadline (no fixed sleeps) and returns false when the deadline passes.
+//
+// In CMake: tf_test(my_e2e_tests my_test.cc LIBS tf_e2e_harness) and
+// add_dependencies(my_e2e_tests tallyforge) so that the program is built before the tests run.
+#pragma once
+
+#include <sys/resource.h>
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "virtual_terminal.h"
+
+namespace tf::e2e {
+
+using namespace std::chrono_literals;
+constexpr std::chrono::milliseconds kDefaultWait = 10s;
+
+// The bytes an xterm sends for some keys.
+namespace keys {
+constexpr const char* kUp = "\x1b[A";
+constexpr const char* kDown = "\x1b[B";
+constexpr const char* kRight = "\x1b[C";
+constexpr const char* kLeft = "\x1b[D";
+constexpr const char* kEnter = "\r";
+constexpr const char* kEsc = "\x1b";
+}  // namespace keys
+
+// The built program, from the compile definition TF_TALLYFORGE_PATH.
+std::string tallyforgePath();
+
+// How a program ended.
+struct Exit {
+  bool exited = false;  // ended by exit(): `code` is its exit code
+  int code = -1;
+  int signal = 0;  // else the signal that ended it
+  rusage usage{};  // resources it used (CPU time)
+};
+
+struct StartOptions {
+  std::map<std::string, std::string> env;  // added to the clean environment (may override it)
+  std::vector<std::string> args;
+  std::string cwd;  // working folder; empty: the test's own
+  int rows = 25;
+  int cols = 80;
+};
+
+class Session {
+ public:
+  // Starts `program` in a new pseudo-terminal, in a clean environment: PATH, the sanitizers'
+  // options, TERM=xterm, TALLYFORGE_SOUND=off, then `options.env`. Fails the calling test
+  // (ADD_FAILURE) when it cannot start.
+  static Session start(const std::string& program, StartOptions options = {});
+  Session(Session&& other) noexcept;
+  Session& operator=(Session&&) = delete;
+  ~Session();  // kills the program if it still runs
+
+  // Sends bytes as typed keys.
+  void send(std::string_view bytes);
+  // Reads the program's output into the screen until `done` is true; false at the deadline.
+  bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = kDefaultWait);
+  // Anywhere on the screen.
+  bool waitForText(std::string_view text, std::chrono::milliseconds limit = kDefaultWait);
+  // The whole row equals `text` (UTF-8, blanks included; a shorter text is padded with blanks).
+  bool waitForRow(int row, std::string_view text, std::chrono::milliseconds limit = kDefaultWait);
+  // Reads output until the program has written nothing for `quiet` (after a key, to see all it
+  // drew). False when it kept writing until the deadline.
+  bool waitForQuiet(std::chrono::milliseconds quiet = 200ms,
+                    std::chrono::milliseconds limit = kDefaultWait);
+  // Waits for the end of the program, reading its output; nullopt at the deadline.
+  std::optional<Exit> waitForExit(std::chrono::milliseconds limit = kDefaultWait);
+
+  // Changes the pseudo-terminal's size (the program gets SIGWINCH).
+  void resize(int rows, int cols);
+  // Sends a signal to the program.
+  void signal(int sig);
+
+  const VirtualTerminal& screen() const { return *screen_; }
+  pid_t pid() const { return pid_; }
+  // All bytes the program has written so far, and a counter that a benchmark may reset.
+  const std::string& output() const { return output_; }
+  size_t bytesSinceMark() const { return output_.size() - mark_; }
+  void mark() { mark_ = output_.size(); }
+
+  // After the end: "" when the terminal is as it was found (terminal settings of the pseudo-
+  // terminal, main screen shown, cursor visible, attributes reset, autowrap on), else what is not.
+  // Writes a probe into the screen: call it last.
+  std::string restoreProblems();
+
+ private:
+  Session() = default;
+  // Reads what is there within `timeout_ms`; false when nothing came.
+  bool pump(int timeout_ms);
+  bool reap(int options);
+
+  pid_t pid_ = -1;
+  int master_ = -1;
+  int slave_ = -1;  // kept open: the terminal settings outlive the program
+  termios before_{};
+  std::unique_ptr<VirtualTerminal> screen_;
+  std::string output_;
+  size_t mark_ = 0;
+  std::optional<Exit> exit_;
+};
+
+}  // namespace tf::e2e

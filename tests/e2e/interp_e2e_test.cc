@@ -1,0 +1,111 @@
+// Shell to Dos end to end: the built tallyforge in a pseudo-terminal, COMMAND.COM started from
+// it, real commands typed at its prompt, and the Main Menu back after EXIT with the directory
+// changed there still current.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "harness.h"
+
+namespace tf::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kTitles =
+    "    Commands I  Commands II  Zip/Arc Files  System Stats  Help Me  Exit ";
+
+class ShellToDosE2eTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "tf-interp-e2e-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  Session start() {
+    StartOptions options;
+    options.env["TALLYFORGE_DRIVES"] = "C=" + dir_.string();
+    options.cwd = dir_.string();
+    Session s = Session::start(tallyforgePath(), std::move(options));
+    EXPECT_TRUE(s.waitForText(" Some very usful system commands ")) << s.screen().dump();
+    EXPECT_TRUE(s.waitForQuiet());
+    return s;
+  }
+
+  // Exit is the sixth menu; its first item is Shell to Dos.
+  static void shellToDos(Session& s) {
+    for (int i = 0; i < 5; ++i) s.send(keys::kRight);
+    ASSERT_TRUE(s.waitForQuiet());
+    s.send(keys::kEnter);
+  }
+
+  // Some row shows exactly `text` (the output of a command, not the echo of the typed line).
+  static bool waitForLine(Session& s, const std::string& text) {
+    return s.waitUntil([&] {
+      for (int r = 1; r <= 25; ++r) {
+        if (s.screen().rowText(r) == text + std::string(80 - text.size(), ' ')) return true;
+      }
+      return false;
+    });
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(ShellToDosE2eTest, PromptCommandsAndBackToTheMainMenu) {
+  std::ofstream(dir_ / "README.TXT") << "hello\r\n";
+  Session s = start();
+  shellToDos(s);
+  ASSERT_TRUE(s.waitForText("C:\\>")) << s.screen().dump();
+  s.send("MD WORK\r");
+  s.send("DIR\r");
+  ASSERT_TRUE(s.waitForText("bytes free")) << s.screen().dump();
+  EXPECT_TRUE(s.waitForText("README   TXT        7")) << s.screen().dump();
+  s.send("CD WORK\r");
+  ASSERT_TRUE(s.waitForText("C:\\WORK>")) << s.screen().dump();
+  s.send("EXIT\r");
+  ASSERT_TRUE(s.waitForRow(23, "Logged Drive and Sub Directory is ==> C:\\WORK"))
+      << s.screen().dump();
+  ASSERT_TRUE(s.waitForQuiet());
+  const VirtualTerminal& t = s.screen();
+  // The complete Main Menu, menu 1 selected, nothing of the DOS session left over.
+  EXPECT_EQ(t.rowText(2), "│" + kTitles + std::string(6, ' ') + "│");
+  EXPECT_EQ(t.rowText(5), "│1.  View Directory            │" + std::string(48, ' '));
+  EXPECT_TRUE(t.reversed(5, 2));
+  EXPECT_EQ(t.rowText(22), "Current Method to Compress files  ==> ZIP" + std::string(39, ' '));
+  EXPECT_EQ(t.rowText(25),
+            std::string(23, ' ') + " Some very usful system commands " + std::string(24, ' '));
+  for (int r = 15; r <= 21; ++r) EXPECT_EQ(t.rowText(r), std::string(80, ' ')) << r;
+  s.send(keys::kEsc);
+  auto end = s.waitForExit();
+  ASSERT_TRUE(end) << s.screen().dump();
+  EXPECT_TRUE(end->exited);
+  EXPECT_EQ(end->code, 0);
+  EXPECT_EQ(s.restoreProblems(), "");
+}
+
+TEST_F(ShellToDosE2eTest, CtrlCStopsAProgramButNotTheInterpreterNorTheShell) {
+  Session s = start();
+  shellToDos(s);
+  ASSERT_TRUE(s.waitForText("C:\\>")) << s.screen().dump();
+  s.send("sleep 30\r");
+  ASSERT_TRUE(s.waitForQuiet());
+  s.send("\x03");
+  ASSERT_TRUE(s.waitUntil([&] { return s.screen().rowText(25).rfind("C:\\>", 0) == 0; }))
+      << s.screen().dump();
+  s.send("ECHO still here\r");
+  ASSERT_TRUE(waitForLine(s, "still here")) << s.screen().dump();
+  s.send("EXIT\r");
+  ASSERT_TRUE(s.waitForText(" Some very usful system commands ")) << s.screen().dump();
+  s.send(keys::kEsc);
+  auto end = s.waitForExit();
+  ASSERT_TRUE(end) << s.screen().dump();
+  EXPECT_EQ(end->code, 0);
+}
+
+}  // namespace
+}  // namespace tf::e2e

@@ -1,0 +1,168 @@
+// The built tallyforge in an 80x25 pseudo-terminal: the Main Menu as the user sees it, a few
+// moves, and the ways out.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "harness.h"
+
+namespace tf::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+std::string blanks(int n) { return std::string(n, ' '); }
+
+const std::string kTitles =
+    "    Commands I  Commands II  Zip/Arc Files  System Stats  Help Me  Exit ";
+
+class MainMenuE2eTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "tf-e2e-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  Session start(StartOptions options = {}) {
+    options.env["TALLYFORGE_DRIVES"] = "C=" + dir_.string();
+    options.cwd = dir_.string();
+    Session s = Session::start(tallyforgePath(), std::move(options));
+    EXPECT_TRUE(s.waitForText(" Some very usful system commands ")) << s.screen().dump();
+    EXPECT_TRUE(s.waitForQuiet());
+    return s;
+  }
+
+  // Cells [from, to] of a row are all (or none) in reverse video.
+  static bool reversedRun(const Session& s, int row, int from, int to, bool reversed = true) {
+    for (int c = from; c <= to; ++c) {
+      if (s.screen().reversed(row, c) != reversed) return false;
+    }
+    return true;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(MainMenuE2eTest, MainMenuAppearsExactly) {
+  Session s = start();
+  const VirtualTerminal& t = s.screen();
+  // Row 1: the frame with the title centred in it (the title is the program's own): p lines
+  // before it and p, or p + 1 when the title's length is odd, after it.
+  EXPECT_EQ(t.text(1, 1, 1), "┌");
+  EXPECT_EQ(t.text(1, 80, 1), "┐");
+  int before = 0;
+  while (before < 78 && t.text(1, 2 + before, 1) == "─") ++before;
+  int after = 0;
+  while (after < 78 - before && t.text(1, 79 - after, 1) == "─") ++after;
+  int title = 78 - before - after;
+  EXPECT_EQ(before, title == 0 ? 78 : (78 - title) / 2) << t.rowText(1);
+  EXPECT_EQ(after, 78 - title - before) << t.rowText(1);
+  EXPECT_TRUE(reversedRun(s, 1, 1, 80));
+  EXPECT_EQ(t.rowText(2), "│" + kTitles + blanks(6) + "│");
+  EXPECT_TRUE(reversedRun(s, 2, 1, 1));
+  EXPECT_TRUE(reversedRun(s, 2, 2, 16, false));  // the current title stands out
+  EXPECT_TRUE(reversedRun(s, 2, 17, 80));
+  EXPECT_EQ(t.rowText(3), "└" + repeat("─", 78) + "┘");
+  EXPECT_TRUE(reversedRun(s, 3, 1, 80));
+  // The box of Commands I, item 1 highlighted.
+  EXPECT_EQ(t.rowText(4), "┌┘" + blanks(13) + "└" + repeat("─", 15) + "┐" + blanks(48));
+  EXPECT_EQ(t.rowText(5), "│1.  View Directory            │" + blanks(48));
+  EXPECT_EQ(t.rowText(13), "│9.  Set Time and Date         │" + blanks(48));
+  EXPECT_EQ(t.rowText(14), "└" + repeat("─", 30) + "┘" + blanks(48));
+  EXPECT_TRUE(reversedRun(s, 5, 2, 30));
+  EXPECT_TRUE(reversedRun(s, 5, 31, 32, false));
+  EXPECT_TRUE(reversedRun(s, 6, 1, 80, false));
+  for (int r = 15; r <= 21; ++r) EXPECT_EQ(t.rowText(r), blanks(80)) << r;
+  // Status lines and the description line.
+  EXPECT_EQ(t.rowText(22), "Current Method to Compress files  ==> ZIP" + blanks(39));
+  EXPECT_TRUE(reversedRun(s, 22, 1, 38, false));
+  EXPECT_TRUE(reversedRun(s, 22, 39, 41));
+  EXPECT_EQ(t.rowText(23), "Logged Drive and Sub Directory is ==> C:\\" + blanks(39));
+  EXPECT_TRUE(reversedRun(s, 23, 39, 41));
+  EXPECT_EQ(t.rowText(24), blanks(80));
+  EXPECT_EQ(t.rowText(25), blanks(23) + " Some very usful system commands " + blanks(24));
+  EXPECT_TRUE(reversedRun(s, 25, 1, 79));
+  EXPECT_TRUE(reversedRun(s, 25, 80, 80, false));
+}
+
+TEST_F(MainMenuE2eTest, RightAndDownMoveWhatTheyShould) {
+  Session s = start();
+  const VirtualTerminal& t = s.screen();
+  s.send(keys::kRight);
+  ASSERT_TRUE(s.waitForText(" More usful system commands ")) << t.dump();
+  ASSERT_TRUE(s.waitForQuiet());
+  EXPECT_EQ(t.rowText(4),
+            blanks(10) + "┌─────┘" + blanks(11) + "└" + repeat("─", 12) + "┐" + blanks(38));
+  EXPECT_EQ(t.rowText(5), blanks(10) + "│1.  Move File(s)              │" + blanks(38));
+  EXPECT_EQ(t.rowText(11), blanks(10) + "└" + repeat("─", 30) + "┘" + blanks(38));
+  for (int r = 12; r <= 14; ++r) EXPECT_EQ(t.rowText(r), blanks(80)) << "old box row " << r;
+  EXPECT_TRUE(reversedRun(s, 2, 2, 16));          // Commands I back in the bar's colours
+  EXPECT_TRUE(reversedRun(s, 2, 17, 29, false));  // Commands II stands out
+  EXPECT_TRUE(reversedRun(s, 5, 12, 40));
+  EXPECT_EQ(t.rowText(25), blanks(26) + " More usful system commands " + blanks(26));
+
+  s.send(keys::kDown);
+  ASSERT_TRUE(s.waitUntil([&] { return s.screen().reversed(6, 12); })) << t.dump();
+  ASSERT_TRUE(s.waitForQuiet());
+  EXPECT_TRUE(reversedRun(s, 5, 12, 40, false));
+  EXPECT_TRUE(reversedRun(s, 6, 12, 40));
+  EXPECT_EQ(t.rowText(6), blanks(10) + "│2.  Copy File(s)              │" + blanks(38));
+}
+
+TEST_F(MainMenuE2eTest, NoColourShowsPlainAndReverseVideo) {
+  StartOptions options;
+  options.env["NO_COLOR"] = "1";
+  Session s = start(options);
+  EXPECT_TRUE(reversedRun(s, 1, 1, 80));
+  EXPECT_TRUE(reversedRun(s, 5, 2, 30));
+  EXPECT_TRUE(reversedRun(s, 25, 1, 79));
+  EXPECT_TRUE(s.screen().plainAttributes(5, 31));  // normal video is the terminal's own colours
+  EXPECT_TRUE(s.screen().plainAttributes(22, 1));
+  EXPECT_NE(s.output().find("\x1b[7m"), std::string::npos);
+  EXPECT_EQ(s.output().find("37;40"), std::string::npos);
+}
+
+TEST_F(MainMenuE2eTest, EscEndsWithCodeZeroAndTheTerminalAsFound) {
+  Session s = start();
+  s.send(keys::kEsc);
+  auto end = s.waitForExit();
+  ASSERT_TRUE(end) << s.screen().dump();
+  EXPECT_TRUE(end->exited);
+  EXPECT_EQ(end->code, 0);
+  EXPECT_EQ(s.restoreProblems(), "");
+}
+
+TEST_F(MainMenuE2eTest, SigtermRestoresTheTerminal) {
+  Session s = start();
+  s.signal(SIGTERM);
+  auto end = s.waitForExit();
+  ASSERT_TRUE(end);
+  EXPECT_EQ(end->signal, SIGTERM);
+  EXPECT_EQ(s.restoreProblems(), "");
+}
+
+TEST_F(MainMenuE2eTest, ResizeBelowTheMinimumAndBack) {
+  Session s = start();
+  s.resize(24, 80);
+  ASSERT_TRUE(s.waitForText("80x24.")) << s.screen().dump();
+  s.resize(25, 80);
+  ASSERT_TRUE(s.waitForText(" Some very usful system commands ")) << s.screen().dump();
+  ASSERT_TRUE(s.waitForQuiet());
+  EXPECT_EQ(s.screen().rowText(3), "└" + repeat("─", 78) + "┘");
+  EXPECT_EQ(s.screen().rowText(5), "│1.  View Directory            │" + blanks(48));
+  EXPECT_TRUE(reversedRun(s, 5, 2, 30));
+  s.send(keys::kRight);  // still working
+  EXPECT_TRUE(s.waitForText(" More usful system commands ")) << s.screen().dump();
+}
+
+}  // namespace
+}  // namespace tf::e2e

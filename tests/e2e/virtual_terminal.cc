@@ -1,0 +1,113 @@
+#include "virtual_terminal.h"
+
+#include <vterm.h>
+
+namespace tf::e2e {
+namespace {
+
+int onProperty(VTermProp prop, VTermValue* value, void* user) {
+  if (prop == VTERM_PROP_ALTSCREEN || prop == VTERM_PROP_CURSORVISIBLE) {
+    static_cast<VirtualTerminal*>(user)->setProperty(prop, value->boolean != 0);
+  }
+  return 1;
+}
+
+const VTermScreenCallbacks kCallbacks = {
+    nullptr, nullptr, nullptr, onProperty, nullptr, nullptr, nullptr, nullptr,
+};
+
+void appendUtf8(std::string& out, uint32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xc0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3f));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xe0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+    out += static_cast<char>(0x80 | (c & 0x3f));
+  } else {
+    out += static_cast<char>(0xf0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3f));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+    out += static_cast<char>(0x80 | (c & 0x3f));
+  }
+}
+
+int brightness(VTermScreen* screen, VTermColor colour) {
+  vterm_screen_convert_color_to_rgb(screen, &colour);
+  return colour.rgb.red + colour.rgb.green + colour.rgb.blue;
+}
+
+}  // namespace
+
+VirtualTerminal::VirtualTerminal(int rows, int cols) : rows_(rows), cols_(cols) {
+  vt_ = vterm_new(rows, cols);
+  vterm_set_utf8(vt_, 1);
+  screen_ = vterm_obtain_screen(vt_);
+  vterm_screen_enable_altscreen(screen_, 1);
+  vterm_screen_set_callbacks(screen_, &kCallbacks, this);
+  vterm_screen_reset(screen_, 1);
+}
+
+VirtualTerminal::~VirtualTerminal() { vterm_free(vt_); }
+
+void VirtualTerminal::feed(std::string_view bytes) {
+  vterm_input_write(vt_, bytes.data(), bytes.size());
+  vterm_screen_flush_damage(screen_);
+}
+
+void VirtualTerminal::resize(int rows, int cols) {
+  rows_ = rows;
+  cols_ = cols;
+  vterm_set_size(vt_, rows, cols);
+}
+
+void VirtualTerminal::setProperty(int prop, bool value) {
+  if (prop == VTERM_PROP_ALTSCREEN) alt_screen_ = value;
+  if (prop == VTERM_PROP_CURSORVISIBLE) cursor_visible_ = value;
+}
+
+std::string VirtualTerminal::text(int row, int col, int length) const {
+  std::string out;
+  for (int c = col; c < col + length && c <= cols_; ++c) {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{row - 1, c - 1}, &cell);
+    appendUtf8(out, cell.chars[0] == 0 ? ' ' : cell.chars[0]);
+  }
+  return out;
+}
+
+std::string VirtualTerminal::dump() const {
+  std::string out;
+  for (int r = 1; r <= rows_; ++r) out += rowText(r) + "\n";
+  return out;
+}
+
+bool VirtualTerminal::reversed(int row, int col) const {
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &cell);
+  bool light_ground = brightness(screen_, cell.bg) > brightness(screen_, cell.fg);
+  return cell.attrs.reverse ? !light_ground : light_ground;
+}
+
+bool VirtualTerminal::plainAttributes(int row, int col) const {
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &cell);
+  return !cell.attrs.reverse && !cell.attrs.bold && !cell.attrs.underline && !cell.attrs.blink &&
+         VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) && VTERM_COLOR_IS_DEFAULT_BG(&cell.bg);
+}
+
+int VirtualTerminal::cursorRow() const {
+  VTermPos pos;
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+  return pos.row + 1;
+}
+
+int VirtualTerminal::cursorCol() const {
+  VTermPos pos;
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+  return pos.col + 1;
+}
+
+}  // namespace tf::e2e

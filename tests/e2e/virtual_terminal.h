@@ -1,0 +1,52 @@
+// A terminal rebuilt by libvterm from the bytes a program writes: what a user would see.
+// Rows and columns count from 1, as in the program.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace tf::e2e {
+
+class VirtualTerminal {
+ public:
+  VirtualTerminal(int rows, int cols);
+  ~VirtualTerminal();
+  VirtualTerminal(const VirtualTerminal&) = delete;
+  VirtualTerminal& operator=(const VirtualTerminal&) = delete;
+
+  void feed(std::string_view bytes);
+  void resize(int rows, int cols);
+  int rows() const { return rows_; }
+  int cols() const { return cols_; }
+
+  // The UTF-8 text of `length` cells from (row, col); empty cells read as blanks.
+  std::string text(int row, int col, int length) const;
+  std::string rowText(int row) const { return text(row, 1, cols_); }
+  // Every row, one a line: for failure messages.
+  std::string dump() const;
+  // True where the cell shows reverse video: dark text on a light ground, by colours or SGR 7.
+  bool reversed(int row, int col) const;
+  // True when the cell has the terminal's default attributes (no colours, no reverse, no bold).
+  bool plainAttributes(int row, int col) const;
+
+  bool altScreen() const { return alt_screen_; }
+  bool cursorVisible() const { return cursor_visible_; }
+  int cursorRow() const;
+  int cursorCol() const;
+
+  // Properties the program sets through the terminal (libvterm's callback).
+  void setProperty(int prop, bool value);
+
+ private:
+  VTerm* vt_;
+  VTermScreen* screen_;
+  int rows_;
+  int cols_;
+  bool alt_screen_ = false;
+  bool cursor_visible_ = true;
+};
+
+}  // namespace tf::e2e
