@@ -91,6 +91,24 @@ TEST_F(ArcTools, OurArchivesAreReadByArcNomarchAndLsar) {
   expectSamplesIn("MINE");
 }
 
+// Our fixture writers for the methods we only read (1, 4, 5, 6, 7) checked against arc's own
+// decoders, so the table of decoded payloads rests on an independent reading of the format.
+TEST_F(ArcTools, FixturesOfReadOnlyMethodsAreValidForArc) {
+  const std::string payload = files_["LARGE.TXT"].substr(0, 120000) + files_["RUNS.DAT"];
+  const Bytes archive = archiveOf({{"M1.TXT", 1}, {"M4.TXT", 4}, {"M5.TXT", 5}, {"M6.TXT", 6}, {"M7.TXT", 7}},
+                                  view(payload));
+  drive_.write("OUT/OLD.ARC", std::string(archive.begin(), archive.end()));
+  const Outcome arc = drive_.run("arc", {"t", "OUT/OLD.ARC"});
+  EXPECT_EQ(arc.exit_code, 0) << arc.output;
+  fs::create_directories(drive_.path("X"));
+  ASSERT_EQ(drive_.run("arc", {"x", "../OUT/OLD.ARC"}, "X").exit_code, 0);
+  for (const char* name : {"M1.TXT", "M4.TXT", "M5.TXT", "M6.TXT", "M7.TXT"}) {
+    EXPECT_TRUE(drive_.read(std::string("X/") + name) == payload) << name;
+  }
+  const Outcome ours = drive_.run("PKUNPAK.EXE", {"-t", "C:\\OUT\\OLD"});
+  EXPECT_EQ(ours.exit_code, 0) << ours.output;
+}
+
 TEST_F(ArcTools, EveryWrittenMethodIsReadByArcAndNomarch) {
   for (const char* method : {"2", "3", "8", "9"}) {
     SCOPED_TRACE(std::string("method ") + method);
