@@ -2,6 +2,8 @@
 # Packs and unpacks the shared benchmark corpus with our PKPAK/PKUNPAK and with Debian's arc, in
 # the same run, and prints wall times and archive sizes with their ratios (ours / arc).
 #   bench/arc/run_bench.sh [BUILD_DIR] [MEGABYTES]
+# With ONE_CPU=1 both archivers are pinned to one processor (taskset), which compares the code
+# rather than our use of several processors.
 # ARC has no folders, so the corpus is flattened into one folder first (its names are unique).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -17,7 +19,9 @@ files=$(ls "$work/flat" | wc -l)
 bytes=$(du -sb "$work/flat" | cut -f1)
 
 export TALLYFORGE_DRIVES="C=$work"
-seconds() { local start end; start=$(date +%s.%N); "$@" >/dev/null 2>&1; end=$(date +%s.%N); echo "$end - $start" | bc; }
+pin=()
+[ "${ONE_CPU:-0}" = 1 ] && pin=(taskset -c 0)
+seconds() { local start end; start=$(date +%s.%N); "${pin[@]}" "$@" >/dev/null 2>&1; end=$(date +%s.%N); printf '%.3f\n' "$(echo "$end - $start" | bc)"; }
 best() {  # best of three runs of a command (after a fresh start each time: $1 is the reset step)
   local reset=$1; shift; local t b=""
   for _ in 1 2 3; do eval "$reset"; t=$(seconds "$@"); if [ -z "$b" ] || [ "$(echo "$t < $b" | bc)" = 1 ]; then b=$t; fi; done
@@ -35,9 +39,9 @@ ours_size=$(stat -c %s "$work/OURS.ARC")
 theirs_size=$(stat -c %s "$work/theirs.arc")
 nomarch -t "$work/OURS.ARC" >/dev/null && check="nomarch -t passed" || check="nomarch -t FAILED"
 
-ratio() { echo "scale=2; $1 / $2" | bc; }
+ratio() { printf '%.2f' "$(echo "scale=4; $1 / $2" | bc)"; }
 cat <<REPORT
-Corpus: $files files, $bytes bytes (bench/corpus/make_corpus.py --megabytes $megabytes, flattened)
+Corpus: $files files, $bytes bytes (bench/corpus/make_corpus.py --megabytes $megabytes, flattened)${pin:+, one processor}
 | | PKPAK/PKUNPAK | arc 5.21 | ours / arc |
 |---|---|---|---|
 | pack, seconds (best of 3) | $ours_pack | $theirs_pack | $(ratio "$ours_pack" "$theirs_pack") |

@@ -1,11 +1,17 @@
 #include "archive.h"
 
 #include <algorithm>
+#include <future>
 
 #include "crc16.h"
 #include "method.h"
 
 namespace arc {
+namespace {
+
+constexpr size_t kParallelSize = 1 << 20;
+
+}  // namespace
 
 ArchiveIndex scanArchive(ByteView data, size_t start) {
   ArchiveIndex index;
@@ -105,8 +111,19 @@ Encodings encodeAll(const std::string& name, ByteView data, uint16_t date, uint1
   if (wanted(3)) all.by_method[3] = packed;
   // An LZW result that cannot beat stored or packed is not worth finishing.
   const size_t limit = only_method != 0 ? SIZE_MAX : std::min(data.size(), packed.size()) - (data.empty() ? 0 : 1);
-  if (!data.empty() && wanted(8)) all.by_method[8] = crunchPacked(packed, limit);
-  if (!data.empty() && wanted(9)) all.by_method[9] = squash(data, limit);
+  if (data.empty()) return all;
+  // A large file is crunched and squashed at once on two threads: an archive of one big file
+  // then costs no more than one pass.
+  std::future<std::optional<Bytes>> squashed;
+  if (wanted(9) && data.size() >= kParallelSize) {
+    squashed = std::async(std::launch::async, [data, limit] { return squash(data, limit); });
+  }
+  if (wanted(8)) all.by_method[8] = crunchPacked(packed, limit);
+  if (squashed.valid()) {
+    all.by_method[9] = squashed.get();
+  } else if (wanted(9)) {
+    all.by_method[9] = squash(data, limit);
+  }
   return all;
 }
 

@@ -38,7 +38,7 @@ class LzwCodeReader {
   int usable_bits_ = 0;  // a code may start below this bit of the group
 };
 
-// Decodes an LZW stream into `out` (an ByteSink or an Rle90Expander).
+// Decodes an LZW stream into `out` (a ByteSink or an Rle90Expander).
 template <class Out>
 std::string lzwDecode(ByteView packed, int max_width, Out& out) {
   const int table_size = 1 << max_width;

@@ -1,6 +1,8 @@
 #include "process.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,6 +64,11 @@ Outcome TempDrive::run(const std::string& program, const std::vector<std::string
     close(in_pipe[1]);
     close(out_pipe[0]);
     if (chdir(path(cwd).c_str()) != 0) _exit(126);
+    if (file_size_limit_ > 0) {
+      signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG instead
+      const struct rlimit limit = {static_cast<rlim_t>(file_size_limit_), static_cast<rlim_t>(file_size_limit_)};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
     setenv("TALLYFORGE_DRIVES", ("C=" + root_.string()).c_str(), 1);
     for (const std::string& entry : extra_env) putenv(const_cast<char*>(entry.c_str()));
     std::vector<char*> argv = {const_cast<char*>(file.c_str())};

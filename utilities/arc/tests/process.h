@@ -24,12 +24,16 @@ class TempDrive {
 
   // Runs `program` (a DOS program name in the build's dos/ folder, or a host program on the
   // PATH) with `args` in the host folder `cwd` below the drive, feeding `input` on stdin.
+  // Limits the size of files the programs may write (RLIMIT_FSIZE), to make writes fail.
+  void limitFileSize(long bytes) { file_size_limit_ = bytes; }
+
   Outcome run(const std::string& program, const std::vector<std::string>& args,
               const std::string& cwd = "", const std::string& input = "",
               const std::vector<std::string>& extra_env = {}) const;
 
  private:
   std::filesystem::path root_;
+  long file_size_limit_ = 0;
 };
 
 // The build's dos/ folder.

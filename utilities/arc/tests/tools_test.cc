@@ -91,6 +91,24 @@ TEST_F(ArcTools, OurArchivesAreReadByArcNomarchAndLsar) {
   expectSamplesIn("MINE");
 }
 
+// Our fixture writers for the methods we only read (1, 4, 5, 6, 7) checked against arc's own
+// decoders, so the table of decoded payloads rests on an independent reading of the format.
+TEST_F(ArcTools, FixturesOfReadOnlyMethodsAreValidForArc) {
+  const std::string payload = files_["LARGE.TXT"].substr(0, 120000) + files_["RUNS.DAT"];
+  const Bytes archive = archiveOf({{"M1.TXT", 1}, {"M4.TXT", 4}, {"M5.TXT", 5}, {"M6.TXT", 6}, {"M7.TXT", 7}},
+                                  view(payload));
+  drive_.write("OUT/OLD.ARC", std::string(archive.begin(), archive.end()));
+  const Outcome arc = drive_.run("arc", {"t", "OUT/OLD.ARC"});
+  EXPECT_EQ(arc.exit_code, 0) << arc.output;
+  fs::create_directories(drive_.path("X"));
+  ASSERT_EQ(drive_.run("arc", {"x", "../OUT/OLD.ARC"}, "X").exit_code, 0);
+  for (const char* name : {"M1.TXT", "M4.TXT", "M5.TXT", "M6.TXT", "M7.TXT"}) {
+    EXPECT_TRUE(drive_.read(std::string("X/") + name) == payload) << name;
+  }
+  const Outcome ours = drive_.run("PKUNPAK.EXE", {"-t", "C:\\OUT\\OLD"});
+  EXPECT_EQ(ours.exit_code, 0) << ours.output;
+}
+
 TEST_F(ArcTools, EveryWrittenMethodIsReadByArcAndNomarch) {
   for (const char* method : {"2", "3", "8", "9"}) {
     SCOPED_TRACE(std::string("method ") + method);
@@ -227,6 +245,30 @@ TEST_F(ArcTools, AFailedChangeLeavesArchiveAndOriginals) {
   }
 }
 
+// A write that fails half-way (the file size limit stands in for a full disk): the old archive
+// and the originals stay as they were, and no temporary file is left behind.
+TEST_F(ArcTools, AFailedWriteLosesNothing) {
+  drive_.write("W/SMALL.TXT", "small");
+  drive_.write("W/NOISE.BIN", files_["NOISE.BIN"]);
+  ASSERT_EQ(drive_.run("PKPAK.EXE", {"A", "SMALL.TXT"}, "W").exit_code, 0);
+  ASSERT_EQ(drive_.run("PKPAK.EXE", {"C:\\B", "NOISE.BIN"}, "W").exit_code, 0);
+  const std::string before = drive_.read("W/A.ARC");
+  drive_.limitFileSize(4096);
+  const Outcome moved = drive_.run("PKPAK.EXE", {"-m", "A", "*.*"}, "W");
+  EXPECT_EQ(moved.exit_code, 4) << moved.output;
+  EXPECT_NE(moved.output.find("Cannot write C:\\W\\A.ARC"), std::string::npos) << moved.output;
+  EXPECT_NE(moved.output.find("The archive was not changed."), std::string::npos);
+  EXPECT_EQ(drive_.read("W/A.ARC"), before);
+  EXPECT_EQ(drive_.read("W/NOISE.BIN"), files_["NOISE.BIN"]);
+  EXPECT_EQ(drive_.read("W/SMALL.TXT"), "small");
+  EXPECT_EQ(std::distance(fs::directory_iterator(drive_.path("W")), fs::directory_iterator()), 3);
+  // Extraction that cannot write a file says so and leaves no half file.
+  const Outcome extracted = drive_.run("PKUNPAK.EXE", {"C:\\B", "C:\\X\\"});
+  EXPECT_EQ(extracted.exit_code, 1) << extracted.output;
+  EXPECT_NE(extracted.output.find("NOISE.BIN  cannot write: File too large"), std::string::npos) << extracted.output;
+  EXPECT_FALSE(fs::exists(drive_.path("X/NOISE.BIN")));
+}
+
 TEST_F(ArcTools, LongHostNamesAreMappedTo83AndReported) {
   drive_.write("L/Long file name.text", "first");
   drive_.write("L/Long file name 2.text", "second");
@@ -287,6 +329,28 @@ TEST_F(ArcTools, DamagedArchivesFailCleanly) {
   EXPECT_NE(missing.output.find("Archive not found: C:\\OUT\\NONE.ARC"), std::string::npos) << missing.output;
 }
 
+// Entries too large to hold in memory go through a temporary file beside their target.
+TEST_F(ArcTools, LargeEntriesAreStreamedThroughATemporaryFile) {
+  const std::vector<std::string> small_memory = {"TALLYFORGE_ARC_IN_MEMORY=1000"};
+  ASSERT_EQ(pack({"C:\\OUT\\B", "*.*"}).exit_code, 0);
+  const Outcome out = drive_.run("PKUNPAK.EXE", {"C:\\OUT\\B", "C:\\T\\"}, "", "", small_memory);
+  EXPECT_EQ(out.exit_code, 0) << out.output;
+  expectSamplesIn("T");
+  // A damaged large entry leaves the file already there alone, and no temporary file.
+  std::string damaged = drive_.read("OUT/B.ARC");
+  const size_t at = damaged.find("NOTES.TXT");
+  ASSERT_NE(at, std::string::npos);
+  damaged[at + 200] ^= 0x21;
+  drive_.write("OUT/BAD.ARC", damaged);
+  drive_.write("T/NOTES.TXT", "mine");
+  const Outcome bad = drive_.run("PKUNPAK.EXE", {"-o", "C:\\OUT\\BAD", "C:\\T\\", "NOTES.TXT"}, "", "", small_memory);
+  EXPECT_EQ(bad.exit_code, 1) << bad.output;
+  EXPECT_NE(bad.output.find("not extracted"), std::string::npos) << bad.output;
+  EXPECT_EQ(drive_.read("T/NOTES.TXT"), "mine");
+  EXPECT_EQ(std::distance(fs::directory_iterator(drive_.path("T")), fs::directory_iterator()),
+            static_cast<long>(files_.size()));
+}
+
 TEST_F(ArcTools, OverwriteIsAskedUnlessTold) {
   ASSERT_EQ(pack({"C:\\OUT\\B", "NOTES.TXT"}).exit_code, 0);
   drive_.write("T/NOTES.TXT", "mine");
@@ -335,6 +399,25 @@ TEST_F(ArcTools, JoinedSelfExtractorUnpacksItself) {
   const Outcome alone = drive_.run("PKSFX.PGM", {}, "SFX");
   EXPECT_EQ(alone.exit_code, 2);
   EXPECT_NE(alone.output.find("COPY /B PKSFX.PGM + NAME.ARC NAME.EXE"), std::string::npos) << alone.output;
+}
+
+// The shell's own way: COPY /B of the stub and the archive at our interpreter, then the new
+// program run by its name.
+TEST_F(ArcTools, SelfExtractorMadeAndRunThroughCommandCom) {
+  if (!fs::exists(dosProgramsFolder() / "COMMAND.COM")) GTEST_SKIP() << "COMMAND.COM is not built";
+  const std::vector<std::string> drives = {"TALLYFORGE_DRIVES=C=" + drive_.root().string() +
+                                           ";Z=" + dosProgramsFolder().string()};
+  ASSERT_EQ(pack({"BACKUP", "*.*"}).exit_code, 0);
+  auto command = [&](const std::string& line, const std::string& cwd) {
+    return drive_.run("COMMAND.COM", {"/C", line}, cwd, "", drives);
+  };
+  EXPECT_EQ(command("COPY Z:\\PKSFX.PGM C:\\SRC", "SRC").exit_code, 0);
+  const Outcome joined = command("Copy /b pksfx.pgm + BACKUP.ARC BACKUP.EXE", "SRC");
+  ASSERT_TRUE(fs::exists(drive_.path("SRC/BACKUP.EXE"))) << joined.output;
+  fs::create_directories(drive_.path("RUN"));
+  const Outcome ran = command("C:\\SRC\\BACKUP", "RUN");
+  EXPECT_NE(ran.output.find("Unpacking: NOTES.TXT"), std::string::npos) << ran.output;
+  expectSamplesIn("RUN");
 }
 
 TEST_F(ArcTools, InstructionsFitOneScreen) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <algorithm>
 #include <cstring>
 #include <future>
@@ -53,10 +54,10 @@ void printSummary(int errors, std::ostream& out) {
   }
 }
 
-bool writeAll(int fd, const arc::Bytes& data, int& err) {
+bool writeAll(int fd, const uint8_t* data, size_t size, int& err) {
   size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = write(fd, data.data() + done, data.size() - done);
+  while (done < size) {
+    const ssize_t n = write(fd, data + done, size - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       err = n < 0 ? errno : ENOSPC;
@@ -83,13 +84,33 @@ bool askOverwrite(const std::string& name, ExtractOptions& options, std::istream
   return c == 'Y' || c == 'A';
 }
 
+// Entries up to this size are decoded ahead in memory; larger ones go through a temporary file
+// when their turn comes, so memory stays bounded whatever sizes an archive claims. (Tests lower
+// the limit through the environment to reach the second path with small files.)
+uint64_t inMemoryLimit() {
+  static const uint64_t limit = [] {
+    const char* text = std::getenv("TALLYFORGE_ARC_IN_MEMORY");
+    return text ? std::strtoull(text, nullptr, 10) : uint64_t{64} << 20;
+  }();
+  return limit;
+}
+
+bool inMemory(const arc::Entry* entry, bool keep_data) {
+  return !keep_data || entry->header.original_size <= inMemoryLimit();
+}
+
 struct Decoded {
   arc::DecodeResult result;
   arc::Bytes data;
+  bool streamed = false;  // too large: decoded later, straight into its file
 };
 
 Decoded decodeToMemory(const ArchiveFile* archive, const arc::Entry* entry, bool keep_data) {
   Decoded decoded;
+  if (!inMemory(entry, keep_data)) {
+    decoded.streamed = true;
+    return decoded;
+  }
   if (keep_data) decoded.data.reserve(std::min<uint64_t>(entry->header.original_size, 1u << 26));
   decoded.result = arc::decodeEntry(*entry, archive->bytes(), [&decoded, keep_data](const uint8_t* p, size_t n) {
     if (keep_data) decoded.data.insert(decoded.data.end(), p, p + n);
@@ -110,16 +131,19 @@ class DecodeQueue {
 
   Decoded take(size_t index) {
     while (next_ < entries_.size() && next_ < index + window_ &&
-           (next_ <= index || ahead_ + entries_[next_]->header.original_size <= kBytesAhead)) {
+           (next_ <= index || ahead_ + cost(entries_[next_]) <= kBytesAhead)) {
       futures_[next_] = std::async(std::launch::async, decodeToMemory, &archive_, entries_[next_], keep_data_);
-      ahead_ += entries_[next_]->header.original_size;
+      ahead_ += cost(entries_[next_]);
       ++next_;
     }
-    ahead_ -= entries_[index]->header.original_size;
+    ahead_ -= cost(entries_[index]);
     return futures_[index].get();
   }
 
  private:
+  uint64_t cost(const arc::Entry* entry) const {
+    return keep_data_ && inMemory(entry, keep_data_) ? entry->header.original_size : 0;
+  }
   const ArchiveFile& archive_;
   const std::vector<const arc::Entry*>& entries_;
   bool keep_data_;
@@ -129,36 +153,85 @@ class DecodeQueue {
   uint64_t ahead_ = 0;
 };
 
-enum class Written { kDone, kSkipped, kFailed, kDiskFull };
+enum class Written { kDone, kSkipped, kFailed, kDiskFull, kDamaged };
+
+void setFileTime(int fd, const arc::Entry& entry) {
+  const time_t when = arc::fromDosTime(entry.header.date, entry.header.time);
+  if (when != -1) {
+    const struct timespec times[2] = {{when, 0}, {when, 0}};
+    futimens(fd, times);
+  }
+}
+
+Written writeFailure(int err, std::string& why) {
+  why = std::string("cannot write: ") + std::strerror(err);
+  return err == ENOSPC ? Written::kDiskFull : Written::kFailed;
+}
+
+// A large entry: decoded into a temporary file beside its target, which replaces the target only
+// once the CRC has been checked (so a damaged entry still never spoils a good file).
+Written streamEntryFile(const ArchiveFile& archive, const arc::Entry& entry,
+                        const std::string& target_dir, const std::string& relative,
+                        std::string& why) {
+  const std::string temp = relative + ".$$$";
+  int fd = -1;
+  if (util::createBelow(target_dir, temp, true, fd, why) != util::CreateResult::kCreated) {
+    return Written::kFailed;
+  }
+  int err = 0;
+  const arc::DecodeResult result =
+      arc::decodeEntry(entry, archive.bytes(), [fd, &err](const uint8_t* p, size_t n) {
+        return writeAll(fd, p, n, err);
+      });
+  why = failureText(entry, result);
+  if (why.empty()) setFileTime(fd, entry);
+  if (close(fd) != 0 && err == 0 && why.empty()) err = errno;
+  const std::string temp_path = target_dir + "/" + temp;
+  if (err == 0 && why.empty() &&
+      std::rename(temp_path.c_str(), (target_dir + "/" + relative).c_str()) != 0) {
+    err = errno;
+  }
+  if (err == 0 && why.empty()) return Written::kDone;
+  unlink(temp_path.c_str());
+  if (err != 0) return writeFailure(err, why);
+  why += ", not extracted";
+  return Written::kDamaged;
+}
 
 // Creates the file below the target folder and writes it, keeping the entry's date and time.
-Written writeEntryFile(const arc::Entry& entry, const arc::Bytes& data, ExtractOptions& options,
-                       std::istream& answers, std::ostream& out, std::string& why) {
+// `decoded` holds the data, or is marked streamed for an entry too large to hold in memory.
+Written writeEntryFile(const ArchiveFile& archive, const arc::Entry& entry, const Decoded& decoded,
+                       ExtractOptions& options, std::istream& answers, std::ostream& out,
+                       std::string& why) {
   const std::string& name = entry.header.name;
   std::string relative;
-  if (!util::safeEntryPath(dos::dosNameToHost(name), relative, why)) return Written::kFailed;
+  if (!util::safeEntryPath(dos::dosNameToHost(name), relative, why)) {
+    why = "refused: " + why;
+    return Written::kFailed;
+  }
   int fd = -1;
   util::CreateResult created = util::createBelow(options.target_host_dir, relative, false, fd, why);
-  if (created == util::CreateResult::kExists) {
+  const bool existed = created == util::CreateResult::kExists;
+  if (existed) {
     if (!askOverwrite(name, options, answers, out)) return Written::kSkipped;
-    created = util::createBelow(options.target_host_dir, relative, true, fd, why);
+    created = decoded.streamed ? util::CreateResult::kCreated
+                               : util::createBelow(options.target_host_dir, relative, true, fd, why);
   }
   if (created != util::CreateResult::kCreated) return Written::kFailed;
-  int err = 0;
-  const bool ok = writeAll(fd, data, err);
-  if (ok) {
-    const time_t when = arc::fromDosTime(entry.header.date, entry.header.time);
-    if (when != -1) {
-      const struct timespec times[2] = {{when, 0}, {when, 0}};
-      futimens(fd, times);
-    }
+  if (decoded.streamed) {
+    if (fd >= 0) close(fd);  // the new empty file is replaced by the temporary one
+    const Written written = streamEntryFile(archive, entry, options.target_host_dir, relative, why);
+    if (written != Written::kDone && !existed) unlink((options.target_host_dir + "/" + relative).c_str());
+    return written;
   }
+  int err = 0;
+  const bool ok = writeAll(fd, decoded.data.data(), decoded.data.size(), err);
+  if (ok) setFileTime(fd, entry);
   if (close(fd) != 0 && ok) err = errno;
   if (ok && err == 0) return Written::kDone;
   // A file cut short by a full disk is worth nothing: do not leave it behind.
   unlink((options.target_host_dir + "/" + relative).c_str());
-  why = std::strerror(err);
-  return err == ENOSPC ? Written::kDiskFull : Written::kFailed;
+  return writeFailure(err, why);
 }
 
 }  // namespace
@@ -210,18 +283,18 @@ int extractEntries(const ArchiveFile& archive, ExtractOptions& options, std::ist
     const std::string& name = entry->header.name;
     const Decoded decoded = queue.take(i);
     const arc::DecodeResult& result = decoded.result;
-    const arc::Bytes& data = decoded.data;
-    if (const std::string failure = failureText(*entry, result); !failure.empty()) {
+    if (const std::string failure = decoded.streamed ? "" : failureText(*entry, result); !failure.empty()) {
       printText(out, "  " + name + "  " + failure + (result.status == arc::DecodeStatus::kUnknownMethod ? "" : ", not extracted"));
       ++errors;
       continue;
     }
     std::string why;
-    switch (writeEntryFile(*entry, data, options, answers, out, why)) {
+    switch (writeEntryFile(archive, *entry, decoded, options, answers, out, why)) {
       case Written::kDone: printText(out, "  Unpacking: " + name); break;
       case Written::kSkipped: printText(out, "  Skipped:   " + name); break;
       case Written::kFailed:
-        printText(out, "  " + name + "  refused: " + why);
+      case Written::kDamaged:
+        printText(out, "  " + name + "  " + why);
         ++errors;
         break;
       case Written::kDiskFull:
