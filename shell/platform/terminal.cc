@@ -110,6 +110,7 @@ void onSanitizerDeath() {
 void onStop(int) {
   int saved = errno;
   bool was_taken = g_state.taken;
+  silenceConsoleSpeakerNow();  // a stopped process cannot end the tone it started
   giveBack();
   signal(SIGTSTP, SIG_DFL);
   sigset_t set;
