@@ -128,9 +128,10 @@ Decoded decodeEscape(std::string_view b) {
   uint8_t next = b[1];
   if (next == '[') return decodeCsi(b);
   if (next == 'O') return decodeSs3(b);
-  // Alt with a printable key (ESC x): the PC gave Alt combinations as extended keys the
-  // program does not use, so it is dropped rather than taken for Escape.
-  if (next >= 0x20 && next <= 0x7e) return complete(2);
+  // Alt with a key (ESC x; ESC DEL for Alt-Backspace, ESC CR for Alt-Enter): the PC gave Alt
+  // combinations as extended keys the program does not use, so it is dropped rather than taken
+  // for Escape, which would end the program from the menu bar.
+  if ((next >= 0x20 && next <= 0x7f) || (next < 0x20 && next != kEsc)) return complete(2);
   return complete(1, Key::character(ascii::kEsc));
 }
 
