@@ -101,7 +101,7 @@ Decoded decodeCsi(std::string_view b) {
   while (i < b.size() && isIntermediate(b[i])) ++i;
   if (i == b.size()) return partial(b.size());
   uint8_t c = b[i];
-  if (!isFinal(c)) return complete(i);  // broken: drop it, the odd byte starts afresh
+  if (!isFinal(c)) return complete(i);            // broken: drop it, the odd byte starts afresh
   if (i >= kMaxSequence) return complete(i + 1);  // a runaway: swallowed whole, final included
   return complete(i + 1,
                   csiKey(b.substr(2, params_end - 2), i != params_end, static_cast<char>(c)));

@@ -140,12 +140,13 @@ TEST_F(MainMenuE2eTest, KeysItDoesNotUseLeaveNoMark) {
   s.send("\x1bOP\x1b[15~\x1b[24~\x1b[2~\x1b[1;5P\x1b[[A");  // F1 F5 F12 Ins Ctrl-F1 linux F1
   s.send("\x1b\x7f\x1b\r\x1bx");                            // Alt-Backspace, Alt-Enter, Alt-x
   s.send("\x1b[" + std::string(60, '3') + "~");             // runaway: its digits are no items
-  s.send("\x1b[99~\x1b[<0;3;4M\x1b[?1;2c\x1b[1\x1b[5q");     // unknown, mouse, answer, broken
-  s.send("\xff\xfe\xc3\x28\x80\xe2\x82\xac");                 // invalid UTF-8; not in CP437
+  s.send("\x1b[99~\x1b[<0;3;4M\x1b[?1;2c\x1b[1\x1b[5q");    // unknown, mouse, answer, broken
+  s.send("\xff\xfe\xc3\x28\x80\xe2\x82\xac");               // invalid UTF-8; not in CP437
   ASSERT_TRUE(s.waitForQuiet());
   EXPECT_EQ(s.bytesSinceMark(), 0u) << s.screen().dump();
   s.send("\r");
-  EXPECT_TRUE(s.waitForText("Enter the Directory to VIEW or ENTER for current")) << s.screen().dump();
+  EXPECT_TRUE(s.waitForText("Enter the Directory to VIEW or ENTER for current"))
+      << s.screen().dump();
 }
 
 TEST_F(MainMenuE2eTest, EscEndsWithCodeZeroAndTheTerminalAsFound) {
