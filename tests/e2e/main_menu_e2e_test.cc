@@ -159,6 +159,24 @@ TEST_F(MainMenuE2eTest, EscEndsWithCodeZeroAndTheTerminalAsFound) {
   EXPECT_EQ(s.restoreProblems(), "");
 }
 
+// A drive map that cannot be used ends the program with a message before the terminal is taken;
+// the default map would have put C: on the host's root.
+TEST_F(MainMenuE2eTest, UnusableDriveMapIsRefusedBeforeAnythingIsDrawn) {
+  const std::string maps[] = {"C=relative", "C=" + (dir_ / "missing").string(), "C"};
+  for (const std::string& map : maps) {
+    StartOptions options;
+    options.env["TALLYFORGE_DRIVES"] = map;
+    options.cwd = dir_.string();
+    Session s = Session::start(tallyforgePath(), std::move(options));
+    auto end = s.waitForExit();
+    ASSERT_TRUE(end) << map;
+    EXPECT_TRUE(end->exited) << map;
+    EXPECT_EQ(end->code, 1) << map;
+    EXPECT_NE(s.output().find("tallyforge: TALLYFORGE_DRIVES: "), std::string::npos) << map;
+    EXPECT_EQ(s.output().find("\x1b[?1049h"), std::string::npos) << map;  // never taken
+  }
+}
+
 TEST_F(MainMenuE2eTest, SigtermRestoresTheTerminal) {
   Session s = start();
   s.signal(SIGTERM);
