@@ -7,12 +7,14 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "core/context.h"
 #include "core/main_loop.h"
 #include "core/run_command.h"
+#include "drive_map.h"
 #include "platform/host_dos_services.h"
 #include "platform/host_speaker.h"
 #include "platform/renderer.h"
@@ -62,10 +64,31 @@ int runShell(tf::Terminal& terminal) {
   return tf::runMainLoop(ctx);
 }
 
+// A TALLYFORGE_DRIVES that cannot be used is refused before anything is drawn: taking the
+// default map instead would quietly put C: on the host's root, where Delete and Create act.
+bool driveMapUsable(std::string& error) {
+  const char* spec = std::getenv(dos::DriveMap::kVariable);
+  if (spec == nullptr) return true;
+  std::optional<dos::DriveMap> map = dos::DriveMap::parse(spec, &error);
+  if (!map) return false;
+  for (char letter : map->letters()) {
+    std::error_code ec;
+    if (!fs::is_directory(map->root(letter), ec)) {
+      error = std::string("drive ") + letter + ": no such folder: " + map->root(letter);
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int main() {
   std::string error;
+  if (!driveMapUsable(error)) {
+    std::fprintf(stderr, "tallyforge: %s: %s\n", dos::DriveMap::kVariable, error.c_str());
+    return 1;
+  }
   std::unique_ptr<tf::Terminal> terminal = tf::Terminal::open(STDIN_FILENO, STDOUT_FILENO, error);
   if (!terminal) {
     std::fprintf(stderr, "tallyforge: %s\n", error.c_str());

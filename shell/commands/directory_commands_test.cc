@@ -79,13 +79,23 @@ TEST_F(DirectoryCommandsTest, ViewDirectoryOfADriveListsItsRoot) {
   EXPECT_EQ(textAt(listing, 2, 1, 18), "DISK    .TXT      ");
 }
 
+// DOS always found "." and ".." in a sub-directory, so listing an empty one never failed: it
+// shows the folder line and the free bytes with no cells between them.
+TEST_F(DirectoryCommandsTest, ViewDirectoryOfAnEmptyFolderListsNoCells) {
+  shell.keyboard.answer("C:\\EMPTY").press("x");
+  EXPECT_EQ(shell.runStep(viewDirectory), StepEnd::kMainMenu);
+  const Screen& listing = lastScreen(shell);
+  EXPECT_EQ(textAt(listing, 1, 1, 4), "C:\\ ");
+  EXPECT_EQ(textAt(listing, 2, 1, 30), " 5000000000123 Bytes free     ");
+  EXPECT_EQ(listing.rowText(3), std::string(80, ' '));
+}
+
 TEST_F(DirectoryCommandsTest, ViewDirectoryFailuresAreTrapped) {
   struct Case {
     const char* answer;
     int error;
   } cases[] = {
       {"C:\\NOWHERE", 3},  // no such folder
-      {"C:\\EMPTY", 18},   // nothing matches
       {"Q:", 15},          // no such drive
   };
   for (const Case& c : cases) {

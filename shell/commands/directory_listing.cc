@@ -64,10 +64,15 @@ std::vector<std::string> listingLines(std::string_view first_line,
 
 void showDirectoryListing(Context& ctx, std::string_view pattern) {
   std::string full(pattern);
-  if (full.empty() || full.back() == '\\') full += "*.*";
+  const bool whole_folder = full.empty() || full.back() == '\\';
+  if (whole_folder) full += "*.*";
 
   std::vector<dos::DirEntry> entries;
-  trapped(ctx.dos.list(full, entries));
+  int error = ctx.dos.list(full, entries);
+  // Every DOS sub-directory holds "." and "..", so "*.*" there always matched something; the
+  // host lists neither, and an empty folder that exists is a listing without cells, not an error.
+  if (error == dos::kNoMoreFiles && whole_folder) error = 0;
+  trapped(error);
 
   char drive = patternDrive(full);
   if (drive == 0) drive = ctx.dos.currentDrive();

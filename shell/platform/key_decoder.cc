@@ -96,13 +96,13 @@ Decoded decodeCsi(std::string_view b) {
     return complete(4, findScan(kLinuxFunctionKeys, static_cast<char>(c)));
   }
   size_t i = 2;
-  while (i < b.size() && i < kMaxSequence && isParameter(b[i])) ++i;
+  while (i < b.size() && isParameter(b[i])) ++i;
   size_t params_end = i;
-  while (i < b.size() && i < kMaxSequence && isIntermediate(b[i])) ++i;
-  if (i >= kMaxSequence) return complete(i);
+  while (i < b.size() && isIntermediate(b[i])) ++i;
   if (i == b.size()) return partial(b.size());
   uint8_t c = b[i];
-  if (!isFinal(c)) return complete(i);  // broken: drop it, the odd byte starts afresh
+  if (!isFinal(c)) return complete(i);            // broken: drop it, the odd byte starts afresh
+  if (i >= kMaxSequence) return complete(i + 1);  // a runaway: swallowed whole, final included
   return complete(i + 1,
                   csiKey(b.substr(2, params_end - 2), i != params_end, static_cast<char>(c)));
 }
@@ -110,11 +110,11 @@ Decoded decodeCsi(std::string_view b) {
 // ESC O x, with parameters in some old terminals (ESC O 5 A).
 Decoded decodeSs3(std::string_view b) {
   size_t i = 2;
-  while (i < b.size() && i < kMaxSequence && isParameter(b[i])) ++i;
-  if (i >= kMaxSequence) return complete(i);
+  while (i < b.size() && isParameter(b[i])) ++i;
   if (i == b.size()) return partial(b.size());
   uint8_t c = b[i];
   if (!isFinal(c)) return complete(i);
+  if (i >= kMaxSequence) return complete(i + 1);
   char final = static_cast<char>(c);
   if (auto key = findScan(kLetterKeys, final)) return complete(i + 1, key);
   for (const auto& entry : kSs3Characters) {
@@ -128,9 +128,10 @@ Decoded decodeEscape(std::string_view b) {
   uint8_t next = b[1];
   if (next == '[') return decodeCsi(b);
   if (next == 'O') return decodeSs3(b);
-  // Alt with a printable key (ESC x): the PC gave Alt combinations as extended keys the
-  // program does not use, so it is dropped rather than taken for Escape.
-  if (next >= 0x20 && next <= 0x7e) return complete(2);
+  // Alt with a key (ESC x; ESC DEL for Alt-Backspace, ESC CR for Alt-Enter): the PC gave Alt
+  // combinations as extended keys the program does not use, so it is dropped rather than taken
+  // for Escape, which would end the program from the menu bar.
+  if ((next >= 0x20 && next <= 0x7f) || (next < 0x20 && next != kEsc)) return complete(2);
   return complete(1, Key::character(ascii::kEsc));
 }
 

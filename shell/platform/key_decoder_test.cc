@@ -49,6 +49,9 @@ TEST(KeyDecoderTest, FirstKeystrokeOfInput) {
       {"lone ESC waits",      "\x1b",                  Decoded::kPartial,  1, none()},
       {"ESC ESC",             "\x1b\x1b[A",            Decoded::kComplete, 1, ch(27)},
       {"alt-x dropped",       "\x1bx",                 Decoded::kComplete, 2, none()},
+      {"alt-backspace",       "\x1b\x7f",              Decoded::kComplete, 2, none()},
+      {"alt-enter",           "\x1b\r",                Decoded::kComplete, 2, none()},
+      {"alt-ctrl-h",          "\x1b\x08",              Decoded::kComplete, 2, none()},
       {"CSI up",              "\x1b[A",                Decoded::kComplete, 3, sc(72)},
       {"CSI down",            "\x1b[B",                Decoded::kComplete, 3, sc(80)},
       {"CSI right",           "\x1b[C",                Decoded::kComplete, 3, sc(77)},
@@ -92,7 +95,12 @@ TEST(KeyDecoderTest, FirstKeystrokeOfInput) {
       {"broken by ESC",       "\x1b[1\x1b[B",          Decoded::kComplete, 3, none()},
       {"broken by newline",   "\x1b[2\n",              Decoded::kComplete, 3, none()},
       {"broken SS3",          "\x1bO\x01",             Decoded::kComplete, 2, none()},
-      {"runaway sequence",    "\x1b[" + std::string(40, '1'), Decoded::kComplete, 32, none()},
+      // Longer than any key: waits for its end, then goes whole, so that its digits never
+      // reach the menu bar as typed characters.
+      {"runaway waits",       "\x1b[" + std::string(40, '1'), Decoded::kPartial, 42, none()},
+      {"runaway dropped",     "\x1b[" + std::string(40, '3') + "~x", Decoded::kComplete, 43, none()},
+      {"runaway arrow",       "\x1b[" + std::string(40, '1') + "A", Decoded::kComplete, 43, none()},
+      {"runaway SS3",         "\x1bO" + std::string(40, '5') + "B", Decoded::kComplete, 43, none()},
       {"utf8 e acute",        "\xc3\xa9",              Decoded::kComplete, 2, ch(0x82)},
       {"utf8 box corner",     "\xe2\x94\x8c",          Decoded::kComplete, 3, ch(0xda)},
       {"utf8 pound sign",     "\xc2\xa3",              Decoded::kComplete, 2, ch(0x9c)},

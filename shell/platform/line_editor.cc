@@ -10,7 +10,7 @@ namespace {
 class LineEdit {
  public:
   LineEdit(Screen& screen, size_t max_length)
-      : screen_(screen),
+      : screen_(startOnFreeCell(screen)),
         start_row_(screen.row()),
         start_col_(screen.col()),
         max_length_(std::min(max_length, roomOnScreen())) {}
@@ -56,6 +56,14 @@ class LineEdit {
   }
 
  private:
+  // A prompt that ends on column 80 leaves the cursor waiting there with the wrap pending; the
+  // line starts on the row below, as the next character written would, not over the prompt's
+  // last character.
+  static Screen& startOnFreeCell(Screen& screen) {
+    if (screen.wrapPending()) screen.lineEnd();
+    return screen;
+  }
+
   // The offset of the start cell within its row, so that offset / 80 counts rows.
   size_t base() const { return static_cast<size_t>(start_col_ - 1); }
 

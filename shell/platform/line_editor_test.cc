@@ -67,6 +67,22 @@ TEST(LineEditor, LongAnswerWrapsOntoTheNextRow) {
   EXPECT_EQ(screen.col(), 1);
 }
 
+// A prompt filling the row up to column 80: the answer starts on the next row and the prompt's
+// last character stays, both while typing and after editing back to the start.
+TEST(LineEditor, PromptEndingOnTheLastColumnIsNotOverwritten) {
+  for (int row : {19, 25}) {
+    Screen screen;
+    FakeKeyboard keyboard;
+    keyboard.press("a b Backspace Home c Enter");
+    screen.moveTo(row, 77);
+    screen.write("==> ");
+    EXPECT_EQ(readLine(screen, keyboard), "ca") << row;
+    int prompt_row = row == 25 ? 23 : row;  // at the bottom the start row and Enter both scroll
+    EXPECT_EQ(screen.rowText(prompt_row).substr(76), "==> ") << row;
+    EXPECT_EQ(screen.rowText(prompt_row + 1).substr(0, 3), "ca ") << row;
+  }
+}
+
 TEST(LineEditor, InsertingInAWrappedLineMovesTheTailAcrossTheRowEnd) {
   Screen screen;
   FakeKeyboard keyboard;

@@ -44,6 +44,8 @@ class Screen {
 
   int row() const { return row_; }
   int col() const { return col_; }
+  // True while the cursor waits on column 80 after filling it: the next byte goes to the row below.
+  bool wrapPending() const { return pending_wrap_; }
   void setCursorVisible(bool visible) { cursor_visible_ = visible; }
   bool cursorVisible() const { return cursor_visible_; }
 

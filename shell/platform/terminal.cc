@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/console_tone_sink.h"
+
 // Present only in sanitizer builds: the sanitizers handle SIGSEGV themselves and end the
 // process without raising a signal, so they are asked to restore the terminal on their way out.
 extern "C" void __sanitizer_set_death_callback(void (*callback)(void)) __attribute__((weak));
@@ -83,6 +85,8 @@ void wake(char why) {
 // (end the process, or reach a handler installed earlier, such as a sanitizer's).
 void onFatalSignal(int sig) {
   if ((sig == SIGINT || sig == SIGQUIT) && g_state.child_running) return;
+  // A console-speaker tone sounds until stopped, even after the process has gone.
+  silenceConsoleSpeakerNow();
   giveBack();
   sigaction(sig, &g_state.previous[sig], nullptr);
   raise(sig);
@@ -96,11 +100,17 @@ void onResize(int) {
 
 void installStopHandler();
 
+void onSanitizerDeath() {
+  silenceConsoleSpeakerNow();
+  giveBack();
+}
+
 // A stop from outside (kill -TSTP; Ctrl-Z is only a key in raw mode): the shell the user returns
 // to gets its terminal back; after the continue the screen is taken and drawn again.
 void onStop(int) {
   int saved = errno;
   bool was_taken = g_state.taken;
+  silenceConsoleSpeakerNow();  // a stopped process cannot end the tone it started
   giveBack();
   signal(SIGTSTP, SIG_DFL);
   sigset_t set;
@@ -152,7 +162,7 @@ void installHandlers() {
   install(SIGWINCH, onResize, SA_RESTART);
   install(SIGTSTP, onStop, 0);
   std::atexit(giveBack);
-  if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(giveBack);
+  if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(onSanitizerDeath);
 }
 
 termios rawFrom(const termios& original) {

@@ -51,6 +51,14 @@ class TerminalKeyboardTest : public ::testing::Test {
   TerminalKeyboard& keyboard() { return keyboard_.emplace(keys_[0], wake_[0], display_); }
 };
 
+// A runaway escape sequence (longer than any key's) is dropped whole: none of its digits reach
+// the menu bar, where a digit would pick an item.
+TEST_F(TerminalKeyboardTest, RunawaySequenceLeavesNoKeysBehind) {
+  TerminalKeyboard& kb = keyboard();
+  type("\x1b[" + std::string(60, '3') + "~x");
+  EXPECT_EQ(kb.waitKey(), Key::character('x'));
+}
+
 TEST_F(TerminalKeyboardTest, KeysInOrderAndTheScreenShownBeforeWaiting) {
   TerminalKeyboard& kb = keyboard();
   type("a\x1b[B\r");

@@ -131,6 +131,24 @@ TEST_F(MainMenuE2eTest, NoColourShowsPlainAndReverseVideo) {
   EXPECT_EQ(s.output().find("37;40"), std::string::npos);
 }
 
+// Keys the menu bar does not use, as terminals send them: function keys, Alt combinations
+// (Alt-Backspace and Alt-Enter begin with ESC but are no Escape), broken and runaway sequences
+// and invalid UTF-8. Nothing is drawn, nothing ends, and Enter still picks View Directory.
+TEST_F(MainMenuE2eTest, KeysItDoesNotUseLeaveNoMark) {
+  Session s = start();
+  s.mark();
+  s.send("\x1bOP\x1b[15~\x1b[24~\x1b[2~\x1b[1;5P\x1b[[A");  // F1 F5 F12 Ins Ctrl-F1 linux F1
+  s.send("\x1b\x7f\x1b\r\x1bx");                            // Alt-Backspace, Alt-Enter, Alt-x
+  s.send("\x1b[" + std::string(60, '3') + "~");             // runaway: its digits are no items
+  s.send("\x1b[99~\x1b[<0;3;4M\x1b[?1;2c\x1b[1\x1b[5q");    // unknown, mouse, answer, broken
+  s.send("\xff\xfe\xc3\x28\x80\xe2\x82\xac");               // invalid UTF-8; not in CP437
+  ASSERT_TRUE(s.waitForQuiet());
+  EXPECT_EQ(s.bytesSinceMark(), 0u) << s.screen().dump();
+  s.send("\r");
+  EXPECT_TRUE(s.waitForText("Enter the Directory to VIEW or ENTER for current"))
+      << s.screen().dump();
+}
+
 TEST_F(MainMenuE2eTest, EscEndsWithCodeZeroAndTheTerminalAsFound) {
   Session s = start();
   s.send(keys::kEsc);
@@ -139,6 +157,24 @@ TEST_F(MainMenuE2eTest, EscEndsWithCodeZeroAndTheTerminalAsFound) {
   EXPECT_TRUE(end->exited);
   EXPECT_EQ(end->code, 0);
   EXPECT_EQ(s.restoreProblems(), "");
+}
+
+// A drive map that cannot be used ends the program with a message before the terminal is taken;
+// the default map would have put C: on the host's root.
+TEST_F(MainMenuE2eTest, UnusableDriveMapIsRefusedBeforeAnythingIsDrawn) {
+  const std::string maps[] = {"C=relative", "C=" + (dir_ / "missing").string(), "C"};
+  for (const std::string& map : maps) {
+    StartOptions options;
+    options.env["TALLYFORGE_DRIVES"] = map;
+    options.cwd = dir_.string();
+    Session s = Session::start(tallyforgePath(), std::move(options));
+    auto end = s.waitForExit();
+    ASSERT_TRUE(end) << map;
+    EXPECT_TRUE(end->exited) << map;
+    EXPECT_EQ(end->code, 1) << map;
+    EXPECT_NE(s.output().find("tallyforge: TALLYFORGE_DRIVES: "), std::string::npos) << map;
+    EXPECT_EQ(s.output().find("\x1b[?1049h"), std::string::npos) << map;  // never taken
+  }
 }
 
 TEST_F(MainMenuE2eTest, SigtermRestoresTheTerminal) {
