@@ -130,6 +130,17 @@ TEST_F(FilesTest, FoldersMadeAndRemoved) {
   EXPECT_EQ(system.makeDirectory("readme"), kAccessDenied);
   EXPECT_EQ(system.makeDirectory("nothere\\x"), kPathNotFound);
   EXPECT_EQ(system.makeDirectory("Q:\\x"), kInvalidDrive);
+  // Names DOS cannot hold are refused, and nothing is made on the host.
+  for (const char* name : {"\\a*b", "\\a?", "\\x:y", "work\\a|b", "work\\tab\tname"}) {
+    EXPECT_EQ(system.makeDirectory(name), kPathNotFound) << name;
+  }
+  EXPECT_EQ(system.makeDirectory("\\nul"), kAccessDenied);
+  EXPECT_EQ(system.makeDirectory("work\\CON.TXT"), kAccessDenied);
+  EXPECT_EQ(system.rename("readme", "READ*.ME"), kPathNotFound);
+  int fd = -1;
+  EXPECT_EQ(system.create("work\\what?.txt", fd), kPathNotFound);
+  int attributes = 0;
+  EXPECT_EQ(system.getAttributes("readme", attributes), 0);  // still under its old name
 
   EXPECT_EQ(system.removeDirectory("work\\sub"), kAccessDenied);  // still holds Deep
   EXPECT_EQ(system.removeDirectory("nothere"), kPathNotFound);

@@ -47,12 +47,43 @@ bool isReadOnly(const struct stat& st) {
   return !S_ISLNK(st.st_mode) && (st.st_mode & S_IWUSR) == 0;
 }
 
+// The last component of a DOS path, after any drive prefix and the last separator (a colon
+// elsewhere stays in the name, where newNameError refuses it).
+std::string_view lastComponent(std::string_view dos_path) {
+  if (dos_path.size() >= 2 && dos_path[1] == ':') dos_path.remove_prefix(2);
+  const size_t separator = dos_path.find_last_of("\\/");
+  return separator == std::string_view::npos ? dos_path : dos_path.substr(separator + 1);
+}
+
+bool isDeviceName(std::string_view name) {
+  static constexpr std::string_view kDevices[] = {"NUL",  "CON",  "PRN",  "AUX",  "COM1", "COM2",
+                                                  "COM3", "COM4", "LPT1", "LPT2", "LPT3"};
+  const std::string stem = upperCase(name.substr(0, name.find('.')));
+  for (std::string_view device : kDevices) {
+    if (stem == device) return true;
+  }
+  return false;
+}
+
+// DOS refuses to make an entry whose name holds a wildcard or a character its names cannot hold
+// (3), or that names a device (5); the host would make it, and the user could not name it again.
+int newNameError(std::string_view dos_path) {
+  const std::string_view name = lastComponent(dos_path);
+  for (char c : name) {
+    if (static_cast<unsigned char>(c) < 32 || std::string_view("*?:\"<>|").find(c) != std::string_view::npos) {
+      return kPathNotFound;
+    }
+  }
+  return isDeviceName(name) ? kAccessDenied : kOk;
+}
+
 }  // namespace
 
 int System::makeDirectory(std::string_view dos_path) {
   ResolvedPath target;
   if (const int error = resolve(dos_path, target)) return error;
   if (target.exists) return kAccessDenied;
+  if (const int error = newNameError(dos_path)) return error;
   if (mkdir(target.host_path.c_str(), 0777) != 0) return errorFromErrno(errno, true);
   return kOk;
 }
@@ -93,6 +124,7 @@ int System::rename(std::string_view from, std::string_view to) {
   if (!source.exists) return kFileNotFound;
   if (source.drive != target.drive) return kNotSameDevice;
   if (isDriveRoot(source.host_path)) return kAccessDenied;
+  if (const int error = newNameError(to)) return error;
   std::string target_host = target.host_path;
   if (target.exists) {
     // The new name may be the old one in another case ("REN notes.txt NOTES.TXT"): that is the
@@ -193,6 +225,8 @@ int System::openForWriting(std::string_view dos_path, int flags, int& fd) {
     if (host::statEntry(target.host_path, st) && (S_ISDIR(st.st_mode) || isReadOnly(st))) {
       return kAccessDenied;
     }
+  } else if (const int error = newNameError(dos_path)) {
+    return error;
   }
   const bool program = host::isProgramName(target.host_path);
   fd = openWithoutWaiting(target.host_path, flags | O_CREAT, program ? 0777 : 0666);
