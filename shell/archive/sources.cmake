@@ -7,9 +7,3 @@ list(APPEND TF_SHELL_SOURCES
 list(APPEND TF_SHELL_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/select_method_test.cc
 )
-
-file(GLOB tf_archive_parts CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cmake)
-list(REMOVE_ITEM tf_archive_parts ${CMAKE_CURRENT_LIST_DIR}/sources.cmake)
-foreach(part ${tf_archive_parts})
-  include(${part})
-endforeach()

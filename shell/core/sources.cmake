@@ -1,6 +1,5 @@
 # The shell core: start-up, main loop and dispatch, menu bar, screen steps, error screens.
-# Other parts of this folder list their own files in a <name>.cmake beside this one; they are
-# all taken in here.
+# Other parts of this folder list their own files in a <name>.cmake beside this one.
 list(APPEND TF_SHELL_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/dispatch_table.cc
   ${CMAKE_CURRENT_LIST_DIR}/error_screens.cc
@@ -16,9 +15,3 @@ list(APPEND TF_SHELL_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/menu_bar_test.cc
   ${CMAKE_CURRENT_LIST_DIR}/screen_steps_test.cc
 )
-
-file(GLOB tf_core_parts CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cmake)
-list(REMOVE_ITEM tf_core_parts ${CMAKE_CURRENT_LIST_DIR}/sources.cmake)
-foreach(part ${tf_core_parts})
-  include(${part})
-endforeach()
