@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 
@@ -33,6 +34,23 @@ std::string cp437ToHostText(std::string_view text) {
     } else {
       out += high[b - 128];
     }
+  }
+  return out;
+}
+
+std::string typedTextToCp437(std::string_view utf8) {
+  std::string out;
+  size_t i = 0;
+  while (i < utf8.size()) {
+    auto c = static_cast<unsigned char>(utf8[i]);
+    size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+    len = std::min(len, utf8.size() - i);
+    std::string_view one = utf8.substr(i, len);
+    std::string converted = dos::utf8ToCp437(one);
+    // A lost character comes back as '?' (one per sequence, or one per byte when invalid).
+    bool lost = one != "?" && converted.find('?') != std::string::npos;
+    out += lost ? std::string(1, kUnspellable) : converted;
+    i += len;
   }
   return out;
 }
@@ -73,8 +91,8 @@ bool HostConsole::readLine(std::string& out) {
   out.clear();
   size_t start = 0;
   for (size_t z; (z = bytes.find('\x1a', start)) != std::string::npos; start = z + 1)
-    out += dos::utf8ToCp437(std::string_view(bytes).substr(start, z - start)) + '\x1a';
-  out += dos::utf8ToCp437(std::string_view(bytes).substr(start));
+    out += typedTextToCp437(std::string_view(bytes).substr(start, z - start)) + '\x1a';
+  out += typedTextToCp437(std::string_view(bytes).substr(start));
   return true;
 }
 

@@ -105,8 +105,9 @@ class Interpreter {
   bool askYesNo(std::string_view question, bool if_no_input);
 
   bool copyFromConsole(const std::string& target);
+  // `host_target`, when set, is the host path to write instead of the one `target` resolves to.
   bool copyOne(const std::vector<std::string>& sources, const std::string& target, bool ascii,
-               bool join);
+               bool join, const std::string& host_target = "");
 
   // Helpers shared by the built-ins.
   void reportError(int dos_error);

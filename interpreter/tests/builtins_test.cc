@@ -198,6 +198,32 @@ TEST_F(BuiltinsTest, DelRenMdRdType) {
   EXPECT_EQ(run("TYPE NONE"), "File not found\n");
 }
 
+// Host names with characters CP437 lacks (listed with '?' for them) and names typed with them.
+TEST_F(BuiltinsTest, NamesCp437LacksAreKeptAndNeverWildcards) {
+  const std::string jp = "\xe6\x97\xa5\xe6\x9c\xac";  // two CJK characters, UTF-8
+  drive.write(jp + ".txt", "jp");
+  drive.write("AB.TXT", "ab");
+  drive.write("caf\xc3\xa9.txt", "cafe");
+  // Typed, such a name names no file; it must not act as "??.txt".
+  EXPECT_EQ(run("DEL " + jp + ".txt"), "File not found\n");
+  EXPECT_TRUE(drive.exists("AB.TXT"));
+  EXPECT_EQ(run("ECHO " + jp), "\xe2\x96\xa0\xe2\x96\xa0\n") << "shown as blocks, not '?'";
+  drive.makeFolder("BACK");
+  EXPECT_EQ(run("COPY *.TXT BACK"), "        3 File(s) copied\n");
+  EXPECT_EQ(drive.read("BACK/" + jp + ".txt"), "jp");
+  EXPECT_EQ(run("REN *.TXT *.BAK"), "");
+  EXPECT_EQ(drive.read(jp + ".BAK"), "jp");
+  EXPECT_EQ(drive.read("caf\xc3\xa9.BAK"), "cafe");
+  EXPECT_EQ(run("COPY ??.BAK ?X.OLD"), "        2 File(s) copied\n");
+  EXPECT_EQ(drive.read("\xe6\x97\xa5X.OLD"), "jp");
+  EXPECT_EQ(run("DEL ??.BAK"), "");
+  EXPECT_FALSE(drive.exists(jp + ".BAK"));
+  EXPECT_FALSE(drive.exists("AB.BAK"));
+  EXPECT_TRUE(drive.exists("caf\xc3\xa9.BAK"));
+  EXPECT_EQ(run("DEL caf\xc3\xa9.bak"), "");
+  EXPECT_FALSE(drive.exists("caf\xc3\xa9.BAK"));
+}
+
 TEST_F(BuiltinsTest, TypeShowsHostTextAsItIsAndDosTextAsCp437) {
   drive.write("HOST.TXT", "caf\xc3\xa9 \xe2\x94\x80\r\n");  // UTF-8: café ─
   drive.write("DOS.TXT", "caf\x82 \xc4\r\n");               // CP437: café ─
@@ -212,6 +238,8 @@ TEST_F(BuiltinsTest, SetPathPromptVerVol) {
   EXPECT_EQ(run("PATH"), "No Path\n");
   EXPECT_EQ(lf(runLine(drive, "PATH", "", {{"TALLYFORGE_PATH", "C:\\BIN"}}).output),
             "PATH=C:\\BIN\n");
+  drive.write("P.BAT", "@PATH ;\r\n@PATH\r\n");
+  EXPECT_EQ(lf(runLine(drive, "P", "", {{"TALLYFORGE_PATH", "C:\\BIN"}}).output), "No Path\n");
   EXPECT_EQ(run("VER"), "\nMS-DOS Version 4.00\n\n");
   EXPECT_EQ(run("VOL"), "\n Volume in drive C has no label\n");
   EXPECT_EQ(run("VOL Q:"), "Invalid drive specification\n");
