@@ -219,10 +219,13 @@ void Interpreter::cmdCopy(std::string_view tail) {
     return folder.host_path + "/" + applyHostTemplate(f.host_name, dos::baseName(target));
   };
 
+  // As DOS, each source is named as it is copied when there are several or a pattern chose them.
+  bool name_sources = any_wildcards || join;
   if (!join) {
     int copied = 0;
     for (const SourceFile& f : files) {
       if (interruptPending()) break;
+      if (name_sources) console_.line(f.dos_path);
       if (copyOne({f.host_path}, targetFor(f), ascii, false, hostTargetFor(f))) ++copied;
       if (exit_requested_) break;
     }
@@ -230,7 +233,10 @@ void Interpreter::cmdCopy(std::string_view tail) {
     return;
   }
   std::vector<std::string> hosts;
-  for (const SourceFile& f : files) hosts.push_back(f.host_path);
+  for (const SourceFile& f : files) {
+    console_.line(f.dos_path);
+    hosts.push_back(f.host_path);
+  }
   done(copyOne(hosts, targetFor(files[0]), ascii, true) ? 1 : 0);
 }
 

@@ -8,7 +8,6 @@
 #include <cerrno>
 
 #include "cp437.h"
-
 #include "file_helpers.h"
 #include "interpreter.h"
 #include "messages.h"
@@ -270,8 +269,8 @@ void Interpreter::cmdRen(std::string_view tail) {
       result = system_.rename(folder + e.name, folder + target);
     } else {
       // Renamed on the host, so that the characters a DOS name cannot hold are kept.
-      std::string target = dos::hasWildcards(to) ? applyHostTemplate(e.host_name, to)
-                                                 : dos::dosNameToHost(to);
+      std::string target =
+          dos::hasWildcards(to) ? applyHostTemplate(e.host_name, to) : dos::dosNameToHost(to);
       result = renameHostFile(where.host_path + "/" + e.host_name, where.host_path + "/" + target);
     }
     if (result != 0) failed = true;

@@ -115,7 +115,7 @@ TEST_F(BuiltinsTest, CopyBinaryJoinIsByteExact) {
                                           10);
   drive.write("PKSFX.PGM", a);
   drive.write("X.ARC", b);
-  EXPECT_EQ(run("COPY /b pksfx.pgm + X.ARC X.EXE"), "        1 File(s) copied\n");
+  EXPECT_EQ(run("COPY /b pksfx.pgm + X.ARC X.EXE"), "PKSFX.PGM\nX.ARC\n        1 File(s) copied\n");
   EXPECT_EQ(drive.read("X.EXE"), a + b);
   struct stat st;
   ASSERT_EQ(::stat((drive.path() + "/X.EXE").c_str(), &st), 0);
@@ -125,11 +125,11 @@ TEST_F(BuiltinsTest, CopyBinaryJoinIsByteExact) {
 TEST_F(BuiltinsTest, CopyAsciiJoinStopsAtCtrlZAndAppendsOne) {
   drive.write("A.TXT", "first\x1aignored");
   drive.write("B.TXT", "second\r\n");
-  EXPECT_EQ(run("COPY A.TXT+B.TXT C.TXT"), "        1 File(s) copied\n");
+  EXPECT_EQ(run("COPY A.TXT+B.TXT C.TXT"), "A.TXT\nB.TXT\n        1 File(s) copied\n");
   EXPECT_EQ(drive.read("C.TXT"), "firstsecond\r\n\x1a");
   // "COPY A+B" appends to A.
   drive.write("D.TXT", "one\r\n");
-  EXPECT_EQ(run("COPY D.TXT+B.TXT"), "        1 File(s) copied\n");
+  EXPECT_EQ(run("COPY D.TXT+B.TXT"), "D.TXT\nB.TXT\n        1 File(s) copied\n");
   EXPECT_EQ(drive.read("D.TXT"), "one\r\nsecond\r\n\x1a");
 }
 
@@ -139,7 +139,8 @@ TEST_F(BuiltinsTest, CopySingleWildcardsAndFolders) {
   drive.makeFolder("BACK");
   EXPECT_EQ(run("COPY A.TXT NEW.TXT"), "        1 File(s) copied\n");
   EXPECT_EQ(drive.read("NEW.TXT"), "aaa");
-  EXPECT_EQ(run("COPY *.TXT BACK"), "        3 File(s) copied\n");
+  // Sources a pattern chose are named one by one, as DOS did; a single named file is not.
+  EXPECT_EQ(run("COPY *.TXT BACK"), "A.TXT\nB.TXT\nNEW.TXT\n        3 File(s) copied\n");
   EXPECT_EQ(drive.read("BACK/B.TXT"), "bbb");
   EXPECT_EQ(run("COPY a.txt *.BAK"), "        1 File(s) copied\n");
   EXPECT_EQ(drive.read("A.BAK"), "aaa");
@@ -159,7 +160,7 @@ TEST_F(BuiltinsTest, CopyOntoItselfIsRefused) {
   EXPECT_EQ(run("COPY A.TXT"), "File cannot be copied onto itself\n        0 File(s) copied\n");
   drive.write("B.TXT", "b");
   EXPECT_EQ(run("COPY B.TXT+A.TXT A.TXT"),
-            "Content of destination lost before copy\n        0 File(s) copied\n");
+            "B.TXT\nA.TXT\nContent of destination lost before copy\n        0 File(s) copied\n");
   EXPECT_EQ(drive.read("A.TXT"), "keep me");
 }
 
@@ -209,12 +210,12 @@ TEST_F(BuiltinsTest, NamesCp437LacksAreKeptAndNeverWildcards) {
   EXPECT_TRUE(drive.exists("AB.TXT"));
   EXPECT_EQ(run("ECHO " + jp), "\xe2\x96\xa0\xe2\x96\xa0\n") << "shown as blocks, not '?'";
   drive.makeFolder("BACK");
-  EXPECT_EQ(run("COPY *.TXT BACK"), "        3 File(s) copied\n");
+  EXPECT_EQ(run("COPY *.TXT BACK"), "??.txt\nAB.TXT\ncaf\xc3\xa9.txt\n        3 File(s) copied\n");
   EXPECT_EQ(drive.read("BACK/" + jp + ".txt"), "jp");
   EXPECT_EQ(run("REN *.TXT *.BAK"), "");
   EXPECT_EQ(drive.read(jp + ".BAK"), "jp");
   EXPECT_EQ(drive.read("caf\xc3\xa9.BAK"), "cafe");
-  EXPECT_EQ(run("COPY ??.BAK ?X.OLD"), "        2 File(s) copied\n");
+  EXPECT_EQ(run("COPY ??.BAK ?X.OLD"), "??.BAK\nAB.BAK\n        2 File(s) copied\n");
   EXPECT_EQ(drive.read("\xe6\x97\xa5X.OLD"), "jp");
   EXPECT_EQ(run("DEL ??.BAK"), "");
   EXPECT_FALSE(drive.exists(jp + ".BAK"));
