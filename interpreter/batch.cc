@@ -151,7 +151,22 @@ void Interpreter::runBatchLoop(size_t base) {
 bool Interpreter::askTerminateBatch() {
   clearInterrupt();
   console_.write("\r\n");
-  bool stop = askYesNo(msg::kTerminateBatchJob, true);
+  // One key answers, as in DOS; anything but Y or N asks again.
+  bool stop = true;
+  for (;;) {
+    console_.write(std::string(msg::kTerminateBatchJob) + " ");
+    std::string key;
+    if (!console_.readKey(key, true)) {
+      console_.write("\r\n");
+      break;
+    }
+    std::string_view a = skipDelimiters(key);
+    if (!a.empty() && (a[0] == 'Y' || a[0] == 'y')) break;
+    if (!a.empty() && (a[0] == 'N' || a[0] == 'n')) {
+      stop = false;
+      break;
+    }
+  }
   clearInterrupt();
   return stop;
 }

@@ -105,7 +105,7 @@ void Interpreter::cmdRem(std::string_view) {}
 void Interpreter::cmdPause(std::string_view) {
   console_.write(msg::kStrikeAKey);
   std::string ignored;
-  console_.readLine(ignored);
+  console_.readKey(ignored, false);
 }
 
 std::string Interpreter::promptText() {

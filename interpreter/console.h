@@ -17,6 +17,13 @@ class Console {
   // Reads one line, its line end removed, in CP437 (a ^Z kept as it is). False at the end of the
   // input or when Ctrl-C interrupted the reading.
   virtual bool readLine(std::string& out) = 0;
+  // Reads one key for PAUSE and the Y/N of a stopped batch job; where keys cannot be read one
+  // at a time (a pipe, a file), one line. In a terminal the key ends the line on the screen,
+  // shown first when `show` is set. False as readLine.
+  virtual bool readKey(std::string& out, bool show) {
+    (void)show;
+    return readLine(out);
+  }
 
   // `text` and the DOS line end.
   void line(std::string_view text);
@@ -31,6 +38,8 @@ class HostConsole : public Console {
   void write(std::string_view text) override;
   void writeRaw(std::string_view bytes) override;
   bool readLine(std::string& out) override;
+  // In a terminal: one key, without waiting for Enter (Ctrl-C still interrupts).
+  bool readKey(std::string& out, bool show) override;
 };
 
 // CP437 text for the host: control characters and ASCII as they are, the rest as UTF-8.

@@ -101,7 +101,7 @@ LaunchResult launchProgram(const LaunchRequest& request, dos::System& system) {
     result.outcome = LaunchResult::kAccessDenied;
     return result;
   }
-  if ((request.dos_extension && format != ProgramFormat::kHost)) {
+  if (request.dos_extension && format != ProgramFormat::kHost) {
     result.outcome = LaunchResult::kDosExecutable;
     return result;
   }

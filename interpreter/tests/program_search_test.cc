@@ -74,9 +74,10 @@ TEST(ProgramSearchTest, ProgramsThatCannotRun) {
   drive.write("NOPERM.EXE", script("x"), 0644);
   drive.write("CRASH.EXE", "#!/bin/sh\nkill -SEGV $$\n", 0755);
   drive.write("FAIL.COM", "#!/bin/sh\nexit 7\n", 0755);
-  drive.write("T.BAT",
-              "@REAL\r\n@IF ERRORLEVEL 1 ECHO level set\r\n@COPIED\r\n@OLD.COM\r\n@NOPERM\r\n@CRASH\r\n"
-              "@IF ERRORLEVEL 139 ECHO crash level\r\n@FAIL\r\n@IF ERRORLEVEL 7 ECHO seven\r\n");
+  drive.write(
+      "T.BAT",
+      "@REAL\r\n@IF ERRORLEVEL 1 ECHO level set\r\n@COPIED\r\n@OLD.COM\r\n@NOPERM\r\n@CRASH\r\n"
+      "@IF ERRORLEVEL 139 ECHO crash level\r\n@FAIL\r\n@IF ERRORLEVEL 7 ECHO seven\r\n");
   cmdtest::Outcome o = cmdtest::runLine(drive, "T");
   EXPECT_EQ(lf(o.output),
             "Cannot run a DOS program on this system: REAL.EXE\nlevel set\n"
