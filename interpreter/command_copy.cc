@@ -202,6 +202,13 @@ void Interpreter::cmdCopy(std::string_view tail) {
   int tattr = 0;
   bool target_is_folder =
       t.exists && system_.getAttributes(target, tattr) == 0 && (tattr & dos::kDirectory);
+  // "COPY A.TXT NEW\": the backslash says NEW is a folder; without one there is nowhere to go
+  // (a file of that name would be a surprise).
+  if (!target_is_folder && (target.back() == '\\' || target.back() == '/')) {
+    console_.line(msg::kPathNotFound);
+    done(0);
+    return;
+  }
   // Wildcards with a single file as target join the files into it, as DOS does.
   if (any_wildcards && !target_is_folder && !dos::hasWildcards(target) && files.size() > 1)
     join = true;

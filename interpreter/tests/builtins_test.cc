@@ -145,6 +145,9 @@ TEST_F(BuiltinsTest, CopySingleWildcardsAndFolders) {
   EXPECT_EQ(run("COPY a.txt *.BAK"), "        1 File(s) copied\n");
   EXPECT_EQ(drive.read("A.BAK"), "aaa");
   EXPECT_EQ(run("COPY NONE.TXT X"), "File not found\n        0 File(s) copied\n");
+  EXPECT_EQ(run("COPY A.TXT BACK\\"), "        1 File(s) copied\n");
+  EXPECT_EQ(run("COPY A.TXT NOFOLDER\\"), "Path not found\n        0 File(s) copied\n");
+  EXPECT_FALSE(drive.exists("NOFOLDER"));
 }
 
 TEST_F(BuiltinsTest, CopyConsoleIntoAFile) {
