@@ -173,7 +173,12 @@ void Interpreter::cmdMd(std::string_view tail) {
     console_.line(msg::kRequiredParameterMissing);
     return;
   }
-  if (system_.makeDirectory(args[0]) != 0) console_.line(msg::kUnableToCreateDirectory);
+  int err = system_.makeDirectory(args[0]);
+  if (err == dos::kInvalidDrive) {
+    console_.line(msg::kInvalidDrive);
+  } else if (err != 0) {
+    console_.line(msg::kUnableToCreateDirectory);
+  }
 }
 
 void Interpreter::cmdRd(std::string_view tail) {
@@ -184,7 +189,9 @@ void Interpreter::cmdRd(std::string_view tail) {
     return;
   }
   int err = system_.removeDirectory(args[0]);
-  if (err == dos::kCurrentDirectory) {
+  if (err == dos::kInvalidDrive) {
+    console_.line(msg::kInvalidDrive);
+  } else if (err == dos::kCurrentDirectory) {
     console_.line(msg::kRemoveCurrentDirectory + args[0]);
   } else if (err != 0) {
     console_.line(msg::kRdFailure1);

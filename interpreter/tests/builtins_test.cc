@@ -193,6 +193,8 @@ TEST_F(BuiltinsTest, DelRenMdRdType) {
   EXPECT_TRUE(drive.exists("Y.BAK") && drive.exists("Z.BAK"));
   EXPECT_EQ(run("MD NEW"), "");
   EXPECT_EQ(run("MD NEW"), "Unable to create directory\n");
+  EXPECT_EQ(run("MD Q:\\NEW"), "Invalid drive specification\n");
+  EXPECT_EQ(run("RD Q:\\NEW"), "Invalid drive specification\n");
   drive.write("NEW/F", "");
   EXPECT_EQ(run("RD NEW"), "Invalid path, not directory,\nor directory not empty\n");
   drive.write("T.TXT",
