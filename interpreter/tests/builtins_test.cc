@@ -214,6 +214,13 @@ TEST_F(BuiltinsTest, NamesCp437LacksAreKeptAndNeverWildcards) {
   EXPECT_EQ(run("DEL " + jp + ".txt"), "File not found\n");
   EXPECT_TRUE(drive.exists("AB.TXT"));
   EXPECT_EQ(run("ECHO " + jp), "\xe2\x96\xa0\xe2\x96\xa0\n") << "shown as blocks, not '?'";
+  drive.write("F.BAT", "@FOR %%F IN (*.TXT) DO DEL %%F\r\n");
+  EXPECT_EQ(run("F"), "File not found\n");
+  EXPECT_TRUE(drive.exists(jp + ".txt")) << "FOR handed on a listed '?' as a wildcard";
+  EXPECT_FALSE(drive.exists("AB.TXT"));
+  drive.write("AB.TXT", "ab");
+  drive.write("caf\xc3\xa9.txt", "cafe");
+  ::unlink((drive.path() + "/F.BAT").c_str());
   drive.makeFolder("BACK");
   EXPECT_EQ(run("COPY *.TXT BACK"), "??.txt\nAB.TXT\ncaf\xc3\xa9.txt\n        3 File(s) copied\n");
   EXPECT_EQ(drive.read("BACK/" + jp + ".txt"), "jp");
