@@ -189,6 +189,18 @@ void Interpreter::cmdCopy(std::string_view tail) {
   }
   bool join = plan.sources.size() > 1;
   std::string target = plan.target;
+  if (dos::upperCase(target) == "CON" || dos::upperCase(target) == "CON:") {
+    // "COPY FILE CON" shows the files: CON is the console, not a file to make.
+    for (const SourceFile& f : files) {
+      if (any_wildcards || join) console_.line(f.dos_path);
+      int in = ::open(f.host_path.c_str(), O_RDONLY | O_CLOEXEC);
+      if (in < 0) continue;
+      showText(in);
+      ::close(in);
+    }
+    done(join ? 1 : static_cast<int>(files.size()));
+    return;
+  }
   // "COPY A+B" with no target appends to A.
   if (target.empty() && join) target = files[0].dos_path;
   if (target.empty()) target = ".";

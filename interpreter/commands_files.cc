@@ -300,6 +300,11 @@ void Interpreter::cmdType(std::string_view tail) {
     console_.line(msg::kFileNotFound);
     return;
   }
+  showText(fd);
+  ::close(fd);
+}
+
+void Interpreter::showText(int fd) {
   // A host text file is UTF-8 and goes out as it is; anything else is DOS text in CP437. The
   // first block decides, so that a large file streams instead of filling memory.
   char buf[65536];
@@ -317,7 +322,6 @@ void Interpreter::cmdType(std::string_view tail) {
     }
     if (eof != std::string_view::npos) break;
   }
-  ::close(fd);
 }
 
 }  // namespace cmd

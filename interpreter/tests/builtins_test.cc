@@ -147,6 +147,8 @@ TEST_F(BuiltinsTest, CopySingleWildcardsAndFolders) {
   EXPECT_EQ(run("COPY NONE.TXT X"), "File not found\n        0 File(s) copied\n");
   EXPECT_EQ(run("COPY A.TXT BACK\\"), "        1 File(s) copied\n");
   EXPECT_EQ(run("COPY A.TXT NOFOLDER\\"), "Path not found\n        0 File(s) copied\n");
+  EXPECT_EQ(run("COPY A.TXT CON"), "aaa        1 File(s) copied\n");
+  EXPECT_FALSE(drive.exists("CON")) << "CON is the console, not a file";
   EXPECT_FALSE(drive.exists("NOFOLDER"));
 }
 
