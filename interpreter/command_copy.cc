@@ -313,6 +313,11 @@ bool Interpreter::copyOne(const std::vector<std::string>& sources, const std::st
     }
   }
   int out = -1;
+  int attributes = 0;
+  if (append && system_.getAttributes(target, attributes) == 0 && (attributes & dos::kReadOnly)) {
+    console_.line(msg::kAccessDenied);  // DOS never writes a read-only file, even to join
+    return false;
+  }
   if (append) {
     out = ::open(t.host_path.c_str(), O_RDWR | O_CLOEXEC);
     if (out >= 0 && ascii) {

@@ -274,6 +274,13 @@ TEST_F(BuiltinsTest, RedirectionAndPipes) {
   EXPECT_EQ(run("TYPE OUT.TXT | sort -r"), "two\none\n");
   EXPECT_EQ(run("ECHO x | ECHO y"), "y\n");
   EXPECT_EQ(run("ECHO hidden > NUL"), "");
+  // A read-only file is never written, also where the host would let this user (root) do so.
+  drive.write("RO.TXT", "keep\r\n", 0444);
+  EXPECT_EQ(run("ECHO x > RO.TXT"), "Access denied\n");
+  EXPECT_EQ(run("ECHO x >> RO.TXT"), "Access denied\n");
+  EXPECT_EQ(run("COPY RO.TXT+OUT.TXT"),
+            "RO.TXT\nOUT.TXT\nAccess denied\n        0 File(s) copied\n");
+  EXPECT_EQ(drive.read("RO.TXT"), "keep\r\n");
 }
 
 TEST_F(BuiltinsTest, UnknownCommand) {
