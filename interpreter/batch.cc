@@ -5,6 +5,7 @@
 
 #include <cctype>
 
+#include "file_helpers.h"
 #include "interpreter.h"
 #include "messages.h"
 #include "wildcard.h"
@@ -102,7 +103,10 @@ std::vector<std::string> expandForSet(const dos::System& system, std::string_vie
     std::string folder = element.substr(0, element.size() - base.size());
     if (system.list(element, 0, entries) != 0) continue;
     for (const dos::DirEntry& e : entries) {
-      if (!(e.attributes & dos::kDirectory)) items.push_back(folder + e.name);
+      if (e.attributes & dos::kDirectory) continue;
+      // A listed name shows '?' for characters CP437 lacks; handed on to a command it would be
+      // a wildcard ("FOR %%F IN (*.TXT) DO DEL %%F" deleting names it never listed).
+      items.push_back(folder + (isSpellable(e) ? e.name : typedTextToCp437(e.host_name)));
     }
   }
   return items;
@@ -151,7 +155,22 @@ void Interpreter::runBatchLoop(size_t base) {
 bool Interpreter::askTerminateBatch() {
   clearInterrupt();
   console_.write("\r\n");
-  bool stop = askYesNo(msg::kTerminateBatchJob, true);
+  // One key answers, as in DOS; anything but Y or N asks again.
+  bool stop = true;
+  for (;;) {
+    console_.write(std::string(msg::kTerminateBatchJob) + " ");
+    std::string key;
+    if (!console_.readKey(key, true)) {
+      console_.write("\r\n");
+      break;
+    }
+    std::string_view a = skipDelimiters(key);
+    if (!a.empty() && (a[0] == 'Y' || a[0] == 'y')) break;
+    if (!a.empty() && (a[0] == 'N' || a[0] == 'n')) {
+      stop = false;
+      break;
+    }
+  }
   clearInterrupt();
   return stop;
 }

@@ -30,13 +30,16 @@ std::string refusal(int err) {
 
 void Interpreter::cmdDate(std::string_view tail) {
   std::string given(skipDelimiters(tail));
+  // The current value is shown once; after a bad entry DOS only asks again.
+  bool shown = !given.empty();
   for (;;) {
     timespec now = clock_.now();
     struct tm tm;
     localtime_r(&now.tv_sec, &tm);
     if (given.empty()) {
       Date today{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
-      console_.line(std::string(msg::kCurrentDate) + formatDate(today, tm.tm_wday));
+      if (!shown) console_.line(std::string(msg::kCurrentDate) + formatDate(today, tm.tm_wday));
+      shown = true;
       console_.write(msg::kEnterNewDate);
       if (!console_.readLine(given) || skipDelimiters(given).empty()) return;  // keep the date
     }
@@ -56,13 +59,16 @@ void Interpreter::cmdDate(std::string_view tail) {
 
 void Interpreter::cmdTime(std::string_view tail) {
   std::string given(skipDelimiters(tail));
+  // The current value is shown once; after a bad entry DOS only asks again.
+  bool shown = !given.empty();
   for (;;) {
     timespec now = clock_.now();
     struct tm tm;
     localtime_r(&now.tv_sec, &tm);
     if (given.empty()) {
       TimeOfDay t{tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(now.tv_nsec / 10000000)};
-      console_.line(std::string(msg::kCurrentTime) + formatTime(t));
+      if (!shown) console_.line(std::string(msg::kCurrentTime) + formatTime(t));
+      shown = true;
       console_.write(msg::kEnterNewTime);
       if (!console_.readLine(given) || skipDelimiters(given).empty()) return;  // keep the time
     }

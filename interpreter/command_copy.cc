@@ -111,6 +111,8 @@ struct SourceFile {
   std::string dos_path;  // as listed: the folder typed and the name found
   std::string name;      // the name alone
   std::string host_path;
+  std::string host_name;  // the name alone, as the host stores it
+  bool spellable = true;  // false: the name holds characters CP437 lacks
 };
 
 // Every source pattern as the files it names (a folder names all its files). 0, or the DOS
@@ -135,7 +137,8 @@ int collectSources(const dos::System& system, const std::vector<std::string>& pa
     if (system.resolve(folder.empty() ? "." : folder, where) != 0) continue;
     for (const dos::DirEntry& e : entries) {
       if (e.attributes & dos::kDirectory) continue;
-      files.push_back({folder + e.name, e.name, where.host_path + "/" + e.host_name});
+      files.push_back({folder + e.name, e.name, where.host_path + "/" + e.host_name, e.host_name,
+                       isSpellable(e)});
     }
   }
   return 0;
@@ -186,6 +189,18 @@ void Interpreter::cmdCopy(std::string_view tail) {
   }
   bool join = plan.sources.size() > 1;
   std::string target = plan.target;
+  if (dos::upperCase(target) == "CON" || dos::upperCase(target) == "CON:") {
+    // "COPY FILE CON" shows the files: CON is the console, not a file to make.
+    for (const SourceFile& f : files) {
+      if (any_wildcards || join) console_.line(f.dos_path);
+      int in = ::open(f.host_path.c_str(), O_RDONLY | O_CLOEXEC);
+      if (in < 0) continue;
+      showText(in);
+      ::close(in);
+    }
+    done(join ? 1 : static_cast<int>(files.size()));
+    return;
+  }
   // "COPY A+B" with no target appends to A.
   if (target.empty() && join) target = files[0].dos_path;
   if (target.empty()) target = ".";
@@ -199,25 +214,48 @@ void Interpreter::cmdCopy(std::string_view tail) {
   int tattr = 0;
   bool target_is_folder =
       t.exists && system_.getAttributes(target, tattr) == 0 && (tattr & dos::kDirectory);
+  // "COPY A.TXT NEW\": the backslash says NEW is a folder; without one there is nowhere to go
+  // (a file of that name would be a surprise).
+  if (!target_is_folder && (target.back() == '\\' || target.back() == '/')) {
+    console_.line(msg::kPathNotFound);
+    done(0);
+    return;
+  }
   // Wildcards with a single file as target join the files into it, as DOS does.
   if (any_wildcards && !target_is_folder && !dos::hasWildcards(target) && files.size() > 1)
     join = true;
   bool ascii = plan.ascii || (join && !plan.binary);
 
   auto targetFor = [&](const SourceFile& f) { return targetName(target, target_is_folder, f); };
+  // A name that DOS cannot spell keeps its host characters in the copy's name.
+  auto hostTargetFor = [&](const SourceFile& f) -> std::string {
+    if (f.spellable) return {};
+    if (target_is_folder) return t.host_path + "/" + f.host_name;
+    if (!dos::hasWildcards(target)) return {};
+    std::string dos_folder = target.substr(0, target.size() - dos::baseName(target).size());
+    dos::ResolvedPath folder;
+    if (system_.resolve(dos_folder.empty() ? "." : dos_folder, folder) != 0) return {};
+    return folder.host_path + "/" + applyHostTemplate(f.host_name, dos::baseName(target));
+  };
 
+  // As DOS, each source is named as it is copied when there are several or a pattern chose them.
+  bool name_sources = any_wildcards || join;
   if (!join) {
     int copied = 0;
     for (const SourceFile& f : files) {
       if (interruptPending()) break;
-      if (copyOne({f.host_path}, targetFor(f), ascii, false)) ++copied;
+      if (name_sources) console_.line(f.dos_path);
+      if (copyOne({f.host_path}, targetFor(f), ascii, false, hostTargetFor(f))) ++copied;
       if (exit_requested_) break;
     }
     done(copied);
     return;
   }
   std::vector<std::string> hosts;
-  for (const SourceFile& f : files) hosts.push_back(f.host_path);
+  for (const SourceFile& f : files) {
+    console_.line(f.dos_path);
+    hosts.push_back(f.host_path);
+  }
   done(copyOne(hosts, targetFor(files[0]), ascii, true) ? 1 : 0);
 }
 
@@ -251,11 +289,16 @@ bool Interpreter::copyFromConsole(const std::string& target) {
 // first source of a join, the others are appended to it; when it is any other source, nothing
 // is written (DOS would have destroyed that source before reading it).
 bool Interpreter::copyOne(const std::vector<std::string>& sources, const std::string& target,
-                          bool ascii, bool join) {
+                          bool ascii, bool join, const std::string& host_target) {
   dos::ResolvedPath t;
-  if (system_.resolve(target, t) != 0) {
+  if (system_.resolve(target, t) != 0 && host_target.empty()) {
     console_.line(msg::kFileCreationError);
     return false;
+  }
+  if (!host_target.empty()) {
+    struct stat st;
+    t.host_path = host_target;
+    t.exists = ::lstat(host_target.c_str(), &st) == 0;
   }
   bool append = false;
   if (t.exists) {
@@ -270,6 +313,11 @@ bool Interpreter::copyOne(const std::vector<std::string>& sources, const std::st
     }
   }
   int out = -1;
+  int attributes = 0;
+  if (append && system_.getAttributes(target, attributes) == 0 && (attributes & dos::kReadOnly)) {
+    console_.line(msg::kAccessDenied);  // DOS never writes a read-only file, even to join
+    return false;
+  }
   if (append) {
     out = ::open(t.host_path.c_str(), O_RDWR | O_CLOEXEC);
     if (out >= 0 && ascii) {
@@ -290,6 +338,9 @@ bool Interpreter::copyOne(const std::vector<std::string>& sources, const std::st
       }
     }
     if (out >= 0) ::lseek(out, 0, SEEK_END);
+  } else if (!host_target.empty()) {
+    out = ::open(host_target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (out >= 0) dos::System::markProgram(host_target);
   } else if (system_.create(target, out) != 0) {
     out = -1;
   }

@@ -81,10 +81,12 @@ void Interpreter::cmdSet(std::string_view tail) {
 
 void Interpreter::cmdPath(std::string_view tail) {
   std::string value = trimmed(tail);
-  if (value.empty()) {
+  // ';' is also a delimiter, so "PATH ;" (DOS's way to clear the path) trims to nothing.
+  bool clear = value.empty() && tail.find(';') != std::string_view::npos;
+  if (value.empty() && !clear) {
     std::optional<std::string> path = env_.get("PATH");
     console_.line(path ? "PATH=" + *path : msg::kNoPath);
-  } else if (value == ";") {
+  } else if (clear || value == ";") {
     env_.set("PATH", "");
   } else {
     env_.set("PATH", dos::upperCase(value));
@@ -103,7 +105,7 @@ void Interpreter::cmdRem(std::string_view) {}
 void Interpreter::cmdPause(std::string_view) {
   console_.write(msg::kStrikeAKey);
   std::string ignored;
-  console_.readLine(ignored);
+  console_.readKey(ignored, false);
 }
 
 std::string Interpreter::promptText() {

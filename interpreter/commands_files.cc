@@ -1,7 +1,13 @@
 // The built-ins on folders and files: CD, MD, RD, DEL, REN, TYPE.
 #include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+
+#include "cp437.h"
 #include "file_helpers.h"
 #include "interpreter.h"
 #include "messages.h"
@@ -52,32 +58,87 @@ bool isValidUtf8(std::string_view s) {
   return true;
 }
 
-// A DOS rename template applied to one name: '?' keeps the character in its place, '*' keeps
-// the rest of the name part, anything else replaces.
-std::string applyTemplate(std::string_view name, std::string_view pattern) {
-  auto split = [](std::string_view s, std::string_view& stem, std::string_view& ext) {
-    size_t dot = s.rfind('.');
-    stem = dot == std::string_view::npos ? s : s.substr(0, dot);
-    ext = dot == std::string_view::npos ? "" : s.substr(dot + 1);
+namespace {
+
+// A name as its characters: bytes for CP437, whole sequences for a host (UTF-8) name.
+using Units = std::vector<std::string>;
+
+Units byteUnits(std::string_view s) {
+  Units u;
+  for (char c : s) u.emplace_back(1, c);
+  return u;
+}
+
+Units utf8Units(std::string_view s) {
+  Units u;
+  for (size_t i = 0; i < s.size();) {
+    size_t len = 1;
+    while (i + len < s.size() && (static_cast<unsigned char>(s[i + len]) & 0xc0) == 0x80) ++len;
+    u.emplace_back(s.substr(i, len));
+    i += len;
+  }
+  return u;
+}
+
+// '?' keeps the character in its place, '*' keeps the rest of the name part, anything else
+// replaces; the name part and the extension separately.
+std::string templateUnits(const Units& name, const Units& pattern) {
+  auto split = [](const Units& s, Units& stem, Units& ext) {
+    auto dot = std::find(s.rbegin(), s.rend(), ".");
+    size_t at = dot == s.rend() ? s.size() : static_cast<size_t>(s.rend() - dot) - 1;
+    stem.assign(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(at));
+    ext.assign(s.begin() + static_cast<std::ptrdiff_t>(std::min(at + 1, s.size())), s.end());
   };
-  auto part = [](std::string_view src, std::string_view pat) {
+  auto part = [](const Units& src, const Units& pat) {
     std::string out;
     for (size_t i = 0; i < pat.size(); ++i) {
-      if (pat[i] == '*') return out + std::string(src.substr(std::min(i, src.size())));
-      if (pat[i] == '?') {
-        if (i < src.size()) out += src[i];
-      } else {
+      if (pat[i] == "*") {
+        for (size_t k = i; k < src.size(); ++k) out += src[k];
+        return out;
+      }
+      if (pat[i] != "?") {
         out += pat[i];
+      } else if (i < src.size()) {
+        out += src[i];
       }
     }
     return out;
   };
-  std::string_view ns, ne, ps, pe;
+  Units ns, ne, ps, pe;
   split(name, ns, ne);
   split(pattern, ps, pe);
   std::string stem = part(ns, ps);
   std::string ext = part(ne, pe);
   return ext.empty() ? stem : stem + "." + ext;
+}
+
+}  // namespace
+
+std::string applyTemplate(std::string_view name, std::string_view pattern) {
+  return templateUnits(byteUnits(name), byteUnits(pattern));
+}
+
+std::string applyHostTemplate(std::string_view host_name, std::string_view pattern) {
+  Units p;
+  for (const std::string& c : byteUnits(pattern)) p.push_back(dos::dosNameToHost(c));
+  return templateUnits(utf8Units(host_name), p);
+}
+
+bool isSpellable(const dos::DirEntry& e) { return dos::dosNameToHost(e.name) == e.host_name; }
+
+int deleteHostFile(const std::string& host_path) {
+  struct stat st;
+  if (::lstat(host_path.c_str(), &st) != 0) return dos::kFileNotFound;
+  // The rules of the DOS personality's own delete: no folders, no read-only files.
+  bool read_only = !S_ISLNK(st.st_mode) && (st.st_mode & S_IWUSR) == 0;
+  if (S_ISDIR(st.st_mode) || read_only) return dos::kAccessDenied;
+  return ::unlink(host_path.c_str()) == 0 ? 0 : dos::errorFromErrno(errno);
+}
+
+int renameHostFile(const std::string& from, const std::string& to) {
+  // Never replaces, as DOS's rename.
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  return errno == EEXIST ? dos::kAccessDenied : dos::errorFromErrno(errno);
 }
 
 void Interpreter::cmdCd(std::string_view tail) {
@@ -112,7 +173,12 @@ void Interpreter::cmdMd(std::string_view tail) {
     console_.line(msg::kRequiredParameterMissing);
     return;
   }
-  if (system_.makeDirectory(args[0]) != 0) console_.line(msg::kUnableToCreateDirectory);
+  int err = system_.makeDirectory(args[0]);
+  if (err == dos::kInvalidDrive) {
+    console_.line(msg::kInvalidDrive);
+  } else if (err != 0) {
+    console_.line(msg::kUnableToCreateDirectory);
+  }
 }
 
 void Interpreter::cmdRd(std::string_view tail) {
@@ -123,7 +189,9 @@ void Interpreter::cmdRd(std::string_view tail) {
     return;
   }
   int err = system_.removeDirectory(args[0]);
-  if (err == dos::kCurrentDirectory) {
+  if (err == dos::kInvalidDrive) {
+    console_.line(msg::kInvalidDrive);
+  } else if (err == dos::kCurrentDirectory) {
     console_.line(msg::kRemoveCurrentDirectory + args[0]);
   } else if (err != 0) {
     console_.line(msg::kRdFailure1);
@@ -165,10 +233,14 @@ void Interpreter::cmdDel(std::string_view tail) {
     if (!askYesNo(msg::kDeleteAll2, false)) return;
   }
   std::string folder = pattern.substr(0, pattern.size() - dos::baseName(pattern).size());
+  dos::ResolvedPath where;
+  system_.resolve(folder.empty() ? "." : folder, where);
   bool denied = false;
   for (const dos::DirEntry& e : entries) {
     if (ask_each && !askYesNo(folder + e.name + ",    Delete (Y/N)?", false)) continue;
-    if (system_.deleteFile(folder + e.name) != 0) denied = true;
+    int result = isSpellable(e) ? system_.deleteFile(folder + e.name)
+                                : deleteHostFile(where.host_path + "/" + e.host_name);
+    if (result != 0) denied = true;
   }
   if (denied) console_.line(msg::kAccessDenied);
 }
@@ -187,18 +259,28 @@ void Interpreter::cmdRen(std::string_view tail) {
     return;
   }
   std::string folder = from.substr(0, from.size() - dos::baseName(from).size());
-  std::vector<std::string> names;
+  std::vector<dos::DirEntry> entries;
   if (dos::hasWildcards(from)) {
-    std::vector<dos::DirEntry> entries;
     system_.list(from, 0, entries);
-    for (const dos::DirEntry& e : entries) names.push_back(e.name);
   } else {
-    names.emplace_back(dos::baseName(from));
+    entries.emplace_back().name = dos::baseName(from);
+    entries.back().host_name = dos::dosNameToHost(entries.back().name);
   }
-  bool failed = names.empty();
-  for (const std::string& name : names) {
-    std::string target = dos::hasWildcards(to) ? applyTemplate(name, to) : std::string(to);
-    if (system_.rename(folder + name, folder + target) != 0) failed = true;
+  dos::ResolvedPath where;
+  system_.resolve(folder.empty() ? "." : folder, where);
+  bool failed = entries.empty();
+  for (const dos::DirEntry& e : entries) {
+    int result;
+    if (isSpellable(e)) {
+      std::string target = dos::hasWildcards(to) ? applyTemplate(e.name, to) : std::string(to);
+      result = system_.rename(folder + e.name, folder + target);
+    } else {
+      // Renamed on the host, so that the characters a DOS name cannot hold are kept.
+      std::string target =
+          dos::hasWildcards(to) ? applyHostTemplate(e.host_name, to) : dos::dosNameToHost(to);
+      result = renameHostFile(where.host_path + "/" + e.host_name, where.host_path + "/" + target);
+    }
+    if (result != 0) failed = true;
   }
   if (failed) console_.line(msg::kRenFailure);
 }
@@ -218,6 +300,11 @@ void Interpreter::cmdType(std::string_view tail) {
     console_.line(msg::kFileNotFound);
     return;
   }
+  showText(fd);
+  ::close(fd);
+}
+
+void Interpreter::showText(int fd) {
   // A host text file is UTF-8 and goes out as it is; anything else is DOS text in CP437. The
   // first block decides, so that a large file streams instead of filling memory.
   char buf[65536];
@@ -235,7 +322,6 @@ void Interpreter::cmdType(std::string_view tail) {
     }
     if (eof != std::string_view::npos) break;
   }
-  ::close(fd);
 }
 
 }  // namespace cmd

@@ -1,7 +1,9 @@
 #include "console.h"
 
+#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 
@@ -33,6 +35,23 @@ std::string cp437ToHostText(std::string_view text) {
     } else {
       out += high[b - 128];
     }
+  }
+  return out;
+}
+
+std::string typedTextToCp437(std::string_view utf8) {
+  std::string out;
+  size_t i = 0;
+  while (i < utf8.size()) {
+    auto c = static_cast<unsigned char>(utf8[i]);
+    size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+    len = std::min(len, utf8.size() - i);
+    std::string_view one = utf8.substr(i, len);
+    std::string converted = dos::utf8ToCp437(one);
+    // A lost character comes back as '?' (one per sequence, or one per byte when invalid).
+    bool lost = one != "?" && converted.find('?') != std::string::npos;
+    out += lost ? std::string(1, kUnspellable) : converted;
+    i += len;
   }
   return out;
 }
@@ -73,8 +92,34 @@ bool HostConsole::readLine(std::string& out) {
   out.clear();
   size_t start = 0;
   for (size_t z; (z = bytes.find('\x1a', start)) != std::string::npos; start = z + 1)
-    out += dos::utf8ToCp437(std::string_view(bytes).substr(start, z - start)) + '\x1a';
-  out += dos::utf8ToCp437(std::string_view(bytes).substr(start));
+    out += typedTextToCp437(std::string_view(bytes).substr(start, z - start)) + '\x1a';
+  out += typedTextToCp437(std::string_view(bytes).substr(start));
+  return true;
+}
+
+bool HostConsole::readKey(std::string& out, bool show) {
+  struct termios saved;
+  if (!::isatty(STDIN_FILENO) || ::tcgetattr(STDIN_FILENO, &saved) != 0) return readLine(out);
+  struct termios raw = saved;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  std::string key;
+  char c = 0;
+  ssize_t n = ::read(STDIN_FILENO, &c, 1);  // EINTR: Ctrl-C, the caller decides
+  if (n == 1) {
+    key += c;
+    // The rest of one UTF-8 character, so that it is not left for the next command line.
+    auto lead = static_cast<unsigned char>(c);
+    size_t more = (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : 0;
+    for (size_t k = 0; k < more && ::read(STDIN_FILENO, &c, 1) == 1; ++k) key += c;
+  }
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+  if (n != 1) return false;
+  out = typedTextToCp437(key);
+  bool shown = show && static_cast<unsigned char>(key[0]) >= 32 && key[0] != 127;
+  write(shown ? out + "\r\n" : "\r\n");
   return true;
 }
 

@@ -17,6 +17,13 @@ class Console {
   // Reads one line, its line end removed, in CP437 (a ^Z kept as it is). False at the end of the
   // input or when Ctrl-C interrupted the reading.
   virtual bool readLine(std::string& out) = 0;
+  // Reads one key for PAUSE and the Y/N of a stopped batch job; where keys cannot be read one
+  // at a time (a pipe, a file), one line. In a terminal the key ends the line on the screen,
+  // shown first when `show` is set. False as readLine.
+  virtual bool readKey(std::string& out, bool show) {
+    (void)show;
+    return readLine(out);
+  }
 
   // `text` and the DOS line end.
   void line(std::string_view text);
@@ -31,9 +38,16 @@ class HostConsole : public Console {
   void write(std::string_view text) override;
   void writeRaw(std::string_view bytes) override;
   bool readLine(std::string& out) override;
+  // In a terminal: one key, without waiting for Enter (Ctrl-C still interrupts).
+  bool readKey(std::string& out, bool show) override;
 };
 
 // CP437 text for the host: control characters and ASCII as they are, the rest as UTF-8.
 std::string cp437ToHostText(std::string_view text);
+
+// What the user typed (UTF-8) as CP437. A character CP437 lacks becomes kUnspellable rather than
+// '?': '?' is a wildcard, and "DEL <such a name>" must not delete every name of that length.
+inline constexpr char kUnspellable = '\xfe';  // the CP437 block that stands for "a character"
+std::string typedTextToCp437(std::string_view utf8);
 
 }  // namespace cmd

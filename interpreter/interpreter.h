@@ -105,8 +105,11 @@ class Interpreter {
   bool askYesNo(std::string_view question, bool if_no_input);
 
   bool copyFromConsole(const std::string& target);
+  // A file's text on the console, as TYPE shows it (up to ^Z; UTF-8 as it is, else CP437).
+  void showText(int fd);
+  // `host_target`, when set, is the host path to write instead of the one `target` resolves to.
   bool copyOne(const std::vector<std::string>& sources, const std::string& target, bool ascii,
-               bool join);
+               bool join, const std::string& host_target = "");
 
   // Helpers shared by the built-ins.
   void reportError(int dos_error);

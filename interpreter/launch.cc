@@ -91,12 +91,17 @@ int readExecError(int fd) {
 LaunchResult launchProgram(const LaunchRequest& request, dos::System& system) {
   LaunchResult result;
   ProgramFormat format = programFormat(request.host_path);
+  // An MZ header says what the file is whatever its permissions (one copied from a DOS disk by
+  // host tools has no run permission): "Access denied" would send the user the wrong way.
+  if (format == ProgramFormat::kDosMz) {
+    result.outcome = LaunchResult::kDosExecutable;
+    return result;
+  }
   if (format == ProgramFormat::kUnreadable || ::access(request.host_path.c_str(), X_OK) != 0) {
     result.outcome = LaunchResult::kAccessDenied;
     return result;
   }
-  if (format == ProgramFormat::kDosMz ||
-      (request.dos_extension && format != ProgramFormat::kHost)) {
+  if (request.dos_extension && format != ProgramFormat::kHost) {
     result.outcome = LaunchResult::kDosExecutable;
     return result;
   }

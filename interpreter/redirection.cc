@@ -65,14 +65,9 @@ bool RedirectionScope::apply(dos::System& system, const Redirection& r) {
       return false;
     }
   } else {
-    dos::ResolvedPath resolved;
-    int err = system.resolve(r.target, resolved);
-    if (err == 0 && !resolved.exists) {
-      err = system.create(r.target, fd);  // a new file, made the way DOS names it
-    } else if (err == 0) {
-      fd = ::open(resolved.host_path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-      if (fd < 0) err = dos::errorFromErrno(errno);
-    }
+    // The personality's own append: a missing file is made as DOS names it, and a read-only
+    // file or a folder is refused even where the host would allow writing (root).
+    int err = system.openAppend(r.target, fd);
     if (err != 0) {
       error_ = creationError(err);
       return false;

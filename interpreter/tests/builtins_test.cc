@@ -115,7 +115,7 @@ TEST_F(BuiltinsTest, CopyBinaryJoinIsByteExact) {
                                           10);
   drive.write("PKSFX.PGM", a);
   drive.write("X.ARC", b);
-  EXPECT_EQ(run("COPY /b pksfx.pgm + X.ARC X.EXE"), "        1 File(s) copied\n");
+  EXPECT_EQ(run("COPY /b pksfx.pgm + X.ARC X.EXE"), "PKSFX.PGM\nX.ARC\n        1 File(s) copied\n");
   EXPECT_EQ(drive.read("X.EXE"), a + b);
   struct stat st;
   ASSERT_EQ(::stat((drive.path() + "/X.EXE").c_str(), &st), 0);
@@ -125,11 +125,11 @@ TEST_F(BuiltinsTest, CopyBinaryJoinIsByteExact) {
 TEST_F(BuiltinsTest, CopyAsciiJoinStopsAtCtrlZAndAppendsOne) {
   drive.write("A.TXT", "first\x1aignored");
   drive.write("B.TXT", "second\r\n");
-  EXPECT_EQ(run("COPY A.TXT+B.TXT C.TXT"), "        1 File(s) copied\n");
+  EXPECT_EQ(run("COPY A.TXT+B.TXT C.TXT"), "A.TXT\nB.TXT\n        1 File(s) copied\n");
   EXPECT_EQ(drive.read("C.TXT"), "firstsecond\r\n\x1a");
   // "COPY A+B" appends to A.
   drive.write("D.TXT", "one\r\n");
-  EXPECT_EQ(run("COPY D.TXT+B.TXT"), "        1 File(s) copied\n");
+  EXPECT_EQ(run("COPY D.TXT+B.TXT"), "D.TXT\nB.TXT\n        1 File(s) copied\n");
   EXPECT_EQ(drive.read("D.TXT"), "one\r\nsecond\r\n\x1a");
 }
 
@@ -139,11 +139,17 @@ TEST_F(BuiltinsTest, CopySingleWildcardsAndFolders) {
   drive.makeFolder("BACK");
   EXPECT_EQ(run("COPY A.TXT NEW.TXT"), "        1 File(s) copied\n");
   EXPECT_EQ(drive.read("NEW.TXT"), "aaa");
-  EXPECT_EQ(run("COPY *.TXT BACK"), "        3 File(s) copied\n");
+  // Sources a pattern chose are named one by one, as DOS did; a single named file is not.
+  EXPECT_EQ(run("COPY *.TXT BACK"), "A.TXT\nB.TXT\nNEW.TXT\n        3 File(s) copied\n");
   EXPECT_EQ(drive.read("BACK/B.TXT"), "bbb");
   EXPECT_EQ(run("COPY a.txt *.BAK"), "        1 File(s) copied\n");
   EXPECT_EQ(drive.read("A.BAK"), "aaa");
   EXPECT_EQ(run("COPY NONE.TXT X"), "File not found\n        0 File(s) copied\n");
+  EXPECT_EQ(run("COPY A.TXT BACK\\"), "        1 File(s) copied\n");
+  EXPECT_EQ(run("COPY A.TXT NOFOLDER\\"), "Path not found\n        0 File(s) copied\n");
+  EXPECT_EQ(run("COPY A.TXT CON"), "aaa        1 File(s) copied\n");
+  EXPECT_FALSE(drive.exists("CON")) << "CON is the console, not a file";
+  EXPECT_FALSE(drive.exists("NOFOLDER"));
 }
 
 TEST_F(BuiltinsTest, CopyConsoleIntoAFile) {
@@ -159,7 +165,7 @@ TEST_F(BuiltinsTest, CopyOntoItselfIsRefused) {
   EXPECT_EQ(run("COPY A.TXT"), "File cannot be copied onto itself\n        0 File(s) copied\n");
   drive.write("B.TXT", "b");
   EXPECT_EQ(run("COPY B.TXT+A.TXT A.TXT"),
-            "Content of destination lost before copy\n        0 File(s) copied\n");
+            "B.TXT\nA.TXT\nContent of destination lost before copy\n        0 File(s) copied\n");
   EXPECT_EQ(drive.read("A.TXT"), "keep me");
 }
 
@@ -189,6 +195,8 @@ TEST_F(BuiltinsTest, DelRenMdRdType) {
   EXPECT_TRUE(drive.exists("Y.BAK") && drive.exists("Z.BAK"));
   EXPECT_EQ(run("MD NEW"), "");
   EXPECT_EQ(run("MD NEW"), "Unable to create directory\n");
+  EXPECT_EQ(run("MD Q:\\NEW"), "Invalid drive specification\n");
+  EXPECT_EQ(run("RD Q:\\NEW"), "Invalid drive specification\n");
   drive.write("NEW/F", "");
   EXPECT_EQ(run("RD NEW"), "Invalid path, not directory,\nor directory not empty\n");
   drive.write("T.TXT",
@@ -196,6 +204,39 @@ TEST_F(BuiltinsTest, DelRenMdRdType) {
               "after");
   EXPECT_EQ(runLine(drive, "TYPE T.TXT").output, "line one\r\n");
   EXPECT_EQ(run("TYPE NONE"), "File not found\n");
+}
+
+// Host names with characters CP437 lacks (listed with '?' for them) and names typed with them.
+TEST_F(BuiltinsTest, NamesCp437LacksAreKeptAndNeverWildcards) {
+  const std::string jp = "\xe6\x97\xa5\xe6\x9c\xac";  // two CJK characters, UTF-8
+  drive.write(jp + ".txt", "jp");
+  drive.write("AB.TXT", "ab");
+  drive.write("caf\xc3\xa9.txt", "cafe");
+  // Typed, such a name names no file; it must not act as "??.txt".
+  EXPECT_EQ(run("DEL " + jp + ".txt"), "File not found\n");
+  EXPECT_TRUE(drive.exists("AB.TXT"));
+  EXPECT_EQ(run("ECHO " + jp), "\xe2\x96\xa0\xe2\x96\xa0\n") << "shown as blocks, not '?'";
+  drive.write("F.BAT", "@FOR %%F IN (*.TXT) DO DEL %%F\r\n");
+  EXPECT_EQ(run("F"), "File not found\n");
+  EXPECT_TRUE(drive.exists(jp + ".txt")) << "FOR handed on a listed '?' as a wildcard";
+  EXPECT_FALSE(drive.exists("AB.TXT"));
+  drive.write("AB.TXT", "ab");
+  drive.write("caf\xc3\xa9.txt", "cafe");
+  ::unlink((drive.path() + "/F.BAT").c_str());
+  drive.makeFolder("BACK");
+  EXPECT_EQ(run("COPY *.TXT BACK"), "??.txt\nAB.TXT\ncaf\xc3\xa9.txt\n        3 File(s) copied\n");
+  EXPECT_EQ(drive.read("BACK/" + jp + ".txt"), "jp");
+  EXPECT_EQ(run("REN *.TXT *.BAK"), "");
+  EXPECT_EQ(drive.read(jp + ".BAK"), "jp");
+  EXPECT_EQ(drive.read("caf\xc3\xa9.BAK"), "cafe");
+  EXPECT_EQ(run("COPY ??.BAK ?X.OLD"), "??.BAK\nAB.BAK\n        2 File(s) copied\n");
+  EXPECT_EQ(drive.read("\xe6\x97\xa5X.OLD"), "jp");
+  EXPECT_EQ(run("DEL ??.BAK"), "");
+  EXPECT_FALSE(drive.exists(jp + ".BAK"));
+  EXPECT_FALSE(drive.exists("AB.BAK"));
+  EXPECT_TRUE(drive.exists("caf\xc3\xa9.BAK"));
+  EXPECT_EQ(run("DEL caf\xc3\xa9.bak"), "");
+  EXPECT_FALSE(drive.exists("caf\xc3\xa9.BAK"));
 }
 
 TEST_F(BuiltinsTest, TypeShowsHostTextAsItIsAndDosTextAsCp437) {
@@ -212,6 +253,8 @@ TEST_F(BuiltinsTest, SetPathPromptVerVol) {
   EXPECT_EQ(run("PATH"), "No Path\n");
   EXPECT_EQ(lf(runLine(drive, "PATH", "", {{"TALLYFORGE_PATH", "C:\\BIN"}}).output),
             "PATH=C:\\BIN\n");
+  drive.write("P.BAT", "@PATH ;\r\n@PATH\r\n");
+  EXPECT_EQ(lf(runLine(drive, "P", "", {{"TALLYFORGE_PATH", "C:\\BIN"}}).output), "No Path\n");
   EXPECT_EQ(run("VER"), "\nMS-DOS Version 4.00\n\n");
   EXPECT_EQ(run("VOL"), "\n Volume in drive C has no label\n");
   EXPECT_EQ(run("VOL Q:"), "Invalid drive specification\n");
@@ -231,6 +274,13 @@ TEST_F(BuiltinsTest, RedirectionAndPipes) {
   EXPECT_EQ(run("TYPE OUT.TXT | sort -r"), "two\none\n");
   EXPECT_EQ(run("ECHO x | ECHO y"), "y\n");
   EXPECT_EQ(run("ECHO hidden > NUL"), "");
+  // A read-only file is never written, also where the host would let this user (root) do so.
+  drive.write("RO.TXT", "keep\r\n", 0444);
+  EXPECT_EQ(run("ECHO x > RO.TXT"), "Access denied\n");
+  EXPECT_EQ(run("ECHO x >> RO.TXT"), "Access denied\n");
+  EXPECT_EQ(run("COPY RO.TXT+OUT.TXT"),
+            "RO.TXT\nOUT.TXT\nAccess denied\n        0 File(s) copied\n");
+  EXPECT_EQ(drive.read("RO.TXT"), "keep\r\n");
 }
 
 TEST_F(BuiltinsTest, UnknownCommand) {

@@ -109,16 +109,24 @@ TEST_F(ClockCommandTest, SetsTheClockAfterAnInvalidEntry) {
   Interpreter in = make();
   console.in = {"2-30-2027", "1-15-2027"};
   in.runLine("DATE");
-  EXPECT_NE(console.out.find("Invalid date\r\nCurrent date is"), std::string::npos);
+  // The current date once; after "Invalid date" DOS only asks again.
+  EXPECT_EQ(console.out,
+            "Current date is Tue 12-22-2026\r\nEnter new date (mm-dd-yy): Invalid date\r\n"
+            "Enter new date (mm-dd-yy): ");
   ASSERT_EQ(clock.sets.size(), 1u);
   time_t t = clock.sets[0].tv_sec;
   struct tm tm;
   gmtime_r(&t, &tm);
   EXPECT_EQ((std::tuple{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min}),
             (std::tuple{2027, 1, 15, 8, 53}));
-  in.runLine("TIME 23:59:58");
+  console.out.clear();
+  console.in = {"9:00"};
+  in.runLine("TIME 25:00");
+  EXPECT_EQ(console.out, "Invalid time\r\nEnter new time: ");
   ASSERT_EQ(clock.sets.size(), 2u);
-  t = clock.sets[1].tv_sec;
+  in.runLine("TIME 23:59:58");
+  ASSERT_EQ(clock.sets.size(), 3u);
+  t = clock.sets[2].tv_sec;
   gmtime_r(&t, &tm);
   EXPECT_EQ((std::tuple{tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec}),
             (std::tuple{22, 23, 59, 58}));

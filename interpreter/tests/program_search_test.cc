@@ -69,16 +69,19 @@ TEST(ProgramSearchTest, DosOrderThenHostPath) {
 TEST(ProgramSearchTest, ProgramsThatCannotRun) {
   cmdtest::TempFolder drive;
   drive.write("REAL.EXE", std::string("MZ\x90\x00\x03\x00", 6), 0755);
+  drive.write("COPIED.EXE", std::string("MZ\x90\x00\x03\x00", 6), 0644);
   drive.write("OLD.COM", std::string("\xb4\x09\xba\x0e\x01\xcd\x21", 7), 0755);
   drive.write("NOPERM.EXE", script("x"), 0644);
   drive.write("CRASH.EXE", "#!/bin/sh\nkill -SEGV $$\n", 0755);
   drive.write("FAIL.COM", "#!/bin/sh\nexit 7\n", 0755);
-  drive.write("T.BAT",
-              "@REAL\r\n@IF ERRORLEVEL 1 ECHO level set\r\n@OLD.COM\r\n@NOPERM\r\n@CRASH\r\n"
-              "@IF ERRORLEVEL 139 ECHO crash level\r\n@FAIL\r\n@IF ERRORLEVEL 7 ECHO seven\r\n");
+  drive.write(
+      "T.BAT",
+      "@REAL\r\n@IF ERRORLEVEL 1 ECHO level set\r\n@COPIED\r\n@OLD.COM\r\n@NOPERM\r\n@CRASH\r\n"
+      "@IF ERRORLEVEL 139 ECHO crash level\r\n@FAIL\r\n@IF ERRORLEVEL 7 ECHO seven\r\n");
   cmdtest::Outcome o = cmdtest::runLine(drive, "T");
   EXPECT_EQ(lf(o.output),
             "Cannot run a DOS program on this system: REAL.EXE\nlevel set\n"
+            "Cannot run a DOS program on this system: COPIED.EXE\n"
             "Cannot run a DOS program on this system: OLD.COM\n"
             "Access denied\n"
             "Program terminated by signal 11 (Segmentation fault)\ncrash level\nseven\n");

@@ -79,11 +79,11 @@ TEST_F(RunnerTest, TheShellIgnoresCtrlCWhileTheInterpreterRuns) {
   // The interpreter sends Ctrl-C to its parent, as the terminal sends it to the whole group.
   drive.write("SHELLS/INT.COM", "#!/bin/sh\nkill -INT $PPID\nkill -QUIT $PPID\n", 0755);
   ::setenv("COMSPEC", "C:\\SHELLS\\INT.COM", 1);
-  struct sigaction before{};
+  struct sigaction before {};
   ::sigaction(SIGINT, nullptr, &before);
   tf::InterpreterRunner runner(*system, handoff, dosFolder());
   EXPECT_EQ(runner.run("ECHO x"), 0);  // still alive to see it
-  struct sigaction after{};
+  struct sigaction after {};
   ::sigaction(SIGINT, nullptr, &after);
   EXPECT_EQ(after.sa_handler, before.sa_handler) << "the shell's own handling comes back";
 }

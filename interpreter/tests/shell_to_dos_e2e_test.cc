@@ -113,5 +113,31 @@ TEST_F(ShellToDosE2eTest, CtrlCStopsAProgramButNotTheInterpreterNorTheShell) {
   EXPECT_EQ(end->code, 0);
 }
 
+// In a terminal PAUSE goes on at one key and "Terminate batch job (Y/N)?" takes one key, as in
+// DOS: neither waits for Enter.
+TEST_F(ShellToDosE2eTest, PauseAndTerminateBatchJobTakeOneKey) {
+  std::ofstream(dir_ / "P.BAT") << "@ECHO OFF\r\nPAUSE\r\nECHO went on\r\nPAUSE\r\nECHO last\r\n";
+  StartOptions options;
+  options.env["TALLYFORGE_DRIVES"] = "C=" + dir_.string();
+  options.cwd = dir_.string();
+  const char* build = std::getenv("TF_BUILD_DIR");
+  ASSERT_NE(build, nullptr);
+  Session s = Session::start(std::string(build) + "/dos/COMMAND.COM", std::move(options));
+  ASSERT_TRUE(s.waitForText("C:\\>")) << s.screen().dump();
+  s.send("P\r");
+  ASSERT_TRUE(s.waitForText("Strike a key when ready . . . ")) << s.screen().dump();
+  s.send("x");
+  ASSERT_TRUE(waitForLine(s, "went on")) << s.screen().dump();
+  ASSERT_TRUE(s.waitForQuiet());
+  s.send("\x03");
+  ASSERT_TRUE(s.waitForText("Terminate batch job (Y/N)? ")) << s.screen().dump();
+  s.send("n");
+  ASSERT_TRUE(waitForLine(s, "last")) << s.screen().dump();
+  s.send("EXIT\r");
+  auto end = s.waitForExit();
+  ASSERT_TRUE(end) << s.screen().dump();
+  EXPECT_EQ(end->code, 0);
+}
+
 }  // namespace
 }  // namespace tf::e2e
