@@ -247,6 +247,10 @@ TEST_F(Lharc, ExtractFlatAndIntoAHomeFolder) {
   RunResult into = lharc({"x", "C:\\W.LZH", "C:\\TARGET"});
   EXPECT_EQ(into.status, 0) << into.output;
   EXPECT_TRUE(lzh_test::exists(c("TARGET/Sub/Deep/Note.txt")));
+  // A home folder whose parent is missing too is made with it, as PKUNZIP does.
+  RunResult nested = lharc({"x", "C:\\W.LZH", "C:\\NEW\\DEEPER\\"});
+  EXPECT_EQ(nested.status, 0) << nested.output;
+  EXPECT_TRUE(lzh_test::exists(c("NEW/DEEPER/Sub/Deep/Note.txt")));
   // A folder that does not exist, written without its closing backslash, is a file spec; the
   // message says how to name it as a folder.
   RunResult hint = lharc({"x", "C:\\W.LZH", "C:\\ELSEWHERE"});
