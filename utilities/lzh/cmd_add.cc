@@ -1,5 +1,6 @@
 // a, u, f and m: packing files into an archive. The new archive is written beside the old one
 // and takes its place only when complete; m deletes an original only after that.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -249,6 +250,13 @@ int addToArchive(Context& ctx) {
   }
   if (ctx.inv.command == 'm') {
     for (size_t i : packed) {
+      // DOS refuses to delete a read-only file, and DEL here does too: the user protected it.
+      struct stat st {};
+      if (::lstat(sources[i].host_path.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0) {
+        std::printf("%s is read-only, not deleted\n", shown(sources[i].dos_path).c_str());
+        status = kExitSomeFailed;
+        continue;
+      }
       if (::unlink(sources[i].host_path.c_str()) != 0) {
         std::printf("Cannot delete %s\n", shown(sources[i].dos_path).c_str());
         status = kExitSomeFailed;

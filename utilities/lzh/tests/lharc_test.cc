@@ -213,6 +213,15 @@ TEST_F(Lharc, MoveDeletesOriginalsOnlyAfterTheArchiveIsWritten) {
   EXPECT_FALSE(lzh_test::exists(c("M/ONE.TXT")));
   EXPECT_FALSE(lzh_test::exists(c("M/TWO.TXT")));
   EXPECT_EQ(lharc({"p", "/m", "C:\\MOVED.LZH", "ONE.TXT"}).output, one);
+  // A read-only original goes into the archive but stays, as DOS would not delete it.
+  writeFile(c("M/KEEP.TXT"), "protected");
+  chmod(c("M/KEEP.TXT").c_str(), 0444);
+  RunResult kept = lharc({"m", "C:\\MOVED.LZH", "C:\\M\\*.*"});
+  EXPECT_EQ(kept.status, 1) << kept.output;
+  EXPECT_NE(kept.output.find("KEEP.TXT is read-only, not deleted"), std::string::npos)
+      << kept.output;
+  EXPECT_EQ(readFile(c("M/KEEP.TXT")), "protected");
+  EXPECT_EQ(lharc({"p", "/m", "C:\\MOVED.LZH", "KEEP.TXT"}).output, "protected");
 }
 
 TEST_F(Lharc, DamagedArchiveIsNeitherChangedNorTrusted) {

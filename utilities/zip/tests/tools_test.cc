@@ -123,6 +123,14 @@ TEST_F(Tools, MoveDeletesOriginalsOnlyAfterTheArchiveIsWritten) {
   EXPECT_EQ(run({"unzip", "-tq", at("NEW.ZIP")}).status, 0);
   RunResult names = run({"unzip", "-Z1", at("NEW.ZIP")});
   EXPECT_EQ(names.output, "ONE.TXT\nTWO.BIN\n");
+  // A read-only original goes into the archive but stays, as DOS would not delete it.
+  writeFile(at("TEMP#/KEEP.TXT"), "protected");
+  chmod(at("TEMP#/KEEP.TXT").c_str(), 0444);
+  RunResult kept = dos("PKZIP.EXE", {"-m", "C:\\NEW.ZIP", "C:\\TEMP#\\*.*"});
+  EXPECT_EQ(kept.status, 1) << kept.output;
+  EXPECT_TRUE(contains(kept.output, "KEEP.TXT is read-only, not deleted")) << kept.output;
+  EXPECT_EQ(readFile(at("TEMP#/KEEP.TXT")), "protected");
+  EXPECT_EQ(run({"unzip", "-p", at("NEW.ZIP"), "KEEP.TXT"}).output, "protected");
 }
 
 TEST_F(Tools, FullDiskLeavesArchiveAndOriginalsAsTheyWere) {
