@@ -31,6 +31,14 @@ bool loadArchive(Context& ctx, const std::string& dos_name, LoadedArchive& out) 
   return true;
 }
 
+bool refuseSelfExtractor(const LoadedArchive& arc) {
+  if (!arc.exists || !arc.scan.found || arc.scan.start == 0) return false;
+  std::printf("%s is a self-extracting program, not changed.\n"
+              "Change the .LZH it was made from and make it again with LHARC s.\n",
+              shown(arc.dos_name).c_str());
+  return true;
+}
+
 std::vector<std::string> archiveNames(Context& ctx, bool allow_wildcards) {
   std::string name = dos::withDefaultExtension(ctx.inv.archive, ".LZH");
   if (!dos::hasWildcards(name)) return {name};

@@ -343,6 +343,14 @@ TEST_F(Lharc, SelfExtractorRunsAndUnpacks) {
   EXPECT_EQ(lzh_test::run({c("SFX/WORK.COM")}, o).status, 0);
   EXPECT_TRUE(lzh_test::exists(c("FLAT/Note.txt")));
   EXPECT_FALSE(lzh_test::exists(c("FLAT/Sub")));
+
+  // Adding to or deleting from the program would drop its stub: refused, the program kept.
+  std::string program = readFile(exe);
+  EXPECT_EQ(lharc({"a", "C:\\SFX\\WORK.EXE", "C:\\SRC\\*.*"}).status, 2);
+  RunResult d = lharc({"d", "C:\\SFX\\WORK.EXE", "*.*"});
+  EXPECT_EQ(d.status, 2);
+  EXPECT_NE(d.output.find("self-extracting"), std::string::npos) << d.output;
+  EXPECT_EQ(readFile(exe), program);
 }
 
 }  // namespace
