@@ -4,6 +4,7 @@
 // names differ by case: upper-casing them, as the DOS original did, would merge distinct files.
 #include <signal.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,17 @@ int showHelp() {
   return kExitOk;
 }
 
+// A self-extracting program: the archive follows a stub, so the file does not open with a
+// ZIP signature. Rewriting it would drop the stub and leave a program that no longer runs.
+bool isSelfExtractor(const std::string& host_path) {
+  char magic[2] = {};
+  std::FILE* file = std::fopen(host_path.c_str(), "rb");
+  if (!file) return false;
+  size_t got = std::fread(magic, 1, sizeof magic, file);
+  std::fclose(file);
+  return got == sizeof magic && !(magic[0] == 'P' && magic[1] == 'K');
+}
+
 int levelFromOption(char level) {
   switch (level) {
     case '0':
@@ -106,6 +118,11 @@ int run(const std::vector<std::string>& args) {
   }
   std::string shown = dos::cp437ToUtf8(where.dos_path);
   UpdateRequest request{where.host_path, shown, exists ? &old : nullptr};
+  if (exists && !line.has('v') && isSelfExtractor(where.host_path)) {
+    say(std::string(kProgram) + ": " + shown + " is a self-extracting program - nothing changed");
+    say("  Change the .ZIP it was made from, then run ZIP2EXE again.");
+    return kExitNotZip;
+  }
 
   if (line.has('v') || line.has('d')) {
     if (!exists) {

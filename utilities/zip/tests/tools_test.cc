@@ -329,6 +329,15 @@ TEST_F(Tools, SelfExtractorRunsForReal) {
   EXPECT_EQ(readFile(elsewhere / "sub/folder/README.TXT"), textData(30000, 1));
   EXPECT_EQ(run({at("BACKUP.EXE"), "-t"}).status, 0);
   EXPECT_TRUE(contains(run({at("BACKUP.EXE"), "-v"}).output, "Src/Lib/MiXeD.CaSe.c"));
+
+  // Adding to or deleting from the program would drop its stub: refused, the program kept.
+  std::string program = readFile(at("BACKUP.EXE"));
+  RunResult added = dos("PKZIP.EXE", {"BACKUP.EXE", "C:\\PACK\\README.TXT"});
+  EXPECT_EQ(added.status, 3) << added.output;
+  EXPECT_TRUE(contains(added.output, "self-extracting")) << added.output;
+  EXPECT_EQ(dos("PKZIP.EXE", {"-d", "BACKUP.EXE", "*.*"}).status, 3);
+  EXPECT_EQ(readFile(at("BACKUP.EXE")), program);
+  EXPECT_EQ(dos("PKZIP.EXE", {"-v", "BACKUP.EXE"}).status, 0);
 }
 
 TEST_F(Tools, ConversionCommandLines) {
