@@ -149,17 +149,24 @@ int run(const std::vector<std::string>& args) {
   request.move = line.has('m');
   GatherOptions gather{line.has('r'), line.has('p')};
   std::vector<FoundFile> files;
+  std::vector<std::string> name_taken;
   for (const std::string& spec : specs.empty() ? std::vector<std::string>{"*.*"} : specs) {
-    if (int err = gatherFiles(system, spec, gather, where.host_path, files); err != 0) {
+    if (int err = gatherFiles(system, spec, gather, where.host_path, files, &name_taken);
+        err != 0) {
       say(std::string(kProgram) + ": Warning! " + std::string(dos::errorText(err)) + ": " +
           dos::cp437ToUtf8(spec));
     }
+  }
+  for (const std::string& dos_path : name_taken) {
+    say(std::string(kProgram) + ": Warning! " + dos::cp437ToUtf8(dos_path) +
+        " left out: its name is taken by another file (-p keeps folder names)");
   }
   if (files.empty()) {
     say(std::string(kProgram) + ": No files matched" + (exists ? " - archive unchanged" : ""));
     return kExitNoMatch;
   }
-  return updateArchive(request, files);
+  int status = updateArchive(request, files);
+  return status == kExitOk && !name_taken.empty() ? kExitWarning : status;
 }
 
 }  // namespace

@@ -131,6 +131,15 @@ TEST_F(Tools, MoveDeletesOriginalsOnlyAfterTheArchiveIsWritten) {
   EXPECT_TRUE(contains(kept.output, "KEEP.TXT is read-only, not deleted")) << kept.output;
   EXPECT_EQ(readFile(at("TEMP#/KEEP.TXT")), "protected");
   EXPECT_EQ(run({"unzip", "-p", at("NEW.ZIP"), "KEEP.TXT"}).output, "protected");
+
+  // -r without -p: a second file of the same name cannot go in; it is named and stays.
+  writeFile(at("R/N.TXT"), "top");
+  writeFile(at("R/SUB/N.TXT"), "below");
+  RunResult flat = dos("PKZIP.EXE", {"-mr", "C:\\R.ZIP", "C:\\R\\*.*"});
+  EXPECT_EQ(flat.status, 1) << flat.output;
+  EXPECT_TRUE(contains(flat.output, "C:\\R\\SUB\\N.TXT left out")) << flat.output;
+  EXPECT_EQ(readFile(at("R/SUB/N.TXT")), "below");
+  EXPECT_EQ(run({"unzip", "-p", at("R.ZIP"), "N.TXT"}).output, "top");
 }
 
 TEST_F(Tools, FullDiskLeavesArchiveAndOriginalsAsTheyWere) {
