@@ -68,6 +68,7 @@ class Collector {
   }
 
   std::vector<Source>& sources() { return sources_; }
+  int leftOut() const { return left_out_; }
 
  private:
   void walk(const std::string& folder, const std::string& name, const std::string& prefix) {
@@ -83,6 +84,13 @@ class Collector {
       if (real == archive_real_ || !seen_.insert(real).second) continue;
       s.dos_path = folder + e.name;
       s.stored = prefix + e.name;
+      // Without /x, files of one name from different folders would be one member twice over.
+      if (!stored_.insert(dos::upperCase(s.stored)).second) {
+        std::printf("%s left out : its name is taken by another file (/x keeps folder names)\n",
+                    shown(s.dos_path).c_str());
+        ++left_out_;
+        continue;
+      }
       s.mtime = e.mtime;
       s.attributes = e.attributes & (dos::kReadOnly | dos::kHidden | dos::kSystem | dos::kArchive);
       sources_.push_back(std::move(s));
@@ -98,6 +106,8 @@ class Collector {
   Context& ctx_;
   std::string archive_real_;
   std::set<std::string> seen_;
+  std::set<std::string> stored_;  // upper-cased member names taken so far
+  int left_out_ = 0;
   std::vector<Source> sources_;
 };
 
@@ -226,7 +236,7 @@ int addToArchive(Context& ctx) {
   Packer packer(ctx);
   std::string out;
   std::vector<size_t> packed;
-  int status = kExitOk;
+  int status = collector.leftOut() ? kExitSomeFailed : kExitOk;
   for (size_t i = 0; i < members.size(); ++i) {
     const lzh::Header& m = members[i];
     int r = plan.replace_with[i];

@@ -222,6 +222,15 @@ TEST_F(Lharc, MoveDeletesOriginalsOnlyAfterTheArchiveIsWritten) {
       << kept.output;
   EXPECT_EQ(readFile(c("M/KEEP.TXT")), "protected");
   EXPECT_EQ(lharc({"p", "/m", "C:\\MOVED.LZH", "KEEP.TXT"}).output, "protected");
+
+  // /r without /x: a second file of the same name cannot go in; it is named and stays.
+  writeFile(c("R/N.TXT"), "top");
+  writeFile(c("R/SUB/N.TXT"), "below");
+  RunResult flat = lharc({"m", "/r", "C:\\R.LZH", "C:\\R\\*.*"});
+  EXPECT_EQ(flat.status, 1) << flat.output;
+  EXPECT_NE(flat.output.find("C:\\R\\SUB\\N.TXT left out"), std::string::npos) << flat.output;
+  EXPECT_EQ(readFile(c("R/SUB/N.TXT")), "below");
+  EXPECT_EQ(lharc({"p", "/m", "C:\\R.LZH"}).output, "top");
 }
 
 TEST_F(Lharc, DamagedArchiveIsNeitherChangedNorTrusted) {
