@@ -93,6 +93,11 @@ TEST_F(Lharc, BadCommandLinesAreRefused) {
   RunResult missing = lharc({"l", "C:\\NOWHERE"});
   EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.output.find("NOWHERE.LZH"), std::string::npos) << missing.output;
+  // Another kind of archive is named for what it is not.
+  writeFile(c("EMPTY.ZIP"), std::string("PK\x05\x06", 4) + std::string(18, '\0'));
+  RunResult other = lharc({"s", "C:\\EMPTY.ZIP"});
+  EXPECT_EQ(other.status, 2);
+  EXPECT_NE(other.output.find("not an LZH archive"), std::string::npos) << other.output;
 }
 
 // Our archives, both header levels, read by lhasa, bsdtar and jlha byte for byte.
