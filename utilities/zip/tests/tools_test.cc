@@ -112,6 +112,13 @@ TEST_F(Tools, InfoZipArchiveExtractsByteIdentical) {
   out = dos("PKUNZIP.EXE", {"THEIRS", "C:\\FLAT\\", "*.c"});
   ASSERT_EQ(out.status, 0) << out.output;
   EXPECT_EQ(listTree(at("FLAT")), std::vector<std::string>{"MiXeD.CaSe.c"});
+
+  // bsdtar's archive of "." begins with the entry "./", the target folder itself: nothing to do.
+  made = run({"sh", "-c", "cd '" + at("SRC") + "' && bsdtar --format zip -cf ../bsd.zip ."});
+  ASSERT_EQ(made.status, 0) << made.output;
+  out = dos("PKUNZIP.EXE", {"-d", "BSD", "C:\\BSD\\"});
+  EXPECT_EQ(out.status, 0) << out.output;
+  EXPECT_EQ(run({"diff", "-r", at("SRC"), at("BSD")}).status, 0);
 }
 
 TEST_F(Tools, MoveDeletesOriginalsOnlyAfterTheArchiveIsWritten) {
