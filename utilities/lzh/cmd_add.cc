@@ -9,6 +9,7 @@
 #include <set>
 
 #include "atomic_file.h"
+#include "cp437.h"
 #include "lharc.h"
 #include "member_name.h"
 #include "wildcard.h"
@@ -84,6 +85,13 @@ class Collector {
       if (real == archive_real_ || !seen_.insert(real).second) continue;
       s.dos_path = folder + e.name;
       s.stored = prefix + e.name;
+      // Names in an LZH archive are DOS names: a character CP437 lacks would come back as '?'.
+      if (dos::dosNameToHost(e.name) != e.host_name) {
+        std::printf("%s left out : its name has characters a DOS name cannot hold\n",
+                    shown(s.dos_path).c_str());
+        ++left_out_;
+        continue;
+      }
       // Without /x, files of one name from different folders would be one member twice over.
       if (!stored_.insert(dos::upperCase(s.stored)).second) {
         std::printf("%s left out : its name is taken by another file (/x keeps folder names)\n",

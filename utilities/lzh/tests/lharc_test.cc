@@ -236,6 +236,12 @@ TEST_F(Lharc, MoveDeletesOriginalsOnlyAfterTheArchiveIsWritten) {
   EXPECT_NE(flat.output.find("C:\\R\\SUB\\N.TXT left out"), std::string::npos) << flat.output;
   EXPECT_EQ(readFile(c("R/SUB/N.TXT")), "below");
   EXPECT_EQ(lharc({"p", "/m", "C:\\R.LZH"}).output, "top");
+  // A name CP437 cannot spell would be stored as "??.TXT": left out, and the file stays.
+  writeFile(c("R/\u65e5\u672c.TXT"), "nihon");
+  RunResult foreign = lharc({"m", "C:\\R.LZH", "C:\\R\\*.*"});
+  EXPECT_EQ(foreign.status, 1) << foreign.output;
+  EXPECT_NE(foreign.output.find("left out"), std::string::npos) << foreign.output;
+  EXPECT_EQ(readFile(c("R/\u65e5\u672c.TXT")), "nihon");
 }
 
 TEST_F(Lharc, DamagedArchiveIsNeitherChangedNorTrusted) {
