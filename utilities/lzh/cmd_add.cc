@@ -12,6 +12,7 @@
 #include "cp437.h"
 #include "lharc.h"
 #include "member_name.h"
+#include "safe_path.h"
 #include "wildcard.h"
 
 namespace lharc {
@@ -87,8 +88,8 @@ class Collector {
       s.stored = prefix + e.name;
       // Names in an LZH archive are DOS names: a character CP437 lacks would come back as '?'.
       if (dos::dosNameToHost(e.name) != e.host_name) {
-        std::printf("%s left out : its name has characters a DOS name cannot hold\n",
-                    shown(s.dos_path).c_str());
+        std::printf("%s%s left out : its name has characters a DOS name cannot hold\n",
+                    shown(folder).c_str(), util::printableName(e.host_name).c_str());
         ++left_out_;
         continue;
       }
