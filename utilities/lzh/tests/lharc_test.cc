@@ -84,6 +84,7 @@ TEST_F(Lharc, InstructionsFitOneScreen) {
   }
   EXPECT_GT(n, 10);
   EXPECT_LE(n, 23);
+  EXPECT_EQ(lharc({"/?"}).output, r.output);  // DOS's way to ask
 }
 
 TEST_F(Lharc, BadCommandLinesAreRefused) {

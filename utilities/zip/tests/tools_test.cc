@@ -59,6 +59,7 @@ TEST_F(Tools, InstructionsFitTheScreen) {
     EXPECT_GT(text.size(), 5u) << program;
     EXPECT_LE(text.size(), 23u) << program;
     for (const std::string& line : text) EXPECT_LE(line.size(), 80u) << program << ": " << line;
+    EXPECT_EQ(dos(program, {"/?"}).output, shown.output) << program;  // DOS's way to ask
   }
 }
 
