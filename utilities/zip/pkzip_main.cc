@@ -145,6 +145,10 @@ int run(const std::vector<std::string>& args) {
   request.mode = line.has('f')   ? UpdateMode::kFreshen
                  : line.has('u') ? UpdateMode::kUpdate
                                  : UpdateMode::kAdd;
+  if (request.mode == UpdateMode::kFreshen && !exists) {  // freshening needs something to freshen
+    say(std::string(kProgram) + ": Archive not found: " + shown);
+    return kExitNotFound;
+  }
   request.level = levelFromOption(line.level);
   request.move = line.has('m');
   GatherOptions gather{line.has('r'), line.has('p')};

@@ -279,6 +279,7 @@ TEST_F(Tools, ErrorsHaveMessagesAndStatus) {
       {"PKUNZIP.EXE", {"GOOD", "C:\\NEWDIR"}, 11, "end a new output folder with \\"},
       {"PKZIP.EXE", {"GOOD", "NOSUCH.*"}, 11, "No files matched"},
       {"PKZIP.EXE", {"NOTZIP", "A.TXT"}, 3, "Not a ZIP file"},
+      {"PKZIP.EXE", {"-f", "MISSING", "A.TXT"}, 9, "Archive not found: C:\\MISSING.ZIP"},
       {"PKZIP.EXE", {"-q", "GOOD"}, 10, "Unknown option"},
       {"ZIP2EXE.EXE", {"MISSING"}, 9, "Archive not found"},
   };
