@@ -213,7 +213,7 @@ int addToArchive(Context& ctx) {
                 arc.scan.found ? arc.scan.error.c_str() : "not an LZH archive");
     return kExitFatal;
   }
-  if (refuseSelfExtractor(arc)) return kExitFatal;
+  if (refuseReadOnly(arc) || refuseSelfExtractor(arc)) return kExitFatal;
   if (!arc.exists && ctx.inv.command == 'f') {
     std::printf("Archive not found : %s\n", shown(arc.dos_name).c_str());
     return kExitFatal;

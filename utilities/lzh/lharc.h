@@ -33,6 +33,9 @@ struct LoadedArchive {
 // message printed when the path cannot be used or the file cannot be read.
 bool loadArchive(Context& ctx, const std::string& dos_name, LoadedArchive& out);
 
+// True, with a message printed, when `arc` is a read-only file: DOS would not let it change.
+bool refuseReadOnly(const LoadedArchive& arc);
+
 // True, with a message printed, when `arc` is a self-extracting program: rewriting it would
 // drop its stub and leave a file that no longer runs.
 bool refuseSelfExtractor(const LoadedArchive& arc);

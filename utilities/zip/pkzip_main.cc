@@ -3,6 +3,7 @@
 // Names are stored as the host has them (case kept, '/' between folders), because host file
 // names differ by case: upper-casing them, as the DOS original did, would merge distinct files.
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <string>
@@ -68,6 +69,12 @@ bool isSelfExtractor(const std::string& host_path) {
   return got == sizeof magic && !(magic[0] == 'P' && magic[1] == 'K');
 }
 
+// DOS does not let a read-only file be changed; the rename of an update would go round that.
+bool isReadOnly(const std::string& host_path) {
+  struct stat st {};
+  return stat(host_path.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0;
+}
+
 int levelFromOption(char level) {
   switch (level) {
     case '0':
@@ -118,6 +125,10 @@ int run(const std::vector<std::string>& args) {
   }
   std::string shown = dos::cp437ToUtf8(where.dos_path);
   UpdateRequest request{where.host_path, shown, exists ? &old : nullptr};
+  if (exists && !line.has('v') && isReadOnly(where.host_path)) {
+    say(std::string(kProgram) + ": " + shown + " is read-only - nothing changed");
+    return kExitFileError;
+  }
   if (exists && !line.has('v') && isSelfExtractor(where.host_path)) {
     say(std::string(kProgram) + ": " + shown + " is a self-extracting program - nothing changed");
     say("  Change the .ZIP it was made from, then run ZIP2EXE again.");

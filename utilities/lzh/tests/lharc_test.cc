@@ -256,6 +256,17 @@ TEST_F(Lharc, DamagedArchiveIsNeitherChangedNorTrusted) {
   RunResult t = lharc({"t", "C:\\BAD.LZH"});
   EXPECT_NE(t.status, 0);
   EXPECT_NE(t.output.find("checksum"), std::string::npos) << t.output;
+
+  // A read-only archive is not changed either, as DOS would not let it be.
+  writeFile(c("F/RO.TXT"), "ro");
+  ASSERT_EQ(lharc({"a", "C:\\RO.LZH", "C:\\F\\RO.TXT"}).status, 0);
+  chmod(c("RO.LZH").c_str(), 0444);
+  std::string before = readFile(c("RO.LZH"));
+  RunResult ro = lharc({"a", "C:\\RO.LZH", "C:\\F\\NEW.TXT"});
+  EXPECT_EQ(ro.status, 2);
+  EXPECT_NE(ro.output.find("read-only"), std::string::npos) << ro.output;
+  EXPECT_EQ(lharc({"d", "C:\\RO.LZH", "RO.TXT"}).status, 2);
+  EXPECT_EQ(readFile(c("RO.LZH")), before);
 }
 
 TEST_F(Lharc, ExtractFlatAndIntoAHomeFolder) {

@@ -290,6 +290,16 @@ TEST_F(Tools, ErrorsHaveMessagesAndStatus) {
         << c.program << " " << c.args[0] << ": " << result.output;
   }
   EXPECT_EQ(readFile(at("NOTZIP.ZIP")), "this is no archive at all, just some text");
+
+  // A read-only archive is not changed, as DOS would not let it be.
+  writeFile(at("RO.ZIP"), good);
+  chmod(at("RO.ZIP").c_str(), 0444);
+  RunResult ro = dos("PKZIP.EXE", {"RO", "NOTZIP.ZIP"});
+  EXPECT_EQ(ro.status, 4) << ro.output;
+  EXPECT_TRUE(contains(ro.output, "read-only")) << ro.output;
+  EXPECT_EQ(dos("PKZIP.EXE", {"-d", "RO", "A.TXT"}).status, 4);
+  EXPECT_EQ(readFile(at("RO.ZIP")), good);
+  EXPECT_EQ(dos("PKUNZIP.EXE", {"-t", "RO"}).status, 0);
   EXPECT_FALSE(exists(at("X/A.TXT")));  // the damaged entry left no partial file
 }
 
