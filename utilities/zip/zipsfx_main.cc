@@ -47,8 +47,12 @@ int main(int argc, char** argv) {
   program = program.substr(program.find_last_of('/') + 1);
   const char* kProgram = program.c_str();
   signal(SIGXFSZ, SIG_IGN);  // a size limit must show as "disk full", not kill us
-  CommandLine line =
-      parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), "otvh", "", false);
+  // Paths here are host paths, so a leading '/' starts a folder; but a DOS user types /O, /T,
+  // /V or /?, and such a word must never become a folder at the root of the host.
+  std::vector<std::string> args(argv + 1, argv + argc);
+  for (std::string& arg : args)
+    if (arg.size() == 2 && arg[0] == '/' && arg[1] != '.') arg[0] = '-';
+  CommandLine line = parseCommandLine(args, "otvh", "", false);
   if (!line.unknown.empty() || line.has('h') || line.operands.size() > 1) {
     if (!line.unknown.empty()) say(std::string(kProgram) + ": Unknown option " + line.unknown);
     say(kHelp[0]);

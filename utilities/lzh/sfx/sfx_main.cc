@@ -3,6 +3,8 @@
 // it into the current folder, or into the folder named on its command line.
 //
 //   NAME.EXE [/o] [folder]     /o replaces existing files without asking
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -37,6 +39,20 @@ Arguments parse(int argc, char** argv) {
   return a;
 }
 
+// Makes the target folder and the missing ones above it (host paths: the program runs without
+// any DOS state). Kept small: the stub must stay within the first 64 KiB that readers scan.
+bool makeFolders(std::string path) {
+  for (size_t i = 1; i <= path.size(); ++i) {
+    if (i < path.size() && path[i] != '/') continue;
+    char kept = path[i];
+    path[i] = '\0';
+    mkdir(path.c_str(), 0777);  // an existing one is fine; the check below has the last word
+    path[i] = kept;
+  }
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -67,6 +83,10 @@ int main(int argc, char** argv) {
   options.mode = trailer.with_paths ? lharc::ExtractMode::kWithPaths : lharc::ExtractMode::kFlat;
   options.overwrite = args.overwrite;
   options.confirm_overwrite = lharc::askOverwrite;
+  if (!makeFolders(args.target)) {
+    std::fprintf(stderr, "Cannot make the folder %s\n", util::printableName(args.target).c_str());
+    return 2;
+  }
   if (args.target != ".") std::printf("Extracting into %s\n", util::printableName(args.target).c_str());
   lharc::ExtractTotals totals =
       lharc::extractMembers(archive, scan.members, args.target, options, stdout, stdout);

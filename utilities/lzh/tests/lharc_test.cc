@@ -356,6 +356,10 @@ TEST_F(Lharc, SelfExtractorRunsAndUnpacks) {
   RunResult unpacked = lzh_test::run({exe}, o);
   EXPECT_EQ(unpacked.status, 0) << unpacked.output;
   expectSameTree(c("SRC"), c("RUN"));
+  // Into a folder named on the command line, made with the missing ones above it.
+  RunResult into = lzh_test::run({exe, "NEW/DEEPER"}, o);
+  EXPECT_EQ(into.status, 0) << into.output;
+  EXPECT_TRUE(lzh_test::exists(c("RUN/NEW/DEEPER/Sub/Deep/Note.txt"))) << into.output;
   // lhasa looks for the archive in the first 64 KiB only (and shows an empty one otherwise);
   // a stub built with the sanitizers is larger than that.
   if (lzh_test::haveProgram("lhasa") && !kSanitized) {

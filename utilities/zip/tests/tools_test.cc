@@ -356,6 +356,11 @@ TEST_F(Tools, SelfExtractorRunsForReal) {
   ASSERT_EQ(into.status, 0) << into.output;
   EXPECT_EQ(readFile(elsewhere / "sub/folder/README.TXT"), textData(30000, 1));
   EXPECT_EQ(run({at("BACKUP.EXE"), "-t"}).status, 0);
+  // The DOS way of writing a switch is a switch too, never a folder at the root of the host.
+  RunResult slash = run({at("BACKUP.EXE"), "/T"});
+  EXPECT_EQ(slash.status, 0) << slash.output;
+  EXPECT_TRUE(contains(slash.output, "No errors detected")) << slash.output;
+  EXPECT_TRUE(contains(run({at("BACKUP.EXE"), "/?"}).output, "-o")) << "help";
   EXPECT_TRUE(contains(run({at("BACKUP.EXE"), "-v"}).output, "Src/Lib/MiXeD.CaSe.c"));
 
   // Adding to or deleting from the program would drop its stub: refused, the program kept.
