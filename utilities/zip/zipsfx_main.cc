@@ -4,7 +4,9 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <numeric>
@@ -14,6 +16,7 @@
 #include "exit_codes.h"
 #include "options.h"
 #include "self_extract.h"
+#include "system.h"
 #include "unzip_actions.h"
 
 namespace {
@@ -27,6 +30,13 @@ constexpr const char* kHelp[] = {
     "  -v            list the files",
     "  -h            show this text",
 };
+
+// A drive letter or a backslash: a DOS path, typed at our prompt. Host names hold neither.
+bool looksLikeDosPath(const std::string& path) {
+  if (!std::getenv("TALLYFORGE_DRIVES")) return false;
+  bool drive = path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]));
+  return drive || path.find('\\') != std::string::npos;
+}
 
 bool makeFolders(const std::string& path) {
   for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
@@ -76,6 +86,14 @@ int main(int argc, char** argv) {
   if (line.has('v')) return listArchive(archive, all);
   if (line.has('t')) return testArchive(archive, all, kProgram);
   std::string target = line.operands.empty() ? "." : line.operands[0];
+  if (looksLikeDosPath(target)) {
+    // Started from our COMMAND.COM with a DOS folder (C:\RUN\, ..\OUT): the drive map says
+    // where that is. Made the DOS way; a folder it cannot make is reported below.
+    dos::System system = dos::System::fromEnvironment(util::runningProgramFolder());
+    dos::ResolvedPath where;
+    if (makeDosFolders(system, target) == 0 && system.resolve(target, where) == 0)
+      target = where.host_path;
+  }
   if (!makeFolders(target)) {
     say(std::string(kProgram) + ": Cannot make the folder " + target + ": " + std::strerror(errno));
     return kExitFileError;
