@@ -192,6 +192,13 @@ TEST_P(ArchiveLines, SelfExtractingProgramUnpacksWhereItRuns) {
   EXPECT_EQ(unpacked.exit_code, 0) << unpacked.output;
   EXPECT_EQ(drive_.read("RUN/ONE.DOC"), drive_.read("DOCS/ONE.DOC")) << unpacked.output;
   EXPECT_EQ(drive_.read("RUN/TWO.DOC"), "second document\n");
+
+  // A target folder typed the DOS way at the prompt is found through the drive map.
+  if (name != "ARC") {
+    Outcome elsewhere = run("BACKUP C:\\OUT\\NEW\\", "RUN");
+    EXPECT_EQ(elsewhere.exit_code, 0) << elsewhere.output;
+    EXPECT_EQ(drive_.read("OUT/NEW/TWO.DOC"), "second document\n") << elsewhere.output;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Methods, ArchiveLines, ::testing::Values(kZip, kArc, kLzh),
