@@ -1,6 +1,7 @@
 // The self-extractor stub: ZIP2EXE puts it in front of an archive. When the program runs, it
 // opens itself as a ZIP (the offsets were moved by the stub's length) and unpacks into the
-// current folder, or the folder named. It runs without any DOS state: paths are host paths.
+// current folder, or the folder named: a host path, or a DOS path (typed at our COMMAND.COM)
+// found through the drive map.
 #include <signal.h>
 #include <sys/stat.h>
 
