@@ -58,17 +58,6 @@ int showHelp() {
   return kExitOk;
 }
 
-// A self-extracting program: the archive follows a stub, so the file does not open with a
-// ZIP signature. Rewriting it would drop the stub and leave a program that no longer runs.
-bool isSelfExtractor(const std::string& host_path) {
-  char magic[2] = {};
-  std::FILE* file = std::fopen(host_path.c_str(), "rb");
-  if (!file) return false;
-  size_t got = std::fread(magic, 1, sizeof magic, file);
-  std::fclose(file);
-  return got == sizeof magic && !(magic[0] == 'P' && magic[1] == 'K');
-}
-
 // DOS does not let a read-only file be changed; the rename of an update would go round that.
 bool isReadOnly(const std::string& host_path) {
   struct stat st {};

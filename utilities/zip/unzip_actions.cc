@@ -71,6 +71,15 @@ class ConsoleEvents : public ExtractEvents {
 
 }  // namespace
 
+bool isSelfExtractor(const std::string& host_path) {
+  char magic[2] = {};
+  std::FILE* file = std::fopen(host_path.c_str(), "rb");
+  if (!file) return false;
+  size_t got = std::fread(magic, 1, sizeof magic, file);
+  std::fclose(file);
+  return got == sizeof magic && !(magic[0] == 'P' && magic[1] == 'K');
+}
+
 int makeDosFolders(dos::System& system, const std::string& path) {
   dos::ResolvedPath where;
   int error = system.resolve(path, where);

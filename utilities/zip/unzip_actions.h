@@ -22,6 +22,10 @@ int extractArchive(const Archive& archive, const std::vector<size_t>& chosen,
 int reportOpenError(OpenError error, const std::string& shown_name, const std::string& detail,
                     const std::string& program);
 
+// A self-extracting program: the archive follows a stub, so the file does not open with a
+// ZIP signature. Rewriting it would drop the stub; wrapping it again would nest two.
+bool isSelfExtractor(const std::string& host_path);
+
 // Makes a DOS folder and the missing ones above it; 0 or a DOS error.
 int makeDosFolders(dos::System& system, const std::string& path);
 

@@ -371,6 +371,8 @@ TEST_F(Tools, SelfExtractorRunsForReal) {
   EXPECT_EQ(dos("PKZIP.EXE", {"-d", "BACKUP.EXE", "*.*"}).status, 3);
   EXPECT_EQ(readFile(at("BACKUP.EXE")), program);
   EXPECT_EQ(dos("PKZIP.EXE", {"-v", "BACKUP.EXE"}).status, 0);
+  EXPECT_EQ(dos("ZIP2EXE.EXE", {"BACKUP.EXE"}).status, 3);  // a second stub would nest
+  EXPECT_EQ(readFile(at("BACKUP.EXE")), program);
 }
 
 TEST_F(Tools, ConversionCommandLines) {
