@@ -120,11 +120,21 @@ TEST_P(ArchiveLines, CompressViewUncompressAndExtract) {
   EXPECT_EQ(here.exit_code, 0) << here.output;
   EXPECT_EQ(filesBelow("HERE"), (std::vector<std::string>{"ONE.DOC", "TWO.DOC"}));
 
-  // Extract runs in the archive folder and names one file.
-  Outcome extract = run(m.uncompress + ("C:\\ARC\\" + archive) + " TWO.DOC", "ARC");
+  // Extract runs in the archive folder and names one file; the archive name goes as typed,
+  // here without its extension, and its listing names it relative to the folder.
+  Outcome listing = run(m.list + std::string("backup"), "ARC");
+  EXPECT_EQ(listing.exit_code, 0) << listing.output;
+  EXPECT_NE(upper(listing.output).find("TWO.DOC"), std::string::npos) << listing.output;
+  Outcome extract = run(m.uncompress + std::string("C:\\ARC\\backup TWO.DOC"), "ARC");
   EXPECT_EQ(extract.exit_code, 0) << extract.output;
   EXPECT_EQ(drive_.read("ARC/TWO.DOC"), "second document\n");
   EXPECT_FALSE(drive_.exists("ARC/ONE.DOC"));
+
+  // In the root folder the appended backslash doubles the one of C:\ .
+  ASSERT_EQ(run("COPY C:\\ARC\\" + archive + " C:\\").exit_code, 0);
+  Outcome at_root = run(m.uncompress + std::string("C:\\\\backup TWO.DOC"));
+  EXPECT_EQ(at_root.exit_code, 0) << at_root.output;
+  EXPECT_EQ(drive_.read("TWO.DOC"), "second document\n");
 }
 
 // Convert: extract into C:\ARC\TEMP#\, move everything from there into the new archive; the work
@@ -182,6 +192,13 @@ TEST_P(ArchiveLines, SelfExtractingProgramUnpacksWhereItRuns) {
   EXPECT_EQ(unpacked.exit_code, 0) << unpacked.output;
   EXPECT_EQ(drive_.read("RUN/ONE.DOC"), drive_.read("DOCS/ONE.DOC")) << unpacked.output;
   EXPECT_EQ(drive_.read("RUN/TWO.DOC"), "second document\n");
+
+  // A target folder typed the DOS way at the prompt is found through the drive map.
+  if (name != "ARC") {
+    Outcome elsewhere = run("BACKUP C:\\OUT\\NEW\\", "RUN");
+    EXPECT_EQ(elsewhere.exit_code, 0) << elsewhere.output;
+    EXPECT_EQ(drive_.read("OUT/NEW/TWO.DOC"), "second document\n") << elsewhere.output;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Methods, ArchiveLines, ::testing::Values(kZip, kArc, kLzh),

@@ -1,4 +1,6 @@
 // Finding, reading and choosing from archives: what every command does first.
+#include <sys/stat.h>
+
 #include <cstdio>
 
 #include "atomic_file.h"
@@ -28,6 +30,22 @@ bool loadArchive(Context& ctx, const std::string& dos_name, LoadedArchive& out) 
     return false;
   }
   out.scan = lzh::scanArchive(reinterpret_cast<const uint8_t*>(out.data.data()), out.data.size());
+  return true;
+}
+
+bool refuseReadOnly(const LoadedArchive& arc) {
+  struct stat st {};
+  if (!arc.exists || stat(arc.host_path.c_str(), &st) != 0 || (st.st_mode & S_IWUSR) != 0)
+    return false;
+  std::printf("%s is read-only, not changed.\n", shown(arc.dos_name).c_str());
+  return true;
+}
+
+bool refuseSelfExtractor(const LoadedArchive& arc) {
+  if (!arc.exists || !arc.scan.found || arc.scan.start == 0) return false;
+  std::printf("%s is a self-extracting program, not changed.\n"
+              "Change the .LZH it was made from and make it again with LHARC s.\n",
+              shown(arc.dos_name).c_str());
   return true;
 }
 

@@ -1,5 +1,6 @@
 // a, u, f and m: packing files into an archive. The new archive is written beside the old one
 // and takes its place only when complete; m deletes an original only after that.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -8,8 +9,10 @@
 #include <set>
 
 #include "atomic_file.h"
+#include "cp437.h"
 #include "lharc.h"
 #include "member_name.h"
+#include "safe_path.h"
 #include "wildcard.h"
 
 namespace lharc {
@@ -67,6 +70,7 @@ class Collector {
   }
 
   std::vector<Source>& sources() { return sources_; }
+  int leftOut() const { return left_out_; }
 
  private:
   void walk(const std::string& folder, const std::string& name, const std::string& prefix) {
@@ -82,6 +86,20 @@ class Collector {
       if (real == archive_real_ || !seen_.insert(real).second) continue;
       s.dos_path = folder + e.name;
       s.stored = prefix + e.name;
+      // Names in an LZH archive are DOS names: a character CP437 lacks would come back as '?'.
+      if (dos::dosNameToHost(e.name) != e.host_name) {
+        std::printf("%s%s left out : its name has characters a DOS name cannot hold\n",
+                    shown(folder).c_str(), util::printableName(e.host_name).c_str());
+        ++left_out_;
+        continue;
+      }
+      // Without /x, files of one name from different folders would be one member twice over.
+      if (!stored_.insert(dos::upperCase(s.stored)).second) {
+        std::printf("%s left out : its name is taken by another file (/x keeps folder names)\n",
+                    shown(s.dos_path).c_str());
+        ++left_out_;
+        continue;
+      }
       s.mtime = e.mtime;
       s.attributes = e.attributes & (dos::kReadOnly | dos::kHidden | dos::kSystem | dos::kArchive);
       sources_.push_back(std::move(s));
@@ -97,6 +115,8 @@ class Collector {
   Context& ctx_;
   std::string archive_real_;
   std::set<std::string> seen_;
+  std::set<std::string> stored_;  // upper-cased member names taken so far
+  int left_out_ = 0;
   std::vector<Source> sources_;
 };
 
@@ -193,6 +213,7 @@ int addToArchive(Context& ctx) {
                 arc.scan.found ? arc.scan.error.c_str() : "not an LZH archive");
     return kExitFatal;
   }
+  if (refuseReadOnly(arc) || refuseSelfExtractor(arc)) return kExitFatal;
   if (!arc.exists && ctx.inv.command == 'f') {
     std::printf("Archive not found : %s\n", shown(arc.dos_name).c_str());
     return kExitFatal;
@@ -224,7 +245,7 @@ int addToArchive(Context& ctx) {
   Packer packer(ctx);
   std::string out;
   std::vector<size_t> packed;
-  int status = kExitOk;
+  int status = collector.leftOut() ? kExitSomeFailed : kExitOk;
   for (size_t i = 0; i < members.size(); ++i) {
     const lzh::Header& m = members[i];
     int r = plan.replace_with[i];
@@ -249,6 +270,13 @@ int addToArchive(Context& ctx) {
   }
   if (ctx.inv.command == 'm') {
     for (size_t i : packed) {
+      // DOS refuses to delete a read-only file, and DEL here does too: the user protected it.
+      struct stat st {};
+      if (::lstat(sources[i].host_path.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0) {
+        std::printf("%s is read-only, not deleted\n", shown(sources[i].dos_path).c_str());
+        status = kExitSomeFailed;
+        continue;
+      }
       if (::unlink(sources[i].host_path.c_str()) != 0) {
         std::printf("Cannot delete %s\n", shown(sources[i].dos_path).c_str());
         status = kExitSomeFailed;

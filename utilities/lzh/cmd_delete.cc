@@ -25,6 +25,7 @@ int deleteFromArchive(Context& ctx) {
                 arc.scan.found ? arc.scan.error.c_str() : "not an LZH archive");
     return kExitFatal;
   }
+  if (refuseReadOnly(arc) || refuseSelfExtractor(arc)) return kExitFatal;
   std::string out;
   int deleted = 0;
   for (const lzh::Header& m : arc.scan.members) {

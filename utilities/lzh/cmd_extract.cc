@@ -22,12 +22,25 @@ ExtractMode modeOf(char command) {
   }
 }
 
-// The host folder to unpack into: the home folder (made when missing) or the current one.
+// Makes a DOS folder and the missing ones above it, as MD would have to be run for each.
+int makeFolders(dos::System& system, const std::string& path) {
+  dos::ResolvedPath where;
+  int err = system.resolve(path, where);
+  if (err == 0 && where.exists) return 0;
+  size_t cut = path.size() < 2 ? std::string::npos : path.find_last_of("\\/:", path.size() - 2);
+  if (err == dos::kPathNotFound && cut != std::string::npos) {
+    if (int above = makeFolders(system, path.substr(0, cut + 1)); above != 0) return above;
+  }
+  return system.makeDirectory(path);
+}
+
+// The host folder to unpack into: the home folder (made when missing, with the folders above
+// it) or the current one.
 bool targetFolder(Context& ctx, std::string& host) {
   std::string folder = ctx.inv.home.empty() ? "." : ctx.inv.home;
   dos::ResolvedPath where;
   int err = ctx.system.resolve(folder, where);
-  if (err == 0 && !where.exists) err = ctx.system.makeDirectory(folder);
+  if ((err == 0 || err == dos::kPathNotFound) && !where.exists) err = makeFolders(ctx.system, folder);
   if (err == 0 && !where.exists) err = ctx.system.resolve(folder, where);
   if (err != 0) {
     std::printf("%s : %s\n", shown(folder).c_str(), std::string(dos::errorText(err)).c_str());

@@ -23,7 +23,9 @@ int makeSelfExtracting(Context& ctx) {
   }
   if (!arc.scan.found || !arc.scan.error.empty() || arc.scan.members.empty()) {
     std::printf("%s : %s\n", shown(arc.dos_name).c_str(),
-                arc.scan.members.empty() ? "no files in the archive" : "damaged archive");
+                !arc.scan.found           ? "not an LZH archive"
+                : arc.scan.error.empty()  ? "no files in the archive"
+                                          : "damaged archive");
     return kExitFatal;
   }
   std::string stub, error;

@@ -46,7 +46,8 @@ bool isHomeFolder(const std::string& arg) {
 
 bool parseCommandLine(const std::vector<std::string>& args, Invocation& inv, std::string& error) {
   inv = Invocation{};
-  if (args.empty()) return true;
+  // No arguments, or DOS's /? alone, asks for the instructions.
+  if (args.empty() || (args.size() == 1 && (args[0] == "/?" || args[0] == "-?"))) return true;
   const std::string& cmd = args[0];
   char c = cmd.size() == 1 ? static_cast<char>(std::tolower(static_cast<unsigned char>(cmd[0]))) : 0;
   if (c == 0 || std::strchr("aufmdexlvtps", c) == nullptr) {

@@ -33,6 +33,13 @@ struct LoadedArchive {
 // message printed when the path cannot be used or the file cannot be read.
 bool loadArchive(Context& ctx, const std::string& dos_name, LoadedArchive& out);
 
+// True, with a message printed, when `arc` is a read-only file: DOS would not let it change.
+bool refuseReadOnly(const LoadedArchive& arc);
+
+// True, with a message printed, when `arc` is a self-extracting program: rewriting it would
+// drop its stub and leave a file that no longer runs.
+bool refuseSelfExtractor(const LoadedArchive& arc);
+
 // The archive names of the command line: the one typed (with .LZH added), or every match of a
 // wildcard for the commands that only read. Empty with a message printed when none.
 std::vector<std::string> archiveNames(Context& ctx, bool allow_wildcards);

@@ -15,6 +15,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, std::string_v
     }
     for (size_t i = 1; i < arg.size(); ++i) {
       char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(arg[i])));
+      if (letter == '?') letter = 'h';  // DOS's own way to ask for help
       if (allowed.find(letter) == std::string_view::npos) {
         if (line.unknown.empty()) line.unknown = arg;
         break;

@@ -57,18 +57,6 @@ bool endsInSeparator(const std::string& text) {
   return !text.empty() && (text.back() == '\\' || text.back() == '/' || text.back() == ':');
 }
 
-// Makes a DOS folder and the missing ones above it.
-int makeFolders(dos::System& system, const std::string& path) {
-  dos::ResolvedPath where;
-  int error = system.resolve(path, where);
-  if (error == 0 && where.exists) return 0;
-  size_t cut = path.find_last_of("\\/:", path.size() - 2);
-  if (error == dos::kPathNotFound && cut != std::string::npos) {
-    if (int above = makeFolders(system, path.substr(0, cut + 1)); above != 0) return above;
-  }
-  return system.makeDirectory(path);
-}
-
 struct Target {
   std::string host_path;
   std::string shown;
@@ -91,7 +79,7 @@ Target chooseTarget(dos::System& system, std::vector<std::string>& specs) {
   Target target;
   if (endsInSeparator(folder) && folder.back() != ':') folder.pop_back();
   if (folder.empty()) folder = "\\";
-  target.error = makeFolders(system, folder);
+  target.error = makeDosFolders(system, folder);
   dos::ResolvedPath where;
   if (target.error == 0) target.error = system.resolve(folder, where);
   target.host_path = where.host_path;

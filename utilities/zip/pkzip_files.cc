@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <map>
 #include <set>
 
 #include "attributes.h"
@@ -32,11 +33,11 @@ std::string storablePrefix(const std::string& folder) {
 class Gatherer {
  public:
   Gatherer(const dos::System& system, const GatherOptions& options, const std::string& exclude,
-           std::vector<FoundFile>& found)
-      : system_(system), options_(options), found_(found) {
+           std::vector<FoundFile>& found, std::vector<std::string>* name_taken)
+      : system_(system), options_(options), found_(found), name_taken_(name_taken) {
     struct stat st {};
     if (!exclude.empty() && stat(exclude.c_str(), &st) == 0) excluded_ = {st.st_dev, st.st_ino};
-    for (const FoundFile& file : found) names_.insert(file.name);
+    for (const FoundFile& file : found) names_.emplace(file.name, file.host_path);
   }
 
   // `folder` is a DOS folder path ending in a separator (or empty: the current folder).
@@ -56,18 +57,28 @@ class Gatherer {
         std::string below = options_.store_paths ? prefix + entry.host_name + "/" : prefix;
         walk(folder + entry.name + "\\", pattern, below);
       } else if (!is_folder && dos::matchesWildcard(pattern, entry.name)) {
-        add(prefix + entry.host_name, host_path, entry.mtime);
+        add(prefix + entry.host_name, host_path, entry.mtime, folder + entry.name);
       }
     }
     return 0;
   }
 
  private:
-  void add(const std::string& name, const std::string& host_path, int64_t mtime) {
+  void add(const std::string& name, const std::string& host_path, int64_t mtime,
+           const std::string& dos_path) {
     struct stat st {};
     if (stat(host_path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
     if (st.st_dev == excluded_.first && st.st_ino == excluded_.second) return;
-    if (!names_.insert(name).second) return;
+    auto [at, fresh] = names_.emplace(name, host_path);
+    if (!fresh) {
+      // The same file named twice is simply taken once; another file under a name already
+      // taken (-r without -p) cannot go in, and the user must hear of it.
+      struct stat first {};
+      bool same = stat(at->second.c_str(), &first) == 0 && first.st_dev == st.st_dev &&
+                  first.st_ino == st.st_ino;
+      if (!same && name_taken_) name_taken_->push_back(dos_path);
+      return;
+    }
     found_.push_back({name, host_path, mtime});
   }
 
@@ -81,14 +92,16 @@ class Gatherer {
   GatherOptions options_;
   std::set<std::pair<dev_t, ino_t>> visited_;
   std::vector<FoundFile>& found_;
-  std::set<std::string> names_;
+  std::vector<std::string>* name_taken_;
+  std::map<std::string, std::string> names_;  // entry name -> the host file that took it
   std::pair<dev_t, ino_t> excluded_{0, 0};
 };
 
 }  // namespace
 
 int gatherFiles(const dos::System& system, const std::string& spec, const GatherOptions& options,
-                const std::string& exclude_host_path, std::vector<FoundFile>& found) {
+                const std::string& exclude_host_path, std::vector<FoundFile>& found,
+                std::vector<std::string>* name_taken) {
   std::string folder = spec, pattern = "*.*";
   size_t cut = folder.find_last_of("\\/:");
   int attributes = 0;
@@ -102,7 +115,7 @@ int gatherFiles(const dos::System& system, const std::string& spec, const Gather
     if (pattern.empty()) pattern = "*.*";
   }
   std::string prefix = options.store_paths ? storablePrefix(folder) : "";
-  Gatherer gatherer(system, options, exclude_host_path, found);
+  Gatherer gatherer(system, options, exclude_host_path, found, name_taken);
   return gatherer.walk(folder, pattern, prefix);
 }
 

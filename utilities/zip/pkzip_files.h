@@ -22,8 +22,10 @@ struct GatherOptions {
 };
 
 // Appends the files matching `spec` to `found`, skipping names already there and the file
-// `exclude_host_path` (the archive itself). Returns a DOS error (0; 3 path not found; 15).
+// `exclude_host_path` (the archive itself). A different file whose entry name is already taken
+// is left out, its DOS path added to `name_taken`. Returns a DOS error (0; 3 path not found; 15).
 int gatherFiles(const dos::System& system, const std::string& spec, const GatherOptions& options,
-                const std::string& exclude_host_path, std::vector<FoundFile>& found);
+                const std::string& exclude_host_path, std::vector<FoundFile>& found,
+                std::vector<std::string>* name_taken = nullptr);
 
 }  // namespace zipkit

@@ -3,7 +3,9 @@
 // Names are stored as the host has them (case kept, '/' between folders), because host file
 // names differ by case: upper-casing them, as the DOS original did, would merge distinct files.
 #include <signal.h>
+#include <sys/stat.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -56,6 +58,12 @@ int showHelp() {
   return kExitOk;
 }
 
+// DOS does not let a read-only file be changed; the rename of an update would go round that.
+bool isReadOnly(const std::string& host_path) {
+  struct stat st {};
+  return stat(host_path.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0;
+}
+
 int levelFromOption(char level) {
   switch (level) {
     case '0':
@@ -106,6 +114,15 @@ int run(const std::vector<std::string>& args) {
   }
   std::string shown = dos::cp437ToUtf8(where.dos_path);
   UpdateRequest request{where.host_path, shown, exists ? &old : nullptr};
+  if (exists && !line.has('v') && isReadOnly(where.host_path)) {
+    say(std::string(kProgram) + ": " + shown + " is read-only - nothing changed");
+    return kExitFileError;
+  }
+  if (exists && !line.has('v') && isSelfExtractor(where.host_path)) {
+    say(std::string(kProgram) + ": " + shown + " is a self-extracting program - nothing changed");
+    say("  Change the .ZIP it was made from, then run ZIP2EXE again.");
+    return kExitNotZip;
+  }
 
   if (line.has('v') || line.has('d')) {
     if (!exists) {
@@ -128,21 +145,32 @@ int run(const std::vector<std::string>& args) {
   request.mode = line.has('f')   ? UpdateMode::kFreshen
                  : line.has('u') ? UpdateMode::kUpdate
                                  : UpdateMode::kAdd;
+  if (request.mode == UpdateMode::kFreshen && !exists) {  // freshening needs something to freshen
+    say(std::string(kProgram) + ": Archive not found: " + shown);
+    return kExitNotFound;
+  }
   request.level = levelFromOption(line.level);
   request.move = line.has('m');
   GatherOptions gather{line.has('r'), line.has('p')};
   std::vector<FoundFile> files;
+  std::vector<std::string> name_taken;
   for (const std::string& spec : specs.empty() ? std::vector<std::string>{"*.*"} : specs) {
-    if (int err = gatherFiles(system, spec, gather, where.host_path, files); err != 0) {
+    if (int err = gatherFiles(system, spec, gather, where.host_path, files, &name_taken);
+        err != 0) {
       say(std::string(kProgram) + ": Warning! " + std::string(dos::errorText(err)) + ": " +
           dos::cp437ToUtf8(spec));
     }
+  }
+  for (const std::string& dos_path : name_taken) {
+    say(std::string(kProgram) + ": Warning! " + dos::cp437ToUtf8(dos_path) +
+        " left out: its name is taken by another file (-p keeps folder names)");
   }
   if (files.empty()) {
     say(std::string(kProgram) + ": No files matched" + (exists ? " - archive unchanged" : ""));
     return kExitNoMatch;
   }
-  return updateArchive(request, files);
+  int status = updateArchive(request, files);
+  return status == kExitOk && !name_taken.empty() ? kExitWarning : status;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "pkzip_update.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -83,6 +84,14 @@ int removeOriginals(const std::vector<PlannedEntry>& plan) {
   int status = kExitOk;
   for (const PlannedEntry& entry : plan) {
     if (entry.kept()) continue;
+    // DOS refuses to delete a read-only file, and DEL here does too: the user protected it.
+    struct stat st {};
+    if (lstat(entry.host_path.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0) {
+      say(std::string(kProgram) + ": Warning! " + util::printableName(entry.name) +
+          " is read-only, not deleted");
+      status = kExitWarning;
+      continue;
+    }
     if (unlink(entry.host_path.c_str()) != 0) {
       say(std::string(kProgram) + ": Warning! Cannot delete " +
           util::printableName(entry.host_path) + ": " + std::strerror(errno));

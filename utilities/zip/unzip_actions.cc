@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "dos_error.h"
 #include "exit_codes.h"
 #include "safe_path.h"
 #include "zip_listing.h"
@@ -69,6 +70,26 @@ class ConsoleEvents : public ExtractEvents {
 };
 
 }  // namespace
+
+bool isSelfExtractor(const std::string& host_path) {
+  char magic[2] = {};
+  std::FILE* file = std::fopen(host_path.c_str(), "rb");
+  if (!file) return false;
+  size_t got = std::fread(magic, 1, sizeof magic, file);
+  std::fclose(file);
+  return got == sizeof magic && !(magic[0] == 'P' && magic[1] == 'K');
+}
+
+int makeDosFolders(dos::System& system, const std::string& path) {
+  dos::ResolvedPath where;
+  int error = system.resolve(path, where);
+  if (error == 0 && where.exists) return 0;
+  size_t cut = path.size() < 2 ? std::string::npos : path.find_last_of("\\/:", path.size() - 2);
+  if (error == dos::kPathNotFound && cut != std::string::npos) {
+    if (int above = makeDosFolders(system, path.substr(0, cut + 1)); above != 0) return above;
+  }
+  return system.makeDirectory(path);
+}
 
 void say(const std::string& line) { std::cout << line << '\n' << std::flush; }
 

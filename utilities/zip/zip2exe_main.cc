@@ -75,6 +75,10 @@ int run(const std::vector<std::string>& args) {
   if (OpenError error = check.open(archive.host_path, detail); error != OpenError::kNone) {
     return reportOpenError(error, shown, detail, kProgram);
   }
+  if (isSelfExtractor(archive.host_path)) {
+    say(std::string(kProgram) + ": " + shown + " is a self-extracting program already");
+    return kExitNotZip;
+  }
   system.resolve(programName(archive.dos_path), program);
   std::string program_shown = dos::cp437ToUtf8(program.dos_path);
   util::AtomicFile out(program.host_path);

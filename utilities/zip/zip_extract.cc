@@ -39,6 +39,19 @@ void applyAttributes(int fd, const ArchiveEntry& entry) {
   futimens(fd, times);
 }
 
+// Whether every component of `name` is "." (or empty): "./", ".//./".
+bool namesCurrentFolder(const std::string& name) {
+  size_t from = 0;
+  while (from <= name.size()) {
+    size_t to = name.find_first_of("/\\", from);
+    if (to == std::string::npos) to = name.size();
+    std::string_view part(name.data() + from, to - from);
+    if (!part.empty() && part != ".") return false;
+    from = to + 1;
+  }
+  return true;
+}
+
 class Extractor {
  public:
   Extractor(const Archive& archive, const std::string& target, const ExtractOptions& options,
@@ -55,6 +68,8 @@ class Extractor {
 
  private:
   void one(const ArchiveEntry& entry, size_t position) {
+    // A folder entry "./" (tar-minded writers add one) is the target folder itself.
+    if (entry.isFolder() && namesCurrentFolder(entry.name)) return;
     std::string relative, reason = refusal(entry);
     if (reason.empty() && !util::safeEntryPath(entry.name, relative, reason)) {
       reason = "refused: " + reason;

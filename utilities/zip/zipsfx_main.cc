@@ -1,10 +1,13 @@
 // The self-extractor stub: ZIP2EXE puts it in front of an archive. When the program runs, it
 // opens itself as a ZIP (the offsets were moved by the stub's length) and unpacks into the
-// current folder, or the folder named. It runs without any DOS state: paths are host paths.
+// current folder, or the folder named: a host path, or a DOS path (typed at our COMMAND.COM)
+// found through the drive map.
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <numeric>
@@ -14,6 +17,7 @@
 #include "exit_codes.h"
 #include "options.h"
 #include "self_extract.h"
+#include "system.h"
 #include "unzip_actions.h"
 
 namespace {
@@ -27,6 +31,13 @@ constexpr const char* kHelp[] = {
     "  -v            list the files",
     "  -h            show this text",
 };
+
+// A drive letter or a backslash: a DOS path, typed at our prompt. Host names hold neither.
+bool looksLikeDosPath(const std::string& path) {
+  if (!std::getenv("TALLYFORGE_DRIVES")) return false;
+  bool drive = path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]));
+  return drive || path.find('\\') != std::string::npos;
+}
 
 bool makeFolders(const std::string& path) {
   for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
@@ -47,8 +58,12 @@ int main(int argc, char** argv) {
   program = program.substr(program.find_last_of('/') + 1);
   const char* kProgram = program.c_str();
   signal(SIGXFSZ, SIG_IGN);  // a size limit must show as "disk full", not kill us
-  CommandLine line =
-      parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), "otvh", "", false);
+  // Paths here are host paths, so a leading '/' starts a folder; but a DOS user types /O, /T,
+  // /V or /?, and such a word must never become a folder at the root of the host.
+  std::vector<std::string> args(argv + 1, argv + argc);
+  for (std::string& arg : args)
+    if (arg.size() == 2 && arg[0] == '/' && arg[1] != '.') arg[0] = '-';
+  CommandLine line = parseCommandLine(args, "otvh", "", false);
   if (!line.unknown.empty() || line.has('h') || line.operands.size() > 1) {
     if (!line.unknown.empty()) say(std::string(kProgram) + ": Unknown option " + line.unknown);
     say(kHelp[0]);
@@ -72,6 +87,14 @@ int main(int argc, char** argv) {
   if (line.has('v')) return listArchive(archive, all);
   if (line.has('t')) return testArchive(archive, all, kProgram);
   std::string target = line.operands.empty() ? "." : line.operands[0];
+  if (looksLikeDosPath(target)) {
+    // Started from our COMMAND.COM with a DOS folder (C:\RUN\, ..\OUT): the drive map says
+    // where that is. Made the DOS way; a folder it cannot make is reported below.
+    dos::System system = dos::System::fromEnvironment(util::runningProgramFolder());
+    dos::ResolvedPath where;
+    if (makeDosFolders(system, target) == 0 && system.resolve(target, where) == 0)
+      target = where.host_path;
+  }
   if (!makeFolders(target)) {
     say(std::string(kProgram) + ": Cannot make the folder " + target + ": " + std::strerror(errno));
     return kExitFileError;

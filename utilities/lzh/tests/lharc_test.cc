@@ -84,6 +84,7 @@ TEST_F(Lharc, InstructionsFitOneScreen) {
   }
   EXPECT_GT(n, 10);
   EXPECT_LE(n, 23);
+  EXPECT_EQ(lharc({"/?"}).output, r.output);  // DOS's way to ask
 }
 
 TEST_F(Lharc, BadCommandLinesAreRefused) {
@@ -93,6 +94,11 @@ TEST_F(Lharc, BadCommandLinesAreRefused) {
   RunResult missing = lharc({"l", "C:\\NOWHERE"});
   EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.output.find("NOWHERE.LZH"), std::string::npos) << missing.output;
+  // Another kind of archive is named for what it is not.
+  writeFile(c("EMPTY.ZIP"), std::string("PK\x05\x06", 4) + std::string(18, '\0'));
+  RunResult other = lharc({"s", "C:\\EMPTY.ZIP"});
+  EXPECT_EQ(other.status, 2);
+  EXPECT_NE(other.output.find("not an LZH archive"), std::string::npos) << other.output;
 }
 
 // Our archives, both header levels, read by lhasa, bsdtar and jlha byte for byte.
@@ -213,6 +219,30 @@ TEST_F(Lharc, MoveDeletesOriginalsOnlyAfterTheArchiveIsWritten) {
   EXPECT_FALSE(lzh_test::exists(c("M/ONE.TXT")));
   EXPECT_FALSE(lzh_test::exists(c("M/TWO.TXT")));
   EXPECT_EQ(lharc({"p", "/m", "C:\\MOVED.LZH", "ONE.TXT"}).output, one);
+  // A read-only original goes into the archive but stays, as DOS would not delete it.
+  writeFile(c("M/KEEP.TXT"), "protected");
+  chmod(c("M/KEEP.TXT").c_str(), 0444);
+  RunResult kept = lharc({"m", "C:\\MOVED.LZH", "C:\\M\\*.*"});
+  EXPECT_EQ(kept.status, 1) << kept.output;
+  EXPECT_NE(kept.output.find("KEEP.TXT is read-only, not deleted"), std::string::npos)
+      << kept.output;
+  EXPECT_EQ(readFile(c("M/KEEP.TXT")), "protected");
+  EXPECT_EQ(lharc({"p", "/m", "C:\\MOVED.LZH", "KEEP.TXT"}).output, "protected");
+
+  // /r without /x: a second file of the same name cannot go in; it is named and stays.
+  writeFile(c("R/N.TXT"), "top");
+  writeFile(c("R/SUB/N.TXT"), "below");
+  RunResult flat = lharc({"m", "/r", "C:\\R.LZH", "C:\\R\\*.*"});
+  EXPECT_EQ(flat.status, 1) << flat.output;
+  EXPECT_NE(flat.output.find("C:\\R\\SUB\\N.TXT left out"), std::string::npos) << flat.output;
+  EXPECT_EQ(readFile(c("R/SUB/N.TXT")), "below");
+  EXPECT_EQ(lharc({"p", "/m", "C:\\R.LZH"}).output, "top");
+  // A name CP437 cannot spell would be stored as "??.TXT": left out, and the file stays.
+  writeFile(c("R/\u65e5\u672c.TXT"), "nihon");
+  RunResult foreign = lharc({"m", "C:\\R.LZH", "C:\\R\\*.*"});
+  EXPECT_EQ(foreign.status, 1) << foreign.output;
+  EXPECT_NE(foreign.output.find("left out"), std::string::npos) << foreign.output;
+  EXPECT_EQ(readFile(c("R/\u65e5\u672c.TXT")), "nihon");
 }
 
 TEST_F(Lharc, DamagedArchiveIsNeitherChangedNorTrusted) {
@@ -226,6 +256,17 @@ TEST_F(Lharc, DamagedArchiveIsNeitherChangedNorTrusted) {
   RunResult t = lharc({"t", "C:\\BAD.LZH"});
   EXPECT_NE(t.status, 0);
   EXPECT_NE(t.output.find("checksum"), std::string::npos) << t.output;
+
+  // A read-only archive is not changed either, as DOS would not let it be.
+  writeFile(c("F/RO.TXT"), "ro");
+  ASSERT_EQ(lharc({"a", "C:\\RO.LZH", "C:\\F\\RO.TXT"}).status, 0);
+  chmod(c("RO.LZH").c_str(), 0444);
+  std::string before = readFile(c("RO.LZH"));
+  RunResult ro = lharc({"a", "C:\\RO.LZH", "C:\\F\\NEW.TXT"});
+  EXPECT_EQ(ro.status, 2);
+  EXPECT_NE(ro.output.find("read-only"), std::string::npos) << ro.output;
+  EXPECT_EQ(lharc({"d", "C:\\RO.LZH", "RO.TXT"}).status, 2);
+  EXPECT_EQ(readFile(c("RO.LZH")), before);
 }
 
 TEST_F(Lharc, ExtractFlatAndIntoAHomeFolder) {
@@ -247,6 +288,10 @@ TEST_F(Lharc, ExtractFlatAndIntoAHomeFolder) {
   RunResult into = lharc({"x", "C:\\W.LZH", "C:\\TARGET"});
   EXPECT_EQ(into.status, 0) << into.output;
   EXPECT_TRUE(lzh_test::exists(c("TARGET/Sub/Deep/Note.txt")));
+  // A home folder whose parent is missing too is made with it, as PKUNZIP does.
+  RunResult nested = lharc({"x", "C:\\W.LZH", "C:\\NEW\\DEEPER\\"});
+  EXPECT_EQ(nested.status, 0) << nested.output;
+  EXPECT_TRUE(lzh_test::exists(c("NEW/DEEPER/Sub/Deep/Note.txt")));
   // A folder that does not exist, written without its closing backslash, is a file spec; the
   // message says how to name it as a folder.
   RunResult hint = lharc({"x", "C:\\W.LZH", "C:\\ELSEWHERE"});
@@ -311,6 +356,10 @@ TEST_F(Lharc, SelfExtractorRunsAndUnpacks) {
   RunResult unpacked = lzh_test::run({exe}, o);
   EXPECT_EQ(unpacked.status, 0) << unpacked.output;
   expectSameTree(c("SRC"), c("RUN"));
+  // Into a folder named on the command line, made with the missing ones above it.
+  RunResult into = lzh_test::run({exe, "NEW/DEEPER"}, o);
+  EXPECT_EQ(into.status, 0) << into.output;
+  EXPECT_TRUE(lzh_test::exists(c("RUN/NEW/DEEPER/Sub/Deep/Note.txt"))) << into.output;
   // lhasa looks for the archive in the first 64 KiB only (and shows an empty one otherwise);
   // a stub built with the sanitizers is larger than that.
   if (lzh_test::haveProgram("lhasa") && !kSanitized) {
@@ -330,6 +379,14 @@ TEST_F(Lharc, SelfExtractorRunsAndUnpacks) {
   EXPECT_EQ(lzh_test::run({c("SFX/WORK.COM")}, o).status, 0);
   EXPECT_TRUE(lzh_test::exists(c("FLAT/Note.txt")));
   EXPECT_FALSE(lzh_test::exists(c("FLAT/Sub")));
+
+  // Adding to or deleting from the program would drop its stub: refused, the program kept.
+  std::string program = readFile(exe);
+  EXPECT_EQ(lharc({"a", "C:\\SFX\\WORK.EXE", "C:\\SRC\\*.*"}).status, 2);
+  RunResult d = lharc({"d", "C:\\SFX\\WORK.EXE", "*.*"});
+  EXPECT_EQ(d.status, 2);
+  EXPECT_NE(d.output.find("self-extracting"), std::string::npos) << d.output;
+  EXPECT_EQ(readFile(exe), program);
 }
 
 }  // namespace

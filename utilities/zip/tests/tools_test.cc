@@ -59,6 +59,7 @@ TEST_F(Tools, InstructionsFitTheScreen) {
     EXPECT_GT(text.size(), 5u) << program;
     EXPECT_LE(text.size(), 23u) << program;
     for (const std::string& line : text) EXPECT_LE(line.size(), 80u) << program << ": " << line;
+    EXPECT_EQ(dos(program, {"/?"}).output, shown.output) << program;  // DOS's way to ask
   }
 }
 
@@ -112,6 +113,13 @@ TEST_F(Tools, InfoZipArchiveExtractsByteIdentical) {
   out = dos("PKUNZIP.EXE", {"THEIRS", "C:\\FLAT\\", "*.c"});
   ASSERT_EQ(out.status, 0) << out.output;
   EXPECT_EQ(listTree(at("FLAT")), std::vector<std::string>{"MiXeD.CaSe.c"});
+
+  // bsdtar's archive of "." begins with the entry "./", the target folder itself: nothing to do.
+  made = run({"sh", "-c", "cd '" + at("SRC") + "' && bsdtar --format zip -cf ../bsd.zip ."});
+  ASSERT_EQ(made.status, 0) << made.output;
+  out = dos("PKUNZIP.EXE", {"-d", "BSD", "C:\\BSD\\"});
+  EXPECT_EQ(out.status, 0) << out.output;
+  EXPECT_EQ(run({"diff", "-r", at("SRC"), at("BSD")}).status, 0);
 }
 
 TEST_F(Tools, MoveDeletesOriginalsOnlyAfterTheArchiveIsWritten) {
@@ -123,6 +131,23 @@ TEST_F(Tools, MoveDeletesOriginalsOnlyAfterTheArchiveIsWritten) {
   EXPECT_EQ(run({"unzip", "-tq", at("NEW.ZIP")}).status, 0);
   RunResult names = run({"unzip", "-Z1", at("NEW.ZIP")});
   EXPECT_EQ(names.output, "ONE.TXT\nTWO.BIN\n");
+  // A read-only original goes into the archive but stays, as DOS would not delete it.
+  writeFile(at("TEMP#/KEEP.TXT"), "protected");
+  chmod(at("TEMP#/KEEP.TXT").c_str(), 0444);
+  RunResult kept = dos("PKZIP.EXE", {"-m", "C:\\NEW.ZIP", "C:\\TEMP#\\*.*"});
+  EXPECT_EQ(kept.status, 1) << kept.output;
+  EXPECT_TRUE(contains(kept.output, "KEEP.TXT is read-only, not deleted")) << kept.output;
+  EXPECT_EQ(readFile(at("TEMP#/KEEP.TXT")), "protected");
+  EXPECT_EQ(run({"unzip", "-p", at("NEW.ZIP"), "KEEP.TXT"}).output, "protected");
+
+  // -r without -p: a second file of the same name cannot go in; it is named and stays.
+  writeFile(at("R/N.TXT"), "top");
+  writeFile(at("R/SUB/N.TXT"), "below");
+  RunResult flat = dos("PKZIP.EXE", {"-mr", "C:\\R.ZIP", "C:\\R\\*.*"});
+  EXPECT_EQ(flat.status, 1) << flat.output;
+  EXPECT_TRUE(contains(flat.output, "C:\\R\\SUB\\N.TXT left out")) << flat.output;
+  EXPECT_EQ(readFile(at("R/SUB/N.TXT")), "below");
+  EXPECT_EQ(run({"unzip", "-p", at("R.ZIP"), "N.TXT"}).output, "top");
 }
 
 TEST_F(Tools, FullDiskLeavesArchiveAndOriginalsAsTheyWere) {
@@ -254,6 +279,7 @@ TEST_F(Tools, ErrorsHaveMessagesAndStatus) {
       {"PKUNZIP.EXE", {"GOOD", "C:\\NEWDIR"}, 11, "end a new output folder with \\"},
       {"PKZIP.EXE", {"GOOD", "NOSUCH.*"}, 11, "No files matched"},
       {"PKZIP.EXE", {"NOTZIP", "A.TXT"}, 3, "Not a ZIP file"},
+      {"PKZIP.EXE", {"-f", "MISSING", "A.TXT"}, 9, "Archive not found: C:\\MISSING.ZIP"},
       {"PKZIP.EXE", {"-q", "GOOD"}, 10, "Unknown option"},
       {"ZIP2EXE.EXE", {"MISSING"}, 9, "Archive not found"},
   };
@@ -264,6 +290,16 @@ TEST_F(Tools, ErrorsHaveMessagesAndStatus) {
         << c.program << " " << c.args[0] << ": " << result.output;
   }
   EXPECT_EQ(readFile(at("NOTZIP.ZIP")), "this is no archive at all, just some text");
+
+  // A read-only archive is not changed, as DOS would not let it be.
+  writeFile(at("RO.ZIP"), good);
+  chmod(at("RO.ZIP").c_str(), 0444);
+  RunResult ro = dos("PKZIP.EXE", {"RO", "NOTZIP.ZIP"});
+  EXPECT_EQ(ro.status, 4) << ro.output;
+  EXPECT_TRUE(contains(ro.output, "read-only")) << ro.output;
+  EXPECT_EQ(dos("PKZIP.EXE", {"-d", "RO", "A.TXT"}).status, 4);
+  EXPECT_EQ(readFile(at("RO.ZIP")), good);
+  EXPECT_EQ(dos("PKUNZIP.EXE", {"-t", "RO"}).status, 0);
   EXPECT_FALSE(exists(at("X/A.TXT")));  // the damaged entry left no partial file
 }
 
@@ -320,7 +356,23 @@ TEST_F(Tools, SelfExtractorRunsForReal) {
   ASSERT_EQ(into.status, 0) << into.output;
   EXPECT_EQ(readFile(elsewhere / "sub/folder/README.TXT"), textData(30000, 1));
   EXPECT_EQ(run({at("BACKUP.EXE"), "-t"}).status, 0);
+  // The DOS way of writing a switch is a switch too, never a folder at the root of the host.
+  RunResult slash = run({at("BACKUP.EXE"), "/T"});
+  EXPECT_EQ(slash.status, 0) << slash.output;
+  EXPECT_TRUE(contains(slash.output, "No errors detected")) << slash.output;
+  EXPECT_TRUE(contains(run({at("BACKUP.EXE"), "/?"}).output, "-o")) << "help";
   EXPECT_TRUE(contains(run({at("BACKUP.EXE"), "-v"}).output, "Src/Lib/MiXeD.CaSe.c"));
+
+  // Adding to or deleting from the program would drop its stub: refused, the program kept.
+  std::string program = readFile(at("BACKUP.EXE"));
+  RunResult added = dos("PKZIP.EXE", {"BACKUP.EXE", "C:\\PACK\\README.TXT"});
+  EXPECT_EQ(added.status, 3) << added.output;
+  EXPECT_TRUE(contains(added.output, "self-extracting")) << added.output;
+  EXPECT_EQ(dos("PKZIP.EXE", {"-d", "BACKUP.EXE", "*.*"}).status, 3);
+  EXPECT_EQ(readFile(at("BACKUP.EXE")), program);
+  EXPECT_EQ(dos("PKZIP.EXE", {"-v", "BACKUP.EXE"}).status, 0);
+  EXPECT_EQ(dos("ZIP2EXE.EXE", {"BACKUP.EXE"}).status, 3);  // a second stub would nest
+  EXPECT_EQ(readFile(at("BACKUP.EXE")), program);
 }
 
 TEST_F(Tools, ConversionCommandLines) {
