@@ -1,7 +1,10 @@
 // PKPAK, PKUNPAK and PKSFX.PGM run as real processes on a temporary C: drive, with Debian's
 // arc, nomarch and lsar as independent readers and writers of the format.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
 
 #include <bit>
@@ -123,14 +126,14 @@ TEST_F(ArcTools, EveryWrittenMethodIsReadByArcAndNomarch) {
   }
 }
 
-// The methods of an archive's entries in order, from our listing.
+// The methods of an archive's entries in order, from our listing (the method column starts at 26).
 std::vector<std::string> methodsInOrder(const std::string& listing) {
   std::vector<std::string> methods;
   std::istringstream lines(listing);
   std::string line;
   while (std::getline(lines, line)) {
     for (const char* method : {"Stored", "Packed", "Crunched", "Squashed", "Squeezed"}) {
-      if (line.size() > 22 && line.compare(22, std::strlen(method), method) == 0) methods.push_back(method);
+      if (line.size() > 26 && line.compare(26, std::strlen(method), method) == 0) methods.push_back(method);
     }
   }
   return methods;
@@ -218,10 +221,17 @@ TEST_F(ArcTools, UpdateFreshenDeleteAndMove) {
   EXPECT_EQ(pak({"-d", "A", "NONE.TXT"}).exit_code, 11);
 
   drive_.write("W/MOVE.DOC", "moved text");
-  EXPECT_EQ(pak({"-ma", "A", "*.DOC"}).exit_code, 0);
+  drive_.write("W/KEPT.DOC", "read-only text");
+  fs::permissions(drive_.path("W/KEPT.DOC"), fs::perms::owner_read);  // DOS's read-only attribute
+  const Outcome moved = pak({"-ma", "A", "*.DOC"});
+  EXPECT_EQ(moved.exit_code, 1) << moved.output;  // packed, but DOS does not delete a read-only file
+  EXPECT_NE(moved.output.find("Not deleted: KEPT.DOC is read-only"), std::string::npos) << moved.output;
+  EXPECT_NE(moved.output.find("1 file(s) moved"), std::string::npos) << moved.output;
+  EXPECT_EQ(drive_.read("W/KEPT.DOC"), "read-only text");
   EXPECT_FALSE(fs::exists(drive_.path("W/MOVE.DOC")));
   ASSERT_EQ(drive_.run("PKUNPAK.EXE", {"A", "C:\\BACK\\"}, "W").exit_code, 0);
   EXPECT_EQ(drive_.read("BACK/MOVE.DOC"), "moved text");
+  EXPECT_EQ(drive_.read("BACK/KEPT.DOC"), "read-only text");
   EXPECT_EQ(drive_.read("BACK/ONE.TXT"), "one, changed");
   EXPECT_EQ(drive_.run("nomarch", {"-t", "W/A.ARC"}).exit_code, 0);
 }
@@ -237,6 +247,21 @@ TEST_F(ArcTools, AFailedChangeLeavesArchiveAndOriginals) {
   EXPECT_NE(moved.output.find("is damaged"), std::string::npos) << moved.output;
   EXPECT_EQ(drive_.read("W/A.ARC"), damaged);
   EXPECT_EQ(drive_.read("W/KEEP.TXT"), "keep me");
+  // A read-only archive is not rewritten, by any command that changes it.
+  ASSERT_EQ(drive_.run("PKPAK.EXE", {"RO", "KEEP.TXT"}, "W").exit_code, 0);
+  const std::string protected_archive = drive_.read("W/RO.ARC");
+  fs::permissions(drive_.path("W/RO.ARC"), fs::perms::owner_read);
+  drive_.write("W/NEW.TXT", "new");
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"-a", "RO", "NEW.TXT"}, {"-m", "RO", "NEW.TXT"}, {"-d", "RO", "KEEP.TXT"}}) {
+    const Outcome refused = drive_.run("PKPAK.EXE", args, "W");
+    EXPECT_EQ(refused.exit_code, 4) << args[0] << refused.output;
+    EXPECT_NE(refused.output.find("Access denied: C:\\W\\RO.ARC is read-only"), std::string::npos) << refused.output;
+  }
+  EXPECT_EQ(drive_.read("W/RO.ARC"), protected_archive);
+  EXPECT_EQ(drive_.read("W/NEW.TXT"), "new");
+  fs::remove(drive_.path("W/RO.ARC"));
+  fs::remove(drive_.path("W/NEW.TXT"));
   // A folder that does not exist: nothing written, nothing moved.
   EXPECT_NE(drive_.run("PKPAK.EXE", {"-m", "C:\\NOWHERE\\B", "KEEP.TXT"}, "W").exit_code, 0);
   EXPECT_EQ(drive_.read("W/KEEP.TXT"), "keep me");
@@ -267,6 +292,24 @@ TEST_F(ArcTools, AFailedWriteLosesNothing) {
   EXPECT_EQ(extracted.exit_code, 1) << extracted.output;
   EXPECT_NE(extracted.output.find("NOISE.BIN  cannot write: File too large"), std::string::npos) << extracted.output;
   EXPECT_FALSE(fs::exists(drive_.path("X/NOISE.BIN")));
+}
+
+// Ctrl-C (or the end of the session) while PKPAK writes: the half-written archive goes too. A
+// named pipe as a file to add holds PKPAK at a known point: its new archive is open and it
+// waits for the pipe's data.
+TEST_F(ArcTools, InterruptedPackLeavesNoTemporaryFile) {
+  drive_.write("W/A.TXT", "first");
+  ASSERT_EQ(mkfifo(drive_.path("W/PIPE.TXT").c_str(), 0600), 0);
+  for (int signal_number : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal_number);
+    const int pid = drive_.start("PKPAK.EXE", {"C:\\OUT\\CUT", "*.*"}, "W");
+    const int writer = open(drive_.path("W/PIPE.TXT").c_str(), O_WRONLY);  // once PKPAK reads it
+    ASSERT_GE(writer, 0);
+    kill(pid, signal_number);
+    EXPECT_EQ(TempDrive::wait(pid), 128 + signal_number);
+    close(writer);
+    EXPECT_TRUE(fs::is_empty(drive_.path("OUT")));
+  }
 }
 
 TEST_F(ArcTools, LongHostNamesAreMappedTo83AndReported) {
@@ -363,6 +406,15 @@ TEST_F(ArcTools, OverwriteIsAskedUnlessTold) {
   out = drive_.run("PKUNPAK.EXE", {"-o", "C:\\OUT\\B"}, "T");
   EXPECT_EQ(out.output.find("Overwrite"), std::string::npos);
   EXPECT_EQ(drive_.read("T/NOTES.TXT"), files_["notes.txt"]);
+  // A read-only file is never replaced, neither from memory nor through a temporary file.
+  drive_.write("T/NOTES.TXT", "mine");
+  fs::permissions(drive_.path("T/NOTES.TXT"), fs::perms::owner_read);
+  for (const char* memory : {"TALLYFORGE_ARC_IN_MEMORY=100000000", "TALLYFORGE_ARC_IN_MEMORY=10"}) {
+    out = drive_.run("PKUNPAK.EXE", {"-o", "C:\\OUT\\B"}, "T", "", {memory});
+    EXPECT_EQ(out.exit_code, 1) << memory << out.output;
+    EXPECT_NE(out.output.find("NOTES.TXT  is read-only, not replaced"), std::string::npos) << out.output;
+    EXPECT_EQ(drive_.read("T/NOTES.TXT"), "mine");
+  }
 }
 
 // The shell's command lines: a target folder typed without its closing backslash, a file to
@@ -381,6 +433,10 @@ TEST_F(ArcTools, TargetFolderRule) {
   EXPECT_EQ(moved.exit_code, 0) << moved.output;
   EXPECT_TRUE(fs::is_empty(drive_.path("OUT/TEMP#")));
   EXPECT_EQ(drive_.run("PKUNPAK.EXE", {"C:\\OUT\\B", "NOTHING.*"}, "OUT").exit_code, 11);
+  // A folder that does not exist, typed without its closing backslash, is named in the hint.
+  const Outcome missing = drive_.run("PKUNPAK.EXE", {"C:\\OUT\\B", "C:\\NEWDIR"});
+  EXPECT_EQ(missing.exit_code, 11);
+  EXPECT_NE(missing.output.find("write it as C:\\NEWDIR\\"), std::string::npos) << missing.output;
 }
 
 TEST_F(ArcTools, JoinedSelfExtractorUnpacksItself) {

@@ -13,9 +13,11 @@
 #include "archive_file.h"
 #include "atomic_file.h"
 #include "entry_names.h"
+#include "interrupt_cleanup.h"
 #include "messages.h"
 #include "method.h"
 #include "listing.h"
+#include "attributes.h"
 #include "wildcard.h"
 
 namespace arctool {
@@ -26,6 +28,7 @@ struct SourceFile {
   std::string host_path;
   time_t mtime = 0;
   uint64_t size = 0;
+  bool read_only = false;  // DOS keeps such a file: a move leaves it in place
   std::string entry_name;
 };
 
@@ -62,7 +65,8 @@ std::vector<SourceFile> gatherFiles(const dos::System& system, const std::vector
     }
     for (const dos::DirEntry& entry : entries) {
       if (entry.attributes & dos::kDirectory) continue;
-      SourceFile file{entry.name, folder.host_path + "/" + entry.host_name, entry.mtime, entry.size, ""};
+      SourceFile file{entry.name, folder.host_path + "/" + entry.host_name, entry.mtime, entry.size,
+                      (entry.attributes & dos::kReadOnly) != 0, ""};
       if (sameFile(file.host_path, archive_host) || !seen.insert(file.host_path).second) continue;
       files.push_back(std::move(file));
     }
@@ -242,6 +246,7 @@ int writeArchive(const ArchiveFile& archive, const std::vector<Item>& items, int
   util::AtomicFile file_out(archive.host_path);
   std::string error;
   if (!file_out.open(error)) return writeFailure(archive, error, out);
+  const RemoveOnInterrupt cleanup(file_out.temporaryPath());
   ArchiveOutput output(file_out, archive);
   EncodingQueue queue(items, only_method);
   int errors = 0;
@@ -275,6 +280,14 @@ int openForChange(const dos::System& system, const std::string& name, bool may_b
   }
   std::string error;
   const OpenResult opened = openArchive(system, name, false, archive, error);
+  int attributes = 0;
+  if (opened == OpenResult::kOpened && system.getAttributes(archive.dos_name, attributes) == 0 &&
+      (attributes & dos::kReadOnly)) {
+    // As DOS would: a read-only file is not rewritten (the rename into place would allow it).
+    printText(out, "Access denied: " + archive.dos_name + " is read-only");
+    printText(out, std::string(text::kNotModified));
+    return kExitWriteError;
+  }
   if (opened == OpenResult::kOpened) return kExitOk;
   if (opened == OpenResult::kNotFound && may_be_new && !archive.host_path.empty()) return kExitOk;
   if (opened == OpenResult::kNotFound && archive.host_path.empty()) {
@@ -311,12 +324,15 @@ int packFiles(const dos::System& system, const PackRequest& request, std::ostrea
   // The archive holding them is on disk now: only then do the originals go.
   int errors = 0;
   for (const SourceFile* file : packed) {
-    if (unlink(file->host_path.c_str()) != 0) {
+    if (file->read_only) {
+      printText(out, "  Not deleted: " + file->host_name + " is read-only");
+      ++errors;
+    } else if (unlink(file->host_path.c_str()) != 0) {
       printText(out, "  Cannot delete " + file->host_name);
       ++errors;
     }
   }
-  printText(out, std::to_string(packed.size()) + " file(s) moved into " + archive.dos_name);
+  printText(out, std::to_string(packed.size() - errors) + " file(s) moved into " + archive.dos_name);
   return errors == 0 ? result : kExitEntryErrors;
 }
 

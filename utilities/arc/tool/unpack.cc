@@ -213,6 +213,13 @@ Written writeEntryFile(const ArchiveFile& archive, const arc::Entry& entry, cons
   util::CreateResult created = util::createBelow(options.target_host_dir, relative, false, fd, why);
   const bool existed = created == util::CreateResult::kExists;
   if (existed) {
+    // DOS refuses to replace a read-only file; the host would let its owner (or root) do it.
+    struct stat st {};
+    const std::string existing = options.target_host_dir + "/" + relative;
+    if (stat(existing.c_str(), &st) == 0 && !(st.st_mode & S_IWUSR)) {
+      why = "is read-only, not replaced";
+      return Written::kFailed;
+    }
     if (!askOverwrite(name, options, answers, out)) return Written::kSkipped;
     created = decoded.streamed ? util::CreateResult::kCreated
                                : util::createBelow(options.target_host_dir, relative, true, fd, why);
