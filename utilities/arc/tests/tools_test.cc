@@ -294,10 +294,10 @@ TEST_F(ArcTools, AFailedWriteLosesNothing) {
   EXPECT_FALSE(fs::exists(drive_.path("X/NOISE.BIN")));
 }
 
-// Ctrl-C (or the end of the session) while PKPAK writes: the half-written archive goes too. A
-// named pipe as a file to add holds PKPAK at a known point: its new archive is open and it
-// waits for the pipe's data.
-TEST_F(ArcTools, InterruptedPackLeavesNoTemporaryFile) {
+// Ctrl-C (or the end of the session) while PKPAK or PKUNPAK writes: the half-written archive or
+// file goes too. Named pipes hold the programs at a known point: PKPAK has its new archive open
+// and waits for a file's data; PKUNPAK is writing a file nobody reads fast enough.
+TEST_F(ArcTools, InterruptedWorkLeavesNoHalfFile) {
   drive_.write("W/A.TXT", "first");
   ASSERT_EQ(mkfifo(drive_.path("W/PIPE.TXT").c_str(), 0600), 0);
   for (int signal_number : {SIGINT, SIGTERM}) {
@@ -310,6 +310,19 @@ TEST_F(ArcTools, InterruptedPackLeavesNoTemporaryFile) {
     close(writer);
     EXPECT_TRUE(fs::is_empty(drive_.path("OUT")));
   }
+  fs::remove(drive_.path("W/PIPE.TXT"));
+  ASSERT_EQ(pack({"C:\\OUT\\ALL", "LARGE.TXT"}).exit_code, 0);
+  ASSERT_GT(files_["LARGE.TXT"].size(), 256u << 10);  // more than a pipe holds
+  ASSERT_EQ(mkfifo(drive_.path("W/LARGE.TXT").c_str(), 0600), 0);
+  const int pid = drive_.start("PKUNPAK.EXE", {"-o", "C:\\OUT\\ALL"}, "W");
+  const int reader = open(drive_.path("W/LARGE.TXT").c_str(), O_RDONLY);
+  ASSERT_GE(reader, 0);
+  char first = 0;
+  EXPECT_EQ(read(reader, &first, 1), 1);  // PKUNPAK is writing now, and soon waits for room
+  kill(pid, SIGINT);
+  EXPECT_EQ(TempDrive::wait(pid), 128 + SIGINT);
+  close(reader);
+  EXPECT_FALSE(fs::exists(drive_.path("W/LARGE.TXT")));
 }
 
 TEST_F(ArcTools, LongHostNamesAreMappedTo83AndReported) {

@@ -12,24 +12,26 @@ namespace {
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
-// A fixed buffer, because the handler may only use async-signal-safe calls.
-char g_path[PATH_MAX + 1];
-volatile sig_atomic_t g_armed = 0;
+// Fixed buffers, because the handler may only use async-signal-safe calls. Two files at most
+// are in the making at once (an extracted file and the temporary file it is decoded through).
+struct Slot {
+  char path[PATH_MAX + 1];
+  volatile sig_atomic_t armed;
+};
+Slot g_slots[2];
+int g_users = 0;
 struct sigaction g_previous[std::size(kSignals)];
 
 void removeAndEnd(int signal_number) {
-  if (g_armed) unlink(g_path);
-  g_armed = 0;
+  for (Slot& slot : g_slots) {
+    if (slot.armed) unlink(slot.path);
+    slot.armed = 0;
+  }
   ::signal(signal_number, SIG_DFL);
   raise(signal_number);
 }
 
-}  // namespace
-
-RemoveOnInterrupt::RemoveOnInterrupt(const std::string& host_path) {
-  if (host_path.empty() || host_path.size() > PATH_MAX) return;
-  std::memcpy(g_path, host_path.c_str(), host_path.size() + 1);
-  g_armed = 1;
+void installHandler() {
   struct sigaction action {};
   action.sa_handler = removeAndEnd;
   sigemptyset(&action.sa_mask);
@@ -40,10 +42,28 @@ RemoveOnInterrupt::RemoveOnInterrupt(const std::string& host_path) {
   }
 }
 
-RemoveOnInterrupt::~RemoveOnInterrupt() {
-  if (!g_armed) return;
+void restoreHandlers() {
   for (size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &g_previous[i], nullptr);
-  g_armed = 0;
+}
+
+}  // namespace
+
+RemoveOnInterrupt::RemoveOnInterrupt(const std::string& host_path) {
+  if (host_path.empty() || host_path.size() > PATH_MAX) return;
+  for (Slot& slot : g_slots) {
+    if (slot.armed) continue;
+    std::memcpy(slot.path, host_path.c_str(), host_path.size() + 1);
+    if (g_users++ == 0) installHandler();
+    slot.armed = 1;
+    slot_ = &slot - g_slots;
+    return;
+  }
+}
+
+RemoveOnInterrupt::~RemoveOnInterrupt() {
+  if (slot_ < 0) return;
+  g_slots[slot_].armed = 0;
+  if (--g_users == 0) restoreHandlers();
 }
 
 }  // namespace arctool

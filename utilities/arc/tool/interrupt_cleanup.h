@@ -13,6 +13,9 @@ class RemoveOnInterrupt {
   ~RemoveOnInterrupt();  // the file is no longer ours to remove (renamed into place, or removed)
   RemoveOnInterrupt(const RemoveOnInterrupt&) = delete;
   RemoveOnInterrupt& operator=(const RemoveOnInterrupt&) = delete;
+
+ private:
+  long slot_ = -1;
 };
 
 }  // namespace arctool
