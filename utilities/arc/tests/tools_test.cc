@@ -464,6 +464,19 @@ TEST_F(ArcTools, JoinedSelfExtractorUnpacksItself) {
   expectSamplesIn("SFX");
   // PKUNPAK reads the joined program as an archive too.
   EXPECT_EQ(drive_.run("PKUNPAK.EXE", {"-t", "C:\\SFX\\BACKUP.EXE"}).exit_code, 0);
+  // Cut short, the joined program says it is damaged and unpacks nothing, not even the files
+  // of an archive stored inside it (which a search past the damage would find).
+  fs::create_directories(drive_.path("IN"));
+  ASSERT_EQ(pack({"C:\\IN\\INNER", "NOTES.TXT"}).exit_code, 0);
+  drive_.write("IN/ZZZ.BIN", files_["NOISE.BIN"]);
+  ASSERT_EQ(drive_.run("PKPAK.EXE", {"C:\\OUT\\OUTER", "*.*"}, "IN", "", {"TALLYFORGE_ARC_METHOD=2"}).exit_code, 0);
+  const std::string outer = drive_.read("OUT/OUTER.ARC");
+  drive_.write("CUT/CUT.EXE", stub_bytes + outer.substr(0, outer.size() - 1000));
+  fs::permissions(drive_.path("CUT/CUT.EXE"), fs::perms::owner_all);
+  const Outcome cut = drive_.run(drive_.path("CUT/CUT.EXE").string(), {}, "CUT");
+  EXPECT_EQ(cut.exit_code, 2) << cut.output;
+  EXPECT_NE(cut.output.find("CUT.EXE is damaged: it ends inside an entry"), std::string::npos) << cut.output;
+  EXPECT_FALSE(fs::exists(drive_.path("CUT/NOTES.TXT")));
   // The stub alone says what it is for.
   const Outcome alone = drive_.run("PKSFX.PGM", {}, "SFX");
   EXPECT_EQ(alone.exit_code, 2);

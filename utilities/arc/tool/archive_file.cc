@@ -29,15 +29,6 @@ OpenResult openArchive(const dos::System& system, const std::string& dos_name, b
   return OpenResult::kOpened;
 }
 
-std::string problemText(const arc::ArchiveIndex& index) {
-  const std::string where = " at offset " + std::to_string(index.problem_offset);
-  switch (index.problem) {
-    case arc::ArchiveProblem::kTruncated: return std::string(text::kTruncated) + where;
-    case arc::ArchiveProblem::kBadHeader: return std::string(text::kBadHeader) + where;
-    default: return "";
-  }
-}
-
 std::string openMessage(OpenResult result, const ArchiveFile& archive, const std::string& error) {
   switch (result) {
     case OpenResult::kNotFound: return std::string(text::kArchiveNotFound) + archive.dos_name;

@@ -44,7 +44,17 @@ int run(int argc, char** argv) {
     printText(std::cout, "Cannot read " + archive.dos_name + ": " + error);
     return kExitBadArchive;
   }
-  std::optional<size_t> start = arc::findJoinedArchive(archive.bytes(), elfEnd(archive.data));
+  // COPY /B puts the archive right after the stub's own bytes: an archive that starts there is
+  // ours even when damaged (said so, rather than searched past, where an archive stored inside
+  // it could be taken for it).
+  const size_t own_end = elfEnd(archive.data);
+  std::optional<size_t> start;
+  if (own_end > 0 && own_end + 2 <= archive.data.size() && archive.bytes()[own_end] == 0x1A &&
+      archive.bytes()[own_end + 1] >= 1 && archive.bytes()[own_end + 1] <= 9) {
+    start = own_end;
+  } else {
+    start = arc::findJoinedArchive(archive.bytes(), own_end);
+  }
   if (!start) {
     printText(std::cout, "No ARC archive is joined to " + archive.dos_name);
     printText(std::cout, "Make a self-extracting program with:  COPY /B PKSFX.PGM + NAME.ARC NAME.EXE");
@@ -52,6 +62,10 @@ int run(int argc, char** argv) {
   }
   archive.index = arc::scanArchive(archive.bytes(), *start);
   archive.exists = true;
+  if (archive.index.problem != arc::ArchiveProblem::kNone) {
+    printText(std::cout, archive.dos_name + std::string(text::kDamaged) + problemText(archive.index));
+    return kExitBadArchive;
+  }
   if (has(line.letters, 'v')) return listEntries(archive, {}, std::cout);
   if (has(line.letters, 't')) return testEntries(archive, {}, std::cout);
   ExtractOptions options;
