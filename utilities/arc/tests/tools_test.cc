@@ -477,6 +477,9 @@ TEST_F(ArcTools, JoinedSelfExtractorUnpacksItself) {
   EXPECT_EQ(cut.exit_code, 2) << cut.output;
   EXPECT_NE(cut.output.find("CUT.EXE is damaged: it ends inside an entry"), std::string::npos) << cut.output;
   EXPECT_FALSE(fs::exists(drive_.path("CUT/NOTES.TXT")));
+  const Outcome cut_tested = drive_.run("PKUNPAK.EXE", {"-t", "C:\\CUT\\CUT.EXE"});
+  EXPECT_EQ(cut_tested.exit_code, 2) << cut_tested.output;
+  EXPECT_NE(cut_tested.output.find("CUT.EXE is damaged"), std::string::npos) << cut_tested.output;
   // The stub alone says what it is for.
   const Outcome alone = drive_.run("PKSFX.PGM", {}, "SFX");
   EXPECT_EQ(alone.exit_code, 2);

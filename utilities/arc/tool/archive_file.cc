@@ -1,6 +1,7 @@
 #include "archive_file.h"
 
 #include "atomic_file.h"
+#include "joined_archive.h"
 #include "messages.h"
 #include "wildcard.h"
 
@@ -20,7 +21,7 @@ OpenResult openArchive(const dos::System& system, const std::string& dos_name, b
   if (!util::readWholeFile(archive.host_path, archive.data, error)) return OpenResult::kReadError;
   archive.index = arc::scanArchive(archive.bytes());
   if (archive.index.problem == arc::ArchiveProblem::kNotArc && find_joined) {
-    if (auto start = arc::findJoinedArchive(archive.bytes(), 0)) {
+    if (auto start = joinedArchiveStart(archive.bytes())) {
       archive.index = arc::scanArchive(archive.bytes(), *start);
     }
   }

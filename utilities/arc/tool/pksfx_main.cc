@@ -1,7 +1,6 @@
 // PKSFX.PGM: the self-extractor stub. `COPY /B PKSFX.PGM + BACKUP.ARC BACKUP.EXE` joins an
 // archive after it; run, the joined program finds the archive after its own bytes and unpacks
 // it into the current folder.
-#include <elf.h>
 #include <unistd.h>
 
 #include <climits>
@@ -11,6 +10,7 @@
 #include "archive_file.h"
 #include "atomic_file.h"
 #include "entry_names.h"
+#include "joined_archive.h"
 #include "messages.h"
 #include "options.h"
 #include "self_extract.h"
@@ -19,20 +19,6 @@
 
 namespace arctool {
 namespace {
-
-// Where the stub's own bytes end: the section-header table closes an ELF file as the linker
-// writes it (and as strip leaves it), so whatever follows it was joined on. 0 when the file is
-// not an ELF file we understand; the search then starts at the beginning.
-size_t elfEnd(const std::string& data) {
-  Elf64_Ehdr header;
-  if (data.size() < sizeof header) return 0;
-  std::memcpy(&header, data.data(), sizeof header);
-  if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64) {
-    return 0;
-  }
-  const uint64_t end = header.e_shoff + static_cast<uint64_t>(header.e_shnum) * header.e_shentsize;
-  return end <= data.size() ? static_cast<size_t>(end) : 0;
-}
 
 int run(int argc, char** argv) {
   const CommandLine line = parseCommandLine(argc, argv, "tvon");
@@ -44,17 +30,7 @@ int run(int argc, char** argv) {
     printText(std::cout, "Cannot read " + archive.dos_name + ": " + error);
     return kExitBadArchive;
   }
-  // COPY /B puts the archive right after the stub's own bytes: an archive that starts there is
-  // ours even when damaged (said so, rather than searched past, where an archive stored inside
-  // it could be taken for it).
-  const size_t own_end = elfEnd(archive.data);
-  std::optional<size_t> start;
-  if (own_end > 0 && own_end + 2 <= archive.data.size() && archive.bytes()[own_end] == 0x1A &&
-      archive.bytes()[own_end + 1] >= 1 && archive.bytes()[own_end + 1] <= 9) {
-    start = own_end;
-  } else {
-    start = arc::findJoinedArchive(archive.bytes(), own_end);
-  }
+  const std::optional<size_t> start = joinedArchiveStart(archive.bytes());
   if (!start) {
     printText(std::cout, "No ARC archive is joined to " + archive.dos_name);
     printText(std::cout, "Make a self-extracting program with:  COPY /B PKSFX.PGM + NAME.ARC NAME.EXE");
