@@ -505,6 +505,38 @@ TEST_F(ArcTools, SelfExtractorMadeAndRunThroughCommandCom) {
   expectSamplesIn("RUN");
 }
 
+// The ways users write a command line: options after '-' or '/', in either case, combined, or
+// after the archive name; the archive without its extension and in any case; wildcards.
+TEST_F(ArcTools, CommandLineSpellings) {
+  struct Case { const char* program; std::vector<std::string> args; int exit_code; const char* shows; };
+  const std::vector<Case> cases = {
+      {"PKPAK.EXE", {"/A", "c:\\out\\Mixed", "NOTES.TXT"}, 0, "Creating c:\\out\\Mixed.ARC"},
+      {"PKPAK.EXE", {"C:\\OUT\\MIXED.arc", "-a", "RUNS.DAT"}, 0, "Adding:   RUNS.DAT"},
+      {"PKPAK.EXE", {"c:\\out\\mixed", "/V"}, 0, "RUNS.DAT"},
+      {"PKUNPAK.EXE", {"-T", "C:\\OUT\\MIXED"}, 0, "No errors detected"},
+      {"PKPAK.EXE", {"-ma", "C:\\OUT\\SECOND", "EMPTY.TXT"}, 0, "1 file(s) moved"},
+      {"PKUNPAK.EXE", {"-t", "C:\\OUT\\*.ARC"}, 0, "Testing C:\\OUT\\SECOND.ARC"},
+      {"PKUNPAK.EXE", {"-v", "C:\\OUT\\*", "NOTES.TXT"}, 0, "NOTES.TXT"},  // not in SECOND.ARC
+      {"PKUNPAK.EXE", {"-v", "C:\\OUT\\*", "NONE.TXT"}, 11, "No matching files"},
+      {"PKPAK.EXE", {"-v", "C:\\OUT\\*.ARC"}, 3, "Wildcards are not allowed in the archive name"},
+      {"PKPAK.EXE", {"-a", "C:\\OUT\\M*", "NOTES.TXT"}, 3, "Wildcards are not allowed in the archive name"},
+      {"PKPAK.EXE", {"-x", "C:\\OUT\\MIXED"}, 3, "Unknown option: -x"},
+      {"PKPAK.EXE", {"-dv", "C:\\OUT\\MIXED"}, 3, "Conflicting options: -dv"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " " + c.args[0] + " " + c.args[1]);
+    const Outcome out = drive_.run(c.program, c.args, "SRC");
+    EXPECT_EQ(out.exit_code, c.exit_code) << out.output;
+    EXPECT_NE(out.output.find(c.shows), std::string::npos) << out.output;
+  }
+  // An error in one archive is not hidden by another that holds no match.
+  drive_.write("OUT/SECOND.ARC", drive_.read("OUT/SECOND.ARC").substr(0, 20));
+  const Outcome worst = drive_.run("PKUNPAK.EXE", {"-t", "C:\\OUT\\*.ARC", "EMPTY.TXT"});
+  EXPECT_EQ(worst.exit_code, 2) << worst.output;
+  EXPECT_TRUE(fs::exists(drive_.path("OUT/Mixed.ARC")));  // new files take the case as typed
+  EXPECT_EQ(drive_.run("nomarch", {"-t", drive_.path("OUT/Mixed.ARC").string()}).exit_code, 0);
+}
+
 TEST_F(ArcTools, InstructionsFitOneScreen) {
   for (const char* program : {"PKPAK.EXE", "PKUNPAK.EXE"}) {
     SCOPED_TRACE(program);

@@ -112,8 +112,16 @@ int run(int argc, char** argv) {
     printText(std::cout, std::string(text::kArchiveNotFound) + line.arguments[0]);
     return kExitBadArchive;
   }
+  // Of several archives, one without a matching entry is no failure when another had one; and
+  // "nothing matched" (11) must not hide a real error in another archive.
   int worst = kExitOk;
-  for (const std::string& archive : archives) worst = std::max(worst, unpackOne(system, archive, line.letters, options));
+  size_t nothing = 0;
+  for (const std::string& archive : archives) {
+    const int result = unpackOne(system, archive, line.letters, options);
+    if (result == kExitNothing) ++nothing;
+    else worst = std::max(worst, result);
+  }
+  if (nothing == archives.size()) worst = kExitNothing;
   if (worst == kExitNothing && extracting && !names.empty()) hintAtMissingFolder(names[0]);
   return worst;
 }
