@@ -49,7 +49,8 @@ TEST(ArcListing, ColumnsStayPutForTheLargestSizes) {
     // The sizes, the ratio, the date, the time and the CRC end where their rules end.
     for (size_t column : {1, 3, 4, 5, 6, 7}) EXPECT_EQ(ends[column], rule[column]) << column;
   }
-  EXPECT_EQ(lines[3], "NUMBERS.TXT       108894  Crunched       46010    57%  12-22-26  17:48  909E");
+  // The figures as arc shows them for the same entry ("58%": arc cuts the packed share down).
+  EXPECT_EQ(lines[3], "NUMBERS.TXT       108894  Crunched       46010    58%  12-22-26  17:48  909E");
   EXPECT_EQ(fieldEnds(lines.back())[2], rule[1]);  // the total length under the lengths
   EXPECT_EQ(fieldEnds(lines.back())[3], rule[3]);  // and the total size under the sizes
 }

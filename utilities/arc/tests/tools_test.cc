@@ -69,6 +69,28 @@ class ArcTools : public ::testing::Test {
   std::map<std::string, std::string> files_;
 };
 
+// Name, length, saving, packed size and CRC of each entry line of our list or of `arc v`
+// (whose columns are name, length, stowage, saving, size; an empty file's saving is "---").
+std::map<std::string, std::string> listedFigures(const std::string& listing, bool arc_layout) {
+  std::map<std::string, std::string> figures;
+  std::istringstream lines(listing);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    std::string name, length, method, size, saving, date, time, crc;
+    if (arc_layout) {
+      std::string day, month, year;
+      if (!(fields >> name >> length >> method >> saving >> size >> day >> month >> year >> time >> crc)) continue;
+      if (saving == "---") saving = "0%";
+    } else if (!(fields >> name >> length >> method >> size >> saving >> date >> time >> crc)) {
+      continue;
+    }
+    if (name.find('.') == std::string::npos || length.find_first_not_of("0123456789") != std::string::npos) continue;
+    figures[upper(name)] = length + " " + saving + " " + size + " " + upper(crc);
+  }
+  return figures;
+}
+
 TEST_F(ArcTools, OurArchivesAreReadByArcNomarchAndLsar) {
   const Outcome packed = pack({"-a", "C:\\OUT\\BACKUP", "*.*"});
   ASSERT_EQ(packed.exit_code, 0) << packed.output;
@@ -83,6 +105,10 @@ TEST_F(ArcTools, OurArchivesAreReadByArcNomarchAndLsar) {
       EXPECT_EQ(lsar.exit_code, 0) << lsar.output;
     }
   }
+  // Our list shows every entry as arc's does: length, saving, size now and CRC.
+  const auto listed = listedFigures(drive_.run("PKUNPAK.EXE", {"-v", "C:\\OUT\\BACKUP"}).output, false);
+  EXPECT_EQ(listed.size(), files_.size());
+  EXPECT_EQ(listed, listedFigures(drive_.run("arc", {"v", "OUT/BACKUP.ARC"}).output, true));
   fs::create_directories(drive_.path("NOM"));
   fs::create_directories(drive_.path("ARCX"));
   EXPECT_EQ(drive_.run("nomarch", {"-U", "../OUT/BACKUP.ARC"}, "NOM").exit_code, 0);

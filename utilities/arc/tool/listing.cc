@@ -15,9 +15,11 @@ constexpr const char* kTotalRule = "------------  ----------            --------
 
 }  // namespace
 
+// As arc figures it (100 less the packed size in whole percent, cut down), so that both show
+// the same figure for the same entry.
 int savingPercent(uint64_t original, uint64_t packed) {
   if (original == 0 || packed >= original) return 0;
-  return static_cast<int>(100 - (packed * 100 + original - 1) / original);
+  return static_cast<int>(100 - packed * 100 / original);
 }
 
 std::string dosDateText(uint16_t date) {
