@@ -288,6 +288,16 @@ TEST_F(ArcTools, AFailedChangeLeavesArchiveAndOriginals) {
   EXPECT_EQ(drive_.read("W/NEW.TXT"), "new");
   fs::remove(drive_.path("W/RO.ARC"));
   fs::remove(drive_.path("W/NEW.TXT"));
+  // A file too large for ARC's 32-bit sizes (sparse: it takes no room) is refused at once and
+  // stays where it is; the rest of the move goes ahead.
+  drive_.write("W/SMALL.TXT", "small");
+  fs::resize_file([&] { drive_.write("W/HUGE.BIN", ""); return drive_.path("W/HUGE.BIN"); }(), 5ull << 30);
+  const Outcome huge = drive_.run("PKPAK.EXE", {"-m", "C:\\HUGE", "HUGE.BIN", "SMALL.TXT"}, "W");
+  EXPECT_EQ(huge.exit_code, 1) << huge.output;
+  EXPECT_NE(huge.output.find("HUGE.BIN is too large for an ARC archive"), std::string::npos) << huge.output;
+  EXPECT_EQ(fs::file_size(drive_.path("W/HUGE.BIN")), 5ull << 30);
+  EXPECT_FALSE(fs::exists(drive_.path("W/SMALL.TXT")));
+  fs::remove(drive_.path("W/HUGE.BIN"));
   // A folder that does not exist: nothing written, nothing moved.
   EXPECT_NE(drive_.run("PKPAK.EXE", {"-m", "C:\\NOWHERE\\B", "KEEP.TXT"}, "W").exit_code, 0);
   EXPECT_EQ(drive_.read("W/KEEP.TXT"), "keep me");

@@ -120,12 +120,17 @@ struct EncodedFile {
 // Reads and encodes one file (on a worker thread: it prints nothing).
 EncodedFile encodeFile(const SourceFile& file, int only_method) {
   EncodedFile result;
+  // ARC's size fields hold 32 bits: refused before it is read, not after reading gigabytes.
+  if (file.size > UINT32_MAX) {
+    result.problem = file.host_name + " is too large for an ARC archive";
+    return result;
+  }
   std::string data, read_error;
   if (!util::readWholeFile(file.host_path, data, read_error)) {
     result.problem = "Cannot read " + file.host_name + ": " + read_error;
     return result;
   }
-  if (data.size() > UINT32_MAX) {
+  if (data.size() > UINT32_MAX) {  // it grew since it was listed
     result.problem = file.host_name + " is too large for an ARC archive";
     return result;
   }
