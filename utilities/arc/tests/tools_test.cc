@@ -249,11 +249,12 @@ TEST_F(ArcTools, UpdateFreshenDeleteAndMove) {
   drive_.write("W/MOVE.DOC", "moved text");
   drive_.write("W/KEPT.DOC", "read-only text");
   fs::permissions(drive_.path("W/KEPT.DOC"), fs::perms::owner_read);  // DOS's read-only attribute
+  // A read-only original goes too, once it is safe in the archive (a conversion's work folder,
+  // which extraction fills with read-only files as their archive says, must end empty).
   const Outcome moved = pak({"-ma", "A", "*.DOC"});
-  EXPECT_EQ(moved.exit_code, 1) << moved.output;  // packed, but DOS does not delete a read-only file
-  EXPECT_NE(moved.output.find("Not deleted: KEPT.DOC is read-only"), std::string::npos) << moved.output;
-  EXPECT_NE(moved.output.find("1 file(s) moved"), std::string::npos) << moved.output;
-  EXPECT_EQ(drive_.read("W/KEPT.DOC"), "read-only text");
+  EXPECT_EQ(moved.exit_code, 0) << moved.output;
+  EXPECT_NE(moved.output.find("2 file(s) moved"), std::string::npos) << moved.output;
+  EXPECT_FALSE(fs::exists(drive_.path("W/KEPT.DOC")));
   EXPECT_FALSE(fs::exists(drive_.path("W/MOVE.DOC")));
   ASSERT_EQ(drive_.run("PKUNPAK.EXE", {"A", "C:\\BACK\\"}, "W").exit_code, 0);
   EXPECT_EQ(drive_.read("BACK/MOVE.DOC"), "moved text");

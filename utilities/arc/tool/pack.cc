@@ -28,7 +28,6 @@ struct SourceFile {
   std::string host_path;
   time_t mtime = 0;
   uint64_t size = 0;
-  bool read_only = false;  // DOS keeps such a file: a move leaves it in place
   std::string entry_name;
 };
 
@@ -65,8 +64,7 @@ std::vector<SourceFile> gatherFiles(const dos::System& system, const std::vector
     }
     for (const dos::DirEntry& entry : entries) {
       if (entry.attributes & dos::kDirectory) continue;
-      SourceFile file{entry.name, folder.host_path + "/" + entry.host_name, entry.mtime, entry.size,
-                      (entry.attributes & dos::kReadOnly) != 0, ""};
+      SourceFile file{entry.name, folder.host_path + "/" + entry.host_name, entry.mtime, entry.size, ""};
       if (sameFile(file.host_path, archive_host) || !seen.insert(file.host_path).second) continue;
       files.push_back(std::move(file));
     }
@@ -326,13 +324,12 @@ int packFiles(const dos::System& system, const PackRequest& request, std::ostrea
   std::vector<const SourceFile*> packed;
   const int result = writeArchive(archive, items, request.only_method, packed, out);
   if (result == kExitWriteError || !request.move) return result;
-  // The archive holding them is on disk now: only then do the originals go.
+  // The archive holding them is on disk now: only then do the originals go, read-only ones too
+  // (they are safe in the archive, and the conversion's work folder must end empty, as it does
+  // with PKZIP -m and LHARC m).
   int errors = 0;
   for (const SourceFile* file : packed) {
-    if (file->read_only) {
-      printText(out, "  Not deleted: " + file->host_name + " is read-only");
-      ++errors;
-    } else if (unlink(file->host_path.c_str()) != 0) {
+    if (unlink(file->host_path.c_str()) != 0) {
       printText(out, "  Cannot delete " + file->host_name);
       ++errors;
     }
