@@ -31,6 +31,8 @@ class ByteSink {
   void finish();
 
   uint64_t count() const { return count_ + fill_; }
+  // True once the output holds all the bytes the header promises.
+  bool full() const { return count() >= limit_; }
   uint16_t crc() const { return crc_; }
   bool overflowed() const { return overflowed_; }
   bool writeFailed() const { return write_failed_; }

@@ -37,7 +37,10 @@ std::string decodeSqueezed(ByteView packed, ByteSink& out) {
       node = child[node][(byte >> bit) & 1];
       if (node >= 0) continue;
       const int symbol = -(node + 1);
-      if (symbol == kEndOfData) return "";
+      // arc 5.21 does not always write the end symbol: the bits that fill its last byte then
+      // decode as more data, which arc and nomarch drop once the file is complete. So do we;
+      // the CRC still checks every byte kept.
+      if (symbol == kEndOfData || out.full()) return "";
       expander.put(static_cast<uint8_t>(symbol));
       node = 0;
     }

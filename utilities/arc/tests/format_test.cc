@@ -81,6 +81,26 @@ TEST(Methods, HandBuiltMethodOneEntry) {
   EXPECT_EQ(out, Bytes({'a', 'b', 'c'}));
 }
 
+// arc 5.21 does not always close squeezed data with the end symbol; the zero bits that fill its
+// last byte then decode as more data, which arc and nomarch drop at the original size.
+TEST(Methods, SqueezedDataWithoutItsEndSymbolStopsAtTheOriginalSize) {
+  // Tree: 0 -> 'a' | node 1;  1 -> end | 'b'.  "ab" is the bits 0 1 1, then the padding (0s)
+  // reads as five more 'a's.
+  const Bytes packed = {2, 0, 0x9E, 0xFF, 1, 0, 0xFF, 0xFE, 0x9D, 0xFF, 0x06};
+  EntryHeader header;
+  header.method = 4;
+  header.name = "AB.TXT";
+  header.packed_size = static_cast<uint32_t>(packed.size());
+  header.original_size = 2;
+  header.crc = crc16Update(0, view("ab").data(), 2);
+  Bytes archive;
+  appendEntry(archive, header, packed);
+  appendEnd(archive);
+  Bytes out;
+  EXPECT_EQ(decodeOnly(archive, &out).status, DecodeStatus::kOk);
+  EXPECT_EQ(out, Bytes({'a', 'b'}));
+}
+
 // The dynamic LZW at its edges: empty, one byte, KwKwK, every width step, a full table with
 // clears, for both widths.
 TEST(Methods, LzwRoundTripsAtTheEdges) {

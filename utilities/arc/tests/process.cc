@@ -93,4 +93,30 @@ Outcome TempDrive::run(const std::string& program, const std::vector<std::string
   return outcome;
 }
 
+int TempDrive::start(const std::string& program, const std::vector<std::string>& args,
+                     const std::string& cwd) const {
+  const std::string file = (dosProgramsFolder() / program).string();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null_fd = open("/dev/null", O_RDWR);
+    dup2(null_fd, 0);
+    dup2(null_fd, 1);
+    dup2(null_fd, 2);
+    if (chdir(path(cwd).c_str()) != 0) _exit(126);
+    setenv("TALLYFORGE_DRIVES", ("C=" + root_.string()).c_str(), 1);
+    std::vector<char*> argv = {const_cast<char*>(file.c_str())};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(file.c_str(), argv.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+int TempDrive::wait(int pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 }  // namespace arc::testing

@@ -1,7 +1,10 @@
 // PKPAK, PKUNPAK and PKSFX.PGM run as real processes on a temporary C: drive, with Debian's
 // arc, nomarch and lsar as independent readers and writers of the format.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
 
 #include <bit>
@@ -66,6 +69,28 @@ class ArcTools : public ::testing::Test {
   std::map<std::string, std::string> files_;
 };
 
+// Name, length, saving, packed size and CRC of each entry line of our list or of `arc v`
+// (whose columns are name, length, stowage, saving, size; an empty file's saving is "---").
+std::map<std::string, std::string> listedFigures(const std::string& listing, bool arc_layout) {
+  std::map<std::string, std::string> figures;
+  std::istringstream lines(listing);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    std::string name, length, method, size, saving, date, time, crc;
+    if (arc_layout) {
+      std::string day, month, year;
+      if (!(fields >> name >> length >> method >> saving >> size >> day >> month >> year >> time >> crc)) continue;
+      if (saving == "---") saving = "0%";
+    } else if (!(fields >> name >> length >> method >> size >> saving >> date >> time >> crc)) {
+      continue;
+    }
+    if (name.find('.') == std::string::npos || length.find_first_not_of("0123456789") != std::string::npos) continue;
+    figures[upper(name)] = length + " " + saving + " " + size + " " + upper(crc);
+  }
+  return figures;
+}
+
 TEST_F(ArcTools, OurArchivesAreReadByArcNomarchAndLsar) {
   const Outcome packed = pack({"-a", "C:\\OUT\\BACKUP", "*.*"});
   ASSERT_EQ(packed.exit_code, 0) << packed.output;
@@ -80,6 +105,10 @@ TEST_F(ArcTools, OurArchivesAreReadByArcNomarchAndLsar) {
       EXPECT_EQ(lsar.exit_code, 0) << lsar.output;
     }
   }
+  // Our list shows every entry as arc's does: length, saving, size now and CRC.
+  const auto listed = listedFigures(drive_.run("PKUNPAK.EXE", {"-v", "C:\\OUT\\BACKUP"}).output, false);
+  EXPECT_EQ(listed.size(), files_.size());
+  EXPECT_EQ(listed, listedFigures(drive_.run("arc", {"v", "OUT/BACKUP.ARC"}).output, true));
   fs::create_directories(drive_.path("NOM"));
   fs::create_directories(drive_.path("ARCX"));
   EXPECT_EQ(drive_.run("nomarch", {"-U", "../OUT/BACKUP.ARC"}, "NOM").exit_code, 0);
@@ -123,14 +152,14 @@ TEST_F(ArcTools, EveryWrittenMethodIsReadByArcAndNomarch) {
   }
 }
 
-// The methods of an archive's entries in order, from our listing.
+// The methods of an archive's entries in order, from our listing (the method column starts at 26).
 std::vector<std::string> methodsInOrder(const std::string& listing) {
   std::vector<std::string> methods;
   std::istringstream lines(listing);
   std::string line;
   while (std::getline(lines, line)) {
     for (const char* method : {"Stored", "Packed", "Crunched", "Squashed", "Squeezed"}) {
-      if (line.size() > 22 && line.compare(22, std::strlen(method), method) == 0) methods.push_back(method);
+      if (line.size() > 26 && line.compare(26, std::strlen(method), method) == 0) methods.push_back(method);
     }
   }
   return methods;
@@ -218,10 +247,18 @@ TEST_F(ArcTools, UpdateFreshenDeleteAndMove) {
   EXPECT_EQ(pak({"-d", "A", "NONE.TXT"}).exit_code, 11);
 
   drive_.write("W/MOVE.DOC", "moved text");
-  EXPECT_EQ(pak({"-ma", "A", "*.DOC"}).exit_code, 0);
+  drive_.write("W/KEPT.DOC", "read-only text");
+  fs::permissions(drive_.path("W/KEPT.DOC"), fs::perms::owner_read);  // DOS's read-only attribute
+  // A read-only original goes too, once it is safe in the archive (a conversion's work folder,
+  // which extraction fills with read-only files as their archive says, must end empty).
+  const Outcome moved = pak({"-ma", "A", "*.DOC"});
+  EXPECT_EQ(moved.exit_code, 0) << moved.output;
+  EXPECT_NE(moved.output.find("2 file(s) moved"), std::string::npos) << moved.output;
+  EXPECT_FALSE(fs::exists(drive_.path("W/KEPT.DOC")));
   EXPECT_FALSE(fs::exists(drive_.path("W/MOVE.DOC")));
   ASSERT_EQ(drive_.run("PKUNPAK.EXE", {"A", "C:\\BACK\\"}, "W").exit_code, 0);
   EXPECT_EQ(drive_.read("BACK/MOVE.DOC"), "moved text");
+  EXPECT_EQ(drive_.read("BACK/KEPT.DOC"), "read-only text");
   EXPECT_EQ(drive_.read("BACK/ONE.TXT"), "one, changed");
   EXPECT_EQ(drive_.run("nomarch", {"-t", "W/A.ARC"}).exit_code, 0);
 }
@@ -237,6 +274,31 @@ TEST_F(ArcTools, AFailedChangeLeavesArchiveAndOriginals) {
   EXPECT_NE(moved.output.find("is damaged"), std::string::npos) << moved.output;
   EXPECT_EQ(drive_.read("W/A.ARC"), damaged);
   EXPECT_EQ(drive_.read("W/KEEP.TXT"), "keep me");
+  // A read-only archive is not rewritten, by any command that changes it.
+  ASSERT_EQ(drive_.run("PKPAK.EXE", {"RO", "KEEP.TXT"}, "W").exit_code, 0);
+  const std::string protected_archive = drive_.read("W/RO.ARC");
+  fs::permissions(drive_.path("W/RO.ARC"), fs::perms::owner_read);
+  drive_.write("W/NEW.TXT", "new");
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"-a", "RO", "NEW.TXT"}, {"-m", "RO", "NEW.TXT"}, {"-d", "RO", "KEEP.TXT"}}) {
+    const Outcome refused = drive_.run("PKPAK.EXE", args, "W");
+    EXPECT_EQ(refused.exit_code, 4) << args[0] << refused.output;
+    EXPECT_NE(refused.output.find("Access denied: C:\\W\\RO.ARC is read-only"), std::string::npos) << refused.output;
+  }
+  EXPECT_EQ(drive_.read("W/RO.ARC"), protected_archive);
+  EXPECT_EQ(drive_.read("W/NEW.TXT"), "new");
+  fs::remove(drive_.path("W/RO.ARC"));
+  fs::remove(drive_.path("W/NEW.TXT"));
+  // A file too large for ARC's 32-bit sizes (sparse: it takes no room) is refused at once and
+  // stays where it is; the rest of the move goes ahead.
+  drive_.write("W/SMALL.TXT", "small");
+  fs::resize_file([&] { drive_.write("W/HUGE.BIN", ""); return drive_.path("W/HUGE.BIN"); }(), 5ull << 30);
+  const Outcome huge = drive_.run("PKPAK.EXE", {"-m", "C:\\HUGE", "HUGE.BIN", "SMALL.TXT"}, "W");
+  EXPECT_EQ(huge.exit_code, 1) << huge.output;
+  EXPECT_NE(huge.output.find("HUGE.BIN is too large for an ARC archive"), std::string::npos) << huge.output;
+  EXPECT_EQ(fs::file_size(drive_.path("W/HUGE.BIN")), 5ull << 30);
+  EXPECT_FALSE(fs::exists(drive_.path("W/SMALL.TXT")));
+  fs::remove(drive_.path("W/HUGE.BIN"));
   // A folder that does not exist: nothing written, nothing moved.
   EXPECT_NE(drive_.run("PKPAK.EXE", {"-m", "C:\\NOWHERE\\B", "KEEP.TXT"}, "W").exit_code, 0);
   EXPECT_EQ(drive_.read("W/KEEP.TXT"), "keep me");
@@ -267,6 +329,37 @@ TEST_F(ArcTools, AFailedWriteLosesNothing) {
   EXPECT_EQ(extracted.exit_code, 1) << extracted.output;
   EXPECT_NE(extracted.output.find("NOISE.BIN  cannot write: File too large"), std::string::npos) << extracted.output;
   EXPECT_FALSE(fs::exists(drive_.path("X/NOISE.BIN")));
+}
+
+// Ctrl-C (or the end of the session) while PKPAK or PKUNPAK writes: the half-written archive or
+// file goes too. Named pipes hold the programs at a known point: PKPAK has its new archive open
+// and waits for a file's data; PKUNPAK is writing a file nobody reads fast enough.
+TEST_F(ArcTools, InterruptedWorkLeavesNoHalfFile) {
+  drive_.write("W/A.TXT", "first");
+  ASSERT_EQ(mkfifo(drive_.path("W/PIPE.TXT").c_str(), 0600), 0);
+  for (int signal_number : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal_number);
+    const int pid = drive_.start("PKPAK.EXE", {"C:\\OUT\\CUT", "*.*"}, "W");
+    const int writer = open(drive_.path("W/PIPE.TXT").c_str(), O_WRONLY);  // once PKPAK reads it
+    ASSERT_GE(writer, 0);
+    kill(pid, signal_number);
+    EXPECT_EQ(TempDrive::wait(pid), 128 + signal_number);
+    close(writer);
+    EXPECT_TRUE(fs::is_empty(drive_.path("OUT")));
+  }
+  fs::remove(drive_.path("W/PIPE.TXT"));
+  ASSERT_EQ(pack({"C:\\OUT\\ALL", "LARGE.TXT"}).exit_code, 0);
+  ASSERT_GT(files_["LARGE.TXT"].size(), 256u << 10);  // more than a pipe holds
+  ASSERT_EQ(mkfifo(drive_.path("W/LARGE.TXT").c_str(), 0600), 0);
+  const int pid = drive_.start("PKUNPAK.EXE", {"-o", "C:\\OUT\\ALL"}, "W");
+  const int reader = open(drive_.path("W/LARGE.TXT").c_str(), O_RDONLY);
+  ASSERT_GE(reader, 0);
+  char first = 0;
+  EXPECT_EQ(read(reader, &first, 1), 1);  // PKUNPAK is writing now, and soon waits for room
+  kill(pid, SIGINT);
+  EXPECT_EQ(TempDrive::wait(pid), 128 + SIGINT);
+  close(reader);
+  EXPECT_FALSE(fs::exists(drive_.path("W/LARGE.TXT")));
 }
 
 TEST_F(ArcTools, LongHostNamesAreMappedTo83AndReported) {
@@ -363,6 +456,15 @@ TEST_F(ArcTools, OverwriteIsAskedUnlessTold) {
   out = drive_.run("PKUNPAK.EXE", {"-o", "C:\\OUT\\B"}, "T");
   EXPECT_EQ(out.output.find("Overwrite"), std::string::npos);
   EXPECT_EQ(drive_.read("T/NOTES.TXT"), files_["notes.txt"]);
+  // A read-only file is never replaced, neither from memory nor through a temporary file.
+  drive_.write("T/NOTES.TXT", "mine");
+  fs::permissions(drive_.path("T/NOTES.TXT"), fs::perms::owner_read);
+  for (const char* memory : {"TALLYFORGE_ARC_IN_MEMORY=100000000", "TALLYFORGE_ARC_IN_MEMORY=10"}) {
+    out = drive_.run("PKUNPAK.EXE", {"-o", "C:\\OUT\\B"}, "T", "", {memory});
+    EXPECT_EQ(out.exit_code, 1) << memory << out.output;
+    EXPECT_NE(out.output.find("NOTES.TXT  is read-only, not replaced"), std::string::npos) << out.output;
+    EXPECT_EQ(drive_.read("T/NOTES.TXT"), "mine");
+  }
 }
 
 // The shell's command lines: a target folder typed without its closing backslash, a file to
@@ -381,6 +483,10 @@ TEST_F(ArcTools, TargetFolderRule) {
   EXPECT_EQ(moved.exit_code, 0) << moved.output;
   EXPECT_TRUE(fs::is_empty(drive_.path("OUT/TEMP#")));
   EXPECT_EQ(drive_.run("PKUNPAK.EXE", {"C:\\OUT\\B", "NOTHING.*"}, "OUT").exit_code, 11);
+  // A folder that does not exist, typed without its closing backslash, is named in the hint.
+  const Outcome missing = drive_.run("PKUNPAK.EXE", {"C:\\OUT\\B", "C:\\NEWDIR"});
+  EXPECT_EQ(missing.exit_code, 11);
+  EXPECT_NE(missing.output.find("write it as C:\\NEWDIR\\"), std::string::npos) << missing.output;
 }
 
 TEST_F(ArcTools, JoinedSelfExtractorUnpacksItself) {
@@ -395,6 +501,22 @@ TEST_F(ArcTools, JoinedSelfExtractorUnpacksItself) {
   expectSamplesIn("SFX");
   // PKUNPAK reads the joined program as an archive too.
   EXPECT_EQ(drive_.run("PKUNPAK.EXE", {"-t", "C:\\SFX\\BACKUP.EXE"}).exit_code, 0);
+  // Cut short, the joined program says it is damaged and unpacks nothing, not even the files
+  // of an archive stored inside it (which a search past the damage would find).
+  fs::create_directories(drive_.path("IN"));
+  ASSERT_EQ(pack({"C:\\IN\\INNER", "NOTES.TXT"}).exit_code, 0);
+  drive_.write("IN/ZZZ.BIN", files_["NOISE.BIN"]);
+  ASSERT_EQ(drive_.run("PKPAK.EXE", {"C:\\OUT\\OUTER", "*.*"}, "IN", "", {"TALLYFORGE_ARC_METHOD=2"}).exit_code, 0);
+  const std::string outer = drive_.read("OUT/OUTER.ARC");
+  drive_.write("CUT/CUT.EXE", stub_bytes + outer.substr(0, outer.size() - 1000));
+  fs::permissions(drive_.path("CUT/CUT.EXE"), fs::perms::owner_all);
+  const Outcome cut = drive_.run(drive_.path("CUT/CUT.EXE").string(), {}, "CUT");
+  EXPECT_EQ(cut.exit_code, 2) << cut.output;
+  EXPECT_NE(cut.output.find("CUT.EXE is damaged: it ends inside an entry"), std::string::npos) << cut.output;
+  EXPECT_FALSE(fs::exists(drive_.path("CUT/NOTES.TXT")));
+  const Outcome cut_tested = drive_.run("PKUNPAK.EXE", {"-t", "C:\\CUT\\CUT.EXE"});
+  EXPECT_EQ(cut_tested.exit_code, 2) << cut_tested.output;
+  EXPECT_NE(cut_tested.output.find("CUT.EXE is damaged"), std::string::npos) << cut_tested.output;
   // The stub alone says what it is for.
   const Outcome alone = drive_.run("PKSFX.PGM", {}, "SFX");
   EXPECT_EQ(alone.exit_code, 2);
@@ -418,6 +540,38 @@ TEST_F(ArcTools, SelfExtractorMadeAndRunThroughCommandCom) {
   const Outcome ran = command("C:\\SRC\\BACKUP", "RUN");
   EXPECT_NE(ran.output.find("Unpacking: NOTES.TXT"), std::string::npos) << ran.output;
   expectSamplesIn("RUN");
+}
+
+// The ways users write a command line: options after '-' or '/', in either case, combined, or
+// after the archive name; the archive without its extension and in any case; wildcards.
+TEST_F(ArcTools, CommandLineSpellings) {
+  struct Case { const char* program; std::vector<std::string> args; int exit_code; const char* shows; };
+  const std::vector<Case> cases = {
+      {"PKPAK.EXE", {"/A", "c:\\out\\Mixed", "NOTES.TXT"}, 0, "Creating c:\\out\\Mixed.ARC"},
+      {"PKPAK.EXE", {"C:\\OUT\\MIXED.arc", "-a", "RUNS.DAT"}, 0, "Adding:   RUNS.DAT"},
+      {"PKPAK.EXE", {"c:\\out\\mixed", "/V"}, 0, "RUNS.DAT"},
+      {"PKUNPAK.EXE", {"-T", "C:\\OUT\\MIXED"}, 0, "No errors detected"},
+      {"PKPAK.EXE", {"-ma", "C:\\OUT\\SECOND", "EMPTY.TXT"}, 0, "1 file(s) moved"},
+      {"PKUNPAK.EXE", {"-t", "C:\\OUT\\*.ARC"}, 0, "Testing C:\\OUT\\SECOND.ARC"},
+      {"PKUNPAK.EXE", {"-v", "C:\\OUT\\*", "NOTES.TXT"}, 0, "NOTES.TXT"},  // not in SECOND.ARC
+      {"PKUNPAK.EXE", {"-v", "C:\\OUT\\*", "NONE.TXT"}, 11, "No matching files"},
+      {"PKPAK.EXE", {"-v", "C:\\OUT\\*.ARC"}, 3, "Wildcards are not allowed in the archive name"},
+      {"PKPAK.EXE", {"-a", "C:\\OUT\\M*", "NOTES.TXT"}, 3, "Wildcards are not allowed in the archive name"},
+      {"PKPAK.EXE", {"-x", "C:\\OUT\\MIXED"}, 3, "Unknown option: -x"},
+      {"PKPAK.EXE", {"-dv", "C:\\OUT\\MIXED"}, 3, "Conflicting options: -dv"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " " + c.args[0] + " " + c.args[1]);
+    const Outcome out = drive_.run(c.program, c.args, "SRC");
+    EXPECT_EQ(out.exit_code, c.exit_code) << out.output;
+    EXPECT_NE(out.output.find(c.shows), std::string::npos) << out.output;
+  }
+  // An error in one archive is not hidden by another that holds no match.
+  drive_.write("OUT/SECOND.ARC", drive_.read("OUT/SECOND.ARC").substr(0, 20));
+  const Outcome worst = drive_.run("PKUNPAK.EXE", {"-t", "C:\\OUT\\*.ARC", "EMPTY.TXT"});
+  EXPECT_EQ(worst.exit_code, 2) << worst.output;
+  EXPECT_TRUE(fs::exists(drive_.path("OUT/Mixed.ARC")));  // new files take the case as typed
+  EXPECT_EQ(drive_.run("nomarch", {"-t", drive_.path("OUT/Mixed.ARC").string()}).exit_code, 0);
 }
 
 TEST_F(ArcTools, InstructionsFitOneScreen) {

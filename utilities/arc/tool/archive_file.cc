@@ -1,6 +1,7 @@
 #include "archive_file.h"
 
 #include "atomic_file.h"
+#include "joined_archive.h"
 #include "messages.h"
 #include "wildcard.h"
 
@@ -20,22 +21,13 @@ OpenResult openArchive(const dos::System& system, const std::string& dos_name, b
   if (!util::readWholeFile(archive.host_path, archive.data, error)) return OpenResult::kReadError;
   archive.index = arc::scanArchive(archive.bytes());
   if (archive.index.problem == arc::ArchiveProblem::kNotArc && find_joined) {
-    if (auto start = arc::findJoinedArchive(archive.bytes(), 0)) {
+    if (auto start = joinedArchiveStart(archive.bytes())) {
       archive.index = arc::scanArchive(archive.bytes(), *start);
     }
   }
   if (archive.index.problem == arc::ArchiveProblem::kNotArc) return OpenResult::kNotArc;
   if (archive.index.problem != arc::ArchiveProblem::kNone) return OpenResult::kDamaged;
   return OpenResult::kOpened;
-}
-
-std::string problemText(const arc::ArchiveIndex& index) {
-  const std::string where = " at offset " + std::to_string(index.problem_offset);
-  switch (index.problem) {
-    case arc::ArchiveProblem::kTruncated: return std::string(text::kTruncated) + where;
-    case arc::ArchiveProblem::kBadHeader: return std::string(text::kBadHeader) + where;
-    default: return "";
-  }
 }
 
 std::string openMessage(OpenResult result, const ArchiveFile& archive, const std::string& error) {

@@ -13,9 +13,11 @@
 #include "archive_file.h"
 #include "atomic_file.h"
 #include "entry_names.h"
+#include "interrupt_cleanup.h"
 #include "messages.h"
 #include "method.h"
 #include "listing.h"
+#include "attributes.h"
 #include "wildcard.h"
 
 namespace arctool {
@@ -116,12 +118,17 @@ struct EncodedFile {
 // Reads and encodes one file (on a worker thread: it prints nothing).
 EncodedFile encodeFile(const SourceFile& file, int only_method) {
   EncodedFile result;
+  // ARC's size fields hold 32 bits: refused before it is read, not after reading gigabytes.
+  if (file.size > UINT32_MAX) {
+    result.problem = file.host_name + " is too large for an ARC archive";
+    return result;
+  }
   std::string data, read_error;
   if (!util::readWholeFile(file.host_path, data, read_error)) {
     result.problem = "Cannot read " + file.host_name + ": " + read_error;
     return result;
   }
-  if (data.size() > UINT32_MAX) {
+  if (data.size() > UINT32_MAX) {  // it grew since it was listed
     result.problem = file.host_name + " is too large for an ARC archive";
     return result;
   }
@@ -242,6 +249,7 @@ int writeArchive(const ArchiveFile& archive, const std::vector<Item>& items, int
   util::AtomicFile file_out(archive.host_path);
   std::string error;
   if (!file_out.open(error)) return writeFailure(archive, error, out);
+  const RemoveOnInterrupt cleanup(file_out.temporaryPath());
   ArchiveOutput output(file_out, archive);
   EncodingQueue queue(items, only_method);
   int errors = 0;
@@ -275,6 +283,14 @@ int openForChange(const dos::System& system, const std::string& name, bool may_b
   }
   std::string error;
   const OpenResult opened = openArchive(system, name, false, archive, error);
+  int attributes = 0;
+  if (opened == OpenResult::kOpened && system.getAttributes(archive.dos_name, attributes) == 0 &&
+      (attributes & dos::kReadOnly)) {
+    // As DOS would: a read-only file is not rewritten (the rename into place would allow it).
+    printText(out, "Access denied: " + archive.dos_name + " is read-only");
+    printText(out, std::string(text::kNotModified));
+    return kExitWriteError;
+  }
   if (opened == OpenResult::kOpened) return kExitOk;
   if (opened == OpenResult::kNotFound && may_be_new && !archive.host_path.empty()) return kExitOk;
   if (opened == OpenResult::kNotFound && archive.host_path.empty()) {
@@ -308,7 +324,9 @@ int packFiles(const dos::System& system, const PackRequest& request, std::ostrea
   std::vector<const SourceFile*> packed;
   const int result = writeArchive(archive, items, request.only_method, packed, out);
   if (result == kExitWriteError || !request.move) return result;
-  // The archive holding them is on disk now: only then do the originals go.
+  // The archive holding them is on disk now: only then do the originals go, read-only ones too
+  // (they are safe in the archive, and the conversion's work folder must end empty, as it does
+  // with PKZIP -m and LHARC m).
   int errors = 0;
   for (const SourceFile* file : packed) {
     if (unlink(file->host_path.c_str()) != 0) {
@@ -316,7 +334,7 @@ int packFiles(const dos::System& system, const PackRequest& request, std::ostrea
       ++errors;
     }
   }
-  printText(out, std::to_string(packed.size()) + " file(s) moved into " + archive.dos_name);
+  printText(out, std::to_string(packed.size() - errors) + " file(s) moved into " + archive.dos_name);
   return errors == 0 ? result : kExitEntryErrors;
 }
 

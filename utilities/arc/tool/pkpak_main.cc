@@ -23,6 +23,10 @@ int forcedMethod() {
 
 int showArchive(const dos::System& system, const std::string& name, bool test,
                 const std::set<std::string>& specs) {
+  if (dos::hasWildcards(name)) {  // PKUNPAK lists and tests several archives at once
+    printText(std::cout, std::string(text::kWildcardArchive));
+    return kExitUsage;
+  }
   ArchiveFile archive;
   std::string error;
   const OpenResult opened = openArchive(system, name, true, archive, error);

@@ -1,7 +1,6 @@
 // PKSFX.PGM: the self-extractor stub. `COPY /B PKSFX.PGM + BACKUP.ARC BACKUP.EXE` joins an
 // archive after it; run, the joined program finds the archive after its own bytes and unpacks
 // it into the current folder.
-#include <elf.h>
 #include <unistd.h>
 
 #include <climits>
@@ -11,6 +10,7 @@
 #include "archive_file.h"
 #include "atomic_file.h"
 #include "entry_names.h"
+#include "joined_archive.h"
 #include "messages.h"
 #include "options.h"
 #include "self_extract.h"
@@ -19,20 +19,6 @@
 
 namespace arctool {
 namespace {
-
-// Where the stub's own bytes end: the section-header table closes an ELF file as the linker
-// writes it (and as strip leaves it), so whatever follows it was joined on. 0 when the file is
-// not an ELF file we understand; the search then starts at the beginning.
-size_t elfEnd(const std::string& data) {
-  Elf64_Ehdr header;
-  if (data.size() < sizeof header) return 0;
-  std::memcpy(&header, data.data(), sizeof header);
-  if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64) {
-    return 0;
-  }
-  const uint64_t end = header.e_shoff + static_cast<uint64_t>(header.e_shnum) * header.e_shentsize;
-  return end <= data.size() ? static_cast<size_t>(end) : 0;
-}
 
 int run(int argc, char** argv) {
   const CommandLine line = parseCommandLine(argc, argv, "tvon");
@@ -44,7 +30,7 @@ int run(int argc, char** argv) {
     printText(std::cout, "Cannot read " + archive.dos_name + ": " + error);
     return kExitBadArchive;
   }
-  std::optional<size_t> start = arc::findJoinedArchive(archive.bytes(), elfEnd(archive.data));
+  const std::optional<size_t> start = joinedArchiveStart(archive.bytes());
   if (!start) {
     printText(std::cout, "No ARC archive is joined to " + archive.dos_name);
     printText(std::cout, "Make a self-extracting program with:  COPY /B PKSFX.PGM + NAME.ARC NAME.EXE");
@@ -52,6 +38,10 @@ int run(int argc, char** argv) {
   }
   archive.index = arc::scanArchive(archive.bytes(), *start);
   archive.exists = true;
+  if (archive.index.problem != arc::ArchiveProblem::kNone) {
+    printText(std::cout, archive.dos_name + std::string(text::kDamaged) + problemText(archive.index));
+    return kExitBadArchive;
+  }
   if (has(line.letters, 'v')) return listEntries(archive, {}, std::cout);
   if (has(line.letters, 't')) return testEntries(archive, {}, std::cout);
   ExtractOptions options;

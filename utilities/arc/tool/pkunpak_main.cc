@@ -48,6 +48,13 @@ bool takeTarget(dos::System& system, std::vector<std::string>& names, std::strin
   return true;
 }
 
+// Entries carry no folders, so a name with a folder or drive in it that matched nothing was
+// surely meant as a target folder that does not exist yet.
+void hintAtMissingFolder(const std::string& spec) {
+  if (dos::hasWildcards(spec) || spec.find_first_of("\\/:") == std::string::npos) return;
+  printText(std::cout, "To extract into the folder " + spec + ", write it as " + spec + "\\");
+}
+
 // The archives a name stands for: wildcards may name several.
 std::vector<std::string> archiveNames(const dos::System& system, const std::string& name) {
   const std::string full = dos::withDefaultExtension(name, ".ARC");
@@ -105,8 +112,17 @@ int run(int argc, char** argv) {
     printText(std::cout, std::string(text::kArchiveNotFound) + line.arguments[0]);
     return kExitBadArchive;
   }
+  // Of several archives, one without a matching entry is no failure when another had one; and
+  // "nothing matched" (11) must not hide a real error in another archive.
   int worst = kExitOk;
-  for (const std::string& archive : archives) worst = std::max(worst, unpackOne(system, archive, line.letters, options));
+  size_t nothing = 0;
+  for (const std::string& archive : archives) {
+    const int result = unpackOne(system, archive, line.letters, options);
+    if (result == kExitNothing) ++nothing;
+    else worst = std::max(worst, result);
+  }
+  if (nothing == archives.size()) worst = kExitNothing;
+  if (worst == kExitNothing && extracting && !names.empty()) hintAtMissingFolder(names[0]);
   return worst;
 }
 

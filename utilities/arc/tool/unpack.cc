@@ -9,11 +9,13 @@
 #include <algorithm>
 #include <cstring>
 #include <future>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "cp437.h"
 #include "entry_names.h"
+#include "interrupt_cleanup.h"
 #include "listing.h"
 #include "messages.h"
 #include "method.h"
@@ -178,6 +180,7 @@ Written streamEntryFile(const ArchiveFile& archive, const arc::Entry& entry,
   if (util::createBelow(target_dir, temp, true, fd, why) != util::CreateResult::kCreated) {
     return Written::kFailed;
   }
+  const RemoveOnInterrupt cleanup(target_dir + "/" + temp);
   int err = 0;
   const arc::DecodeResult result =
       arc::decodeEntry(entry, archive.bytes(), [fd, &err](const uint8_t* p, size_t n) {
@@ -213,11 +216,22 @@ Written writeEntryFile(const ArchiveFile& archive, const arc::Entry& entry, cons
   util::CreateResult created = util::createBelow(options.target_host_dir, relative, false, fd, why);
   const bool existed = created == util::CreateResult::kExists;
   if (existed) {
+    // DOS refuses to replace a read-only file; the host would let its owner (or root) do it.
+    struct stat st {};
+    const std::string existing = options.target_host_dir + "/" + relative;
+    if (stat(existing.c_str(), &st) == 0 && !(st.st_mode & S_IWUSR)) {
+      why = "is read-only, not replaced";
+      return Written::kFailed;
+    }
     if (!askOverwrite(name, options, answers, out)) return Written::kSkipped;
     created = decoded.streamed ? util::CreateResult::kCreated
                                : util::createBelow(options.target_host_dir, relative, true, fd, why);
   }
   if (created != util::CreateResult::kCreated) return Written::kFailed;
+  // Broken off half-way (Ctrl-C), a cut-short file would pass for a whole one: it goes. A file
+  // replaced through a temporary one is still the old, whole file until the rename.
+  std::optional<RemoveOnInterrupt> cleanup;
+  if (!(decoded.streamed && existed)) cleanup.emplace(options.target_host_dir + "/" + relative);
   if (decoded.streamed) {
     if (fd >= 0) close(fd);  // the new empty file is replaced by the temporary one
     const Written written = streamEntryFile(archive, entry, options.target_host_dir, relative, why);
