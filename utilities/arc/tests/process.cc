@@ -94,7 +94,7 @@ Outcome TempDrive::run(const std::string& program, const std::vector<std::string
 }
 
 int TempDrive::start(const std::string& program, const std::vector<std::string>& args,
-                     const std::string& cwd) const {
+                     const std::string& cwd, const std::vector<std::string>& extra_env) const {
   const std::string file = (dosProgramsFolder() / program).string();
   const pid_t pid = fork();
   if (pid == 0) {
@@ -104,6 +104,7 @@ int TempDrive::start(const std::string& program, const std::vector<std::string>&
     dup2(null_fd, 2);
     if (chdir(path(cwd).c_str()) != 0) _exit(126);
     setenv("TALLYFORGE_DRIVES", ("C=" + root_.string()).c_str(), 1);
+    for (const std::string& entry : extra_env) putenv(const_cast<char*>(entry.c_str()));
     std::vector<char*> argv = {const_cast<char*>(file.c_str())};
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);

@@ -34,7 +34,7 @@ class TempDrive {
   // Starts a DOS program of the build in the host folder `cwd` below the drive and returns at
   // once, with its output thrown away; `wait` gives its exit code (128 + N when signal N ended it).
   int start(const std::string& program, const std::vector<std::string>& args,
-            const std::string& cwd = "") const;
+            const std::string& cwd = "", const std::vector<std::string>& extra_env = {}) const;
   static int wait(int pid);
 
  private:

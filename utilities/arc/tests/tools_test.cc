@@ -2,6 +2,7 @@
 // arc, nomarch and lsar as independent readers and writers of the format.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -329,6 +330,13 @@ TEST_F(ArcTools, AFailedWriteLosesNothing) {
   EXPECT_EQ(extracted.exit_code, 1) << extracted.output;
   EXPECT_NE(extracted.output.find("NOISE.BIN  cannot write: File too large"), std::string::npos) << extracted.output;
   EXPECT_FALSE(fs::exists(drive_.path("X/NOISE.BIN")));
+  // Nor does a file it was to replace suffer: that one stays as it was.
+  drive_.write("X/NOISE.BIN", "old");
+  const Outcome replaced = drive_.run("PKUNPAK.EXE", {"-o", "C:\\B", "C:\\X\\"});
+  EXPECT_EQ(replaced.exit_code, 1) << replaced.output;
+  EXPECT_NE(replaced.output.find("NOISE.BIN  cannot write: File too large"), std::string::npos) << replaced.output;
+  EXPECT_EQ(drive_.read("X/NOISE.BIN"), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(drive_.path("X")), fs::directory_iterator()), 1);
 }
 
 // Ctrl-C (or the end of the session) while PKPAK or PKUNPAK writes: the half-written archive or
@@ -350,16 +358,33 @@ TEST_F(ArcTools, InterruptedWorkLeavesNoHalfFile) {
   fs::remove(drive_.path("W/PIPE.TXT"));
   ASSERT_EQ(pack({"C:\\OUT\\ALL", "LARGE.TXT"}).exit_code, 0);
   ASSERT_GT(files_["LARGE.TXT"].size(), 256u << 10);  // more than a pipe holds
-  ASSERT_EQ(mkfifo(drive_.path("W/LARGE.TXT").c_str(), 0600), 0);
-  const int pid = drive_.start("PKUNPAK.EXE", {"-o", "C:\\OUT\\ALL"}, "W");
-  const int reader = open(drive_.path("W/LARGE.TXT").c_str(), O_RDONLY);
-  ASSERT_GE(reader, 0);
-  char first = 0;
-  EXPECT_EQ(read(reader, &first, 1), 1);  // PKUNPAK is writing now, and soon waits for room
-  kill(pid, SIGINT);
-  EXPECT_EQ(TempDrive::wait(pid), 128 + SIGINT);
-  close(reader);
-  EXPECT_FALSE(fs::exists(drive_.path("W/LARGE.TXT")));
+  // A file being replaced keeps its old contents; a new one (here decoded straight to disk)
+  // is not left behind cut short.
+  struct Case { const char* what; const char* memory; bool existing; };
+  for (const Case& c : {Case{"replaced", "TALLYFORGE_ARC_IN_MEMORY=100000000", true},
+                        Case{"new", "TALLYFORGE_ARC_IN_MEMORY=10", false}}) {
+    SCOPED_TRACE(c.what);
+    fs::remove(drive_.path("W/LARGE.TXT"));
+    if (c.existing) drive_.write("W/LARGE.TXT", "mine");
+    ASSERT_EQ(mkfifo(drive_.path("W/LARGE.TXT.$$$").c_str(), 0600), 0);  // the file in the making
+    const int pid = drive_.start("PKUNPAK.EXE", {"-o", "C:\\OUT\\ALL"}, "W", {c.memory});
+    // Not blocking on the open, so that a PKUNPAK that never writes there fails the test
+    // instead of hanging it.
+    const int reader = open(drive_.path("W/LARGE.TXT.$$$").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    struct pollfd ready = {reader, POLLIN, 0};
+    ASSERT_EQ(poll(&ready, 1, 30000), 1) << "PKUNPAK did not write through its temporary file";
+    char first = 0;
+    EXPECT_EQ(read(reader, &first, 1), 1);  // PKUNPAK is writing now, and soon waits for room
+    kill(pid, SIGINT);
+    EXPECT_EQ(TempDrive::wait(pid), 128 + SIGINT);
+    close(reader);
+    EXPECT_FALSE(fs::exists(drive_.path("W/LARGE.TXT.$$$")));
+    EXPECT_EQ(fs::exists(drive_.path("W/LARGE.TXT")), c.existing);
+    if (c.existing) {
+      EXPECT_EQ(drive_.read("W/LARGE.TXT"), "mine");
+    }
+  }
 }
 
 TEST_F(ArcTools, LongHostNamesAreMappedTo83AndReported) {

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstring>
 #include <future>
-#include <optional>
 #include <thread>
 #include <vector>
 
@@ -170,11 +169,13 @@ Written writeFailure(int err, std::string& why) {
   return err == ENOSPC ? Written::kDiskFull : Written::kFailed;
 }
 
-// A large entry: decoded into a temporary file beside its target, which replaces the target only
-// once the CRC has been checked (so a damaged entry still never spoils a good file).
-Written streamEntryFile(const ArchiveFile& archive, const arc::Entry& entry,
-                        const std::string& target_dir, const std::string& relative,
-                        std::string& why) {
+// Writes an entry into a temporary file beside its target, which replaces the target only once
+// it is complete: a large entry is decoded straight into it (and its CRC checked first, so that a
+// damaged entry never spoils a good file); one decoded in memory is copied. A failure half-way
+// (a full disk, Ctrl-C) leaves the file that was there whole.
+Written writeThroughTemporary(const ArchiveFile& archive, const arc::Entry& entry,
+                              const Decoded& decoded, const std::string& target_dir,
+                              const std::string& relative, std::string& why) {
   const std::string temp = relative + ".$$$";
   int fd = -1;
   if (util::createBelow(target_dir, temp, true, fd, why) != util::CreateResult::kCreated) {
@@ -182,12 +183,17 @@ Written streamEntryFile(const ArchiveFile& archive, const arc::Entry& entry,
   }
   const RemoveOnInterrupt cleanup(target_dir + "/" + temp);
   int err = 0;
-  const arc::DecodeResult result =
-      arc::decodeEntry(entry, archive.bytes(), [fd, &err](const uint8_t* p, size_t n) {
-        return writeAll(fd, p, n, err);
-      });
-  why = failureText(entry, result);
-  if (why.empty()) setFileTime(fd, entry);
+  if (decoded.streamed) {
+    const arc::DecodeResult result =
+        arc::decodeEntry(entry, archive.bytes(), [fd, &err](const uint8_t* p, size_t n) {
+          return writeAll(fd, p, n, err);
+        });
+    why = failureText(entry, result);
+  } else {
+    why.clear();
+    writeAll(fd, decoded.data.data(), decoded.data.size(), err);
+  }
+  if (why.empty() && err == 0) setFileTime(fd, entry);
   if (close(fd) != 0 && err == 0 && why.empty()) err = errno;
   const std::string temp_path = target_dir + "/" + temp;
   if (err == 0 && why.empty() &&
@@ -212,30 +218,26 @@ Written writeEntryFile(const ArchiveFile& archive, const arc::Entry& entry, cons
     why = "refused: " + why;
     return Written::kFailed;
   }
+  const std::string target = options.target_host_dir + "/" + relative;
   int fd = -1;
-  util::CreateResult created = util::createBelow(options.target_host_dir, relative, false, fd, why);
-  const bool existed = created == util::CreateResult::kExists;
-  if (existed) {
+  const util::CreateResult created = util::createBelow(options.target_host_dir, relative, false, fd, why);
+  if (created == util::CreateResult::kExists) {
     // DOS refuses to replace a read-only file; the host would let its owner (or root) do it.
     struct stat st {};
-    const std::string existing = options.target_host_dir + "/" + relative;
-    if (stat(existing.c_str(), &st) == 0 && !(st.st_mode & S_IWUSR)) {
+    if (stat(target.c_str(), &st) == 0 && !(st.st_mode & S_IWUSR)) {
       why = "is read-only, not replaced";
       return Written::kFailed;
     }
     if (!askOverwrite(name, options, answers, out)) return Written::kSkipped;
-    created = decoded.streamed ? util::CreateResult::kCreated
-                               : util::createBelow(options.target_host_dir, relative, true, fd, why);
+    return writeThroughTemporary(archive, entry, decoded, options.target_host_dir, relative, why);
   }
   if (created != util::CreateResult::kCreated) return Written::kFailed;
-  // Broken off half-way (Ctrl-C), a cut-short file would pass for a whole one: it goes. A file
-  // replaced through a temporary one is still the old, whole file until the rename.
-  std::optional<RemoveOnInterrupt> cleanup;
-  if (!(decoded.streamed && existed)) cleanup.emplace(options.target_host_dir + "/" + relative);
+  // Broken off half-way (Ctrl-C), a cut-short new file would pass for a whole one: it goes.
+  const RemoveOnInterrupt cleanup(target);
   if (decoded.streamed) {
-    if (fd >= 0) close(fd);  // the new empty file is replaced by the temporary one
-    const Written written = streamEntryFile(archive, entry, options.target_host_dir, relative, why);
-    if (written != Written::kDone && !existed) unlink((options.target_host_dir + "/" + relative).c_str());
+    close(fd);  // the new empty file is replaced by the temporary one
+    const Written written = writeThroughTemporary(archive, entry, decoded, options.target_host_dir, relative, why);
+    if (written != Written::kDone) unlink(target.c_str());
     return written;
   }
   int err = 0;
@@ -244,7 +246,7 @@ Written writeEntryFile(const ArchiveFile& archive, const arc::Entry& entry, cons
   if (close(fd) != 0 && ok) err = errno;
   if (ok && err == 0) return Written::kDone;
   // A file cut short by a full disk is worth nothing: do not leave it behind.
-  unlink((options.target_host_dir + "/" + relative).c_str());
+  unlink(target.c_str());
   return writeFailure(err, why);
 }
 
