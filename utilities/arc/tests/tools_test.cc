@@ -524,6 +524,10 @@ TEST_F(ArcTools, JoinedSelfExtractorUnpacksItself) {
   const Outcome out = drive_.run(drive_.path("SFX/BACKUP.EXE").string(), {}, "SFX");
   EXPECT_EQ(out.exit_code, 0) << out.output;
   expectSamplesIn("SFX");
+  // A first name ending in '\' is the folder to unpack into, as with PKUNPAK.
+  const Outcome into = drive_.run(drive_.path("SFX/BACKUP.EXE").string(), {"C:\\ELSE\\"}, "SFX");
+  EXPECT_EQ(into.exit_code, 0) << into.output;
+  expectSamplesIn("ELSE");
   // PKUNPAK reads the joined program as an archive too.
   EXPECT_EQ(drive_.run("PKUNPAK.EXE", {"-t", "C:\\SFX\\BACKUP.EXE"}).exit_code, 0);
   // Cut short, the joined program says it is damaged and unpacks nothing, not even the files

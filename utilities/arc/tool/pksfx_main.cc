@@ -1,6 +1,6 @@
 // PKSFX.PGM: the self-extractor stub. `COPY /B PKSFX.PGM + BACKUP.ARC BACKUP.EXE` joins an
 // archive after it; run, the joined program finds the archive after its own bytes and unpacks
-// it into the current folder.
+// it into the current folder, or into the folder named first.
 #include <unistd.h>
 
 #include <climits>
@@ -14,6 +14,7 @@
 #include "messages.h"
 #include "options.h"
 #include "self_extract.h"
+#include "target_folder.h"
 #include "unpack.h"
 #include "wildcard.h"
 
@@ -45,13 +46,11 @@ int run(int argc, char** argv) {
   if (has(line.letters, 'v')) return listEntries(archive, {}, std::cout);
   if (has(line.letters, 't')) return testEntries(archive, {}, std::cout);
   ExtractOptions options;
-  char cwd[PATH_MAX];
-  if (getcwd(cwd, sizeof cwd) == nullptr) {
-    printText(std::cout, "Cannot find the current folder");
-    return kExitWriteError;
-  }
-  options.target_host_dir = cwd;
-  for (const std::string& name : line.arguments) options.specs.insert(std::string(dos::baseName(name)));
+  // As with PKUNPAK, a first name ending in '\' or naming a folder is where to unpack.
+  dos::System system = dos::System::fromEnvironment(util::runningProgramFolder());
+  std::vector<std::string> names = line.arguments;
+  if (!takeTarget(system, names, options.target_host_dir)) return kExitWriteError;
+  for (const std::string& name : names) options.specs.insert(std::string(dos::baseName(name)));
   if (has(line.letters, 'o')) options.overwrite = Overwrite::kAll;
   if (has(line.letters, 'n')) options.overwrite = Overwrite::kNever;
   return extractEntries(archive, options, std::cin, std::cout);

@@ -7,46 +7,13 @@
 #include "messages.h"
 #include "options.h"
 #include "self_extract.h"
+#include "target_folder.h"
 #include "unpack.h"
 #include "usage.h"
 #include "wildcard.h"
 
 namespace arctool {
 namespace {
-
-bool endsWithSeparator(const std::string& arg) {
-  return !arg.empty() && (arg.back() == '\\' || arg.back() == '/' || arg.back() == ':');
-}
-
-bool isFolder(const dos::System& system, const std::string& path) {
-  int attributes = 0;
-  return system.getAttributes(path, attributes) == 0 && (attributes & dos::kDirectory);
-}
-
-// The target folder rule: the first name after the archive is the target when it ends in a
-// separator or a colon, or names a folder that exists. A target ending in a separator is made
-// when missing. Returns false (with a message) when the target cannot be used.
-bool takeTarget(dos::System& system, std::vector<std::string>& names, std::string& target_host) {
-  std::string target = system.currentPath();
-  if (!names.empty() && (endsWithSeparator(names[0]) || isFolder(system, names[0]))) {
-    target = names[0];
-    names.erase(names.begin());
-    if (!isFolder(system, target) && target.back() != ':') {
-      std::string folder = target.substr(0, target.size() - 1);
-      if (system.makeDirectory(folder) != 0) {
-        printText(std::cout, "Cannot make the folder " + target);
-        return false;
-      }
-    }
-  }
-  dos::ResolvedPath resolved;
-  if (system.resolve(target, resolved) != 0 || !resolved.exists) {
-    printText(std::cout, "Path not found: " + target);
-    return false;
-  }
-  target_host = resolved.host_path;
-  return true;
-}
 
 // Entries carry no folders, so a name with a folder or drive in it that matched nothing was
 // surely meant as a target folder that does not exist yet.
