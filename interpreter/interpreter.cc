@@ -169,7 +169,9 @@ void Interpreter::executePipeline(const std::vector<std::string>& segments) {
       ::signal(SIGINT, SIG_DFL);
       if (input >= 0) ::dup2(input, STDIN_FILENO);
       ::dup2(p[1], STDOUT_FILENO);
-      // Only this segment: the rest of a batch file running the pipe goes on in the parent.
+      // Only this segment: the rest of a batch file running the pipe goes on in the parent. A
+      // batch file named here runs whole into the pipe, instead of chaining from the parent's.
+      batch_.clear();
       executeSegment(segments[i]);
       ::_exit(error_level_);
     }

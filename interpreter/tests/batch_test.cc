@@ -89,6 +89,9 @@ TEST_F(BatchTest, ForAndCall) {
 TEST_F(BatchTest, PipeInsideABatchFile) {
   batch("PIPE.BAT", "@ECHO OFF\nECHO b| sort\nECHO after\nTYPE NUL | ECHO c\nECHO end");
   EXPECT_EQ(run("PIPE"), "b\nafter\nc\nend\n");
+  batch("TWO.BAT", "@ECHO alpha\n@ECHO beta");
+  batch("OUTER.BAT", "@TWO | grep b\n@ECHO after");
+  EXPECT_EQ(run("OUTER"), "beta\nafter\n") << "a batch file on the left of a pipe in a batch";
 }
 
 TEST_F(BatchTest, EnvironmentInBatchOnly) {
