@@ -39,7 +39,7 @@ std::string cp437ToHostText(std::string_view text) {
   return out;
 }
 
-std::string typedTextToCp437(std::string_view utf8) {
+std::string typedTextToCp437(std::string_view utf8, bool keep_controls) {
   std::string out;
   size_t i = 0;
   while (i < utf8.size()) {
@@ -47,6 +47,11 @@ std::string typedTextToCp437(std::string_view utf8) {
     size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
     len = std::min(len, utf8.size() - i);
     std::string_view one = utf8.substr(i, len);
+    if (keep_controls && c < 0x80) {
+      out += static_cast<char>(c);
+      ++i;
+      continue;
+    }
     std::string converted = dos::utf8ToCp437(one);
     // A lost character comes back as '?' (one per sequence, or one per byte when invalid).
     bool lost = one != "?" && converted.find('?') != std::string::npos;

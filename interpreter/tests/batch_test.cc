@@ -94,6 +94,15 @@ TEST_F(BatchTest, PipeInsideABatchFile) {
   EXPECT_EQ(run("OUTER"), "beta\nafter\n") << "a batch file on the left of a pipe in a batch";
 }
 
+// A batch file made with a host editor is UTF-8; one from DOS is CP437. Both mean café.
+TEST_F(BatchTest, HostAndDosBatchFilesBothReadRight) {
+  drive.write("caf\xc3\xa9.txt", "found\r\n");
+  batch("HOST.BAT", "@ECHO caf\xc3\xa9 \xe6\x97\xa5\n@TYPE caf\xc3\xa9.txt");
+  EXPECT_EQ(run("HOST"), "caf\xc3\xa9 \xe2\x96\xa0\nfound\n");
+  batch("DOS.BAT", "@ECHO caf\x82 \xcd\xcd\n@TYPE caf\x82.txt");
+  EXPECT_EQ(run("DOS"), "caf\xc3\xa9 \xe2\x95\x90\xe2\x95\x90\nfound\n");
+}
+
 TEST_F(BatchTest, EnvironmentInBatchOnly) {
   batch("ENV.BAT", "@SET GREETING=hello\n@ECHO %greeting% 100%% %UNDEFINED%done");
   EXPECT_EQ(run("ENV"), "hello 100% done\n");
