@@ -322,6 +322,16 @@ void Interpreter::reportError(int dos_error) {
 }
 
 bool Interpreter::pathExists(std::string_view dos_path) {
+  // NUL is there in every folder: "IF EXIST C:\WORK\NUL" is DOS's test for a folder.
+  std::string base = dos::upperCase(dos::baseName(dos_path));
+  if (base == "NUL" || base.rfind("NUL.", 0) == 0) {
+    std::string folder(dos_path.substr(0, dos_path.size() - dos::baseName(dos_path).size()));
+    dos::ResolvedPath r;
+    int attributes = 0;
+    if (folder.empty()) return true;
+    return system_.resolve(folder, r) == 0 && r.exists &&
+           system_.getAttributes(folder, attributes) == 0 && (attributes & dos::kDirectory);
+  }
   if (dos::hasWildcards(dos_path)) {
     std::vector<dos::DirEntry> entries;
     return system_.list(dos_path, 0, entries) == 0 && !entries.empty();

@@ -53,6 +53,7 @@ TEST_F(BatchTest, GotoAndMissingLabel) {
 
 TEST_F(BatchTest, IfForms) {
   drive.write("HERE.TXT", "x");
+  drive.makeFolder("SUB");
   batch("T.BAT",
         "@ECHO OFF\n"
         "EXIT3.COM\n"
@@ -62,6 +63,9 @@ TEST_F(BatchTest, IfForms) {
         "IF EXIST HERE.TXT ECHO here\n"
         "IF EXIST *.TXT ECHO wildcard\n"
         "IF NOT EXIST GONE.TXT ECHO gone\n"
+        "IF EXIST SUB\\NUL ECHO folder\n"
+        "IF EXIST HERE.TXT\\NUL ECHO file-is-no-folder\n"
+        "IF NOT EXIST GONE\\NUL ECHO no-folder\n"
         "IF \"%1\"==\"\" ECHO not-empty\n"
         "IF \"%3\"==\"\" ECHO empty\n"
         "IF %2==b ECHO second-is-b\n"
@@ -69,7 +73,8 @@ TEST_F(BatchTest, IfForms) {
         "IF junk ECHO x\n");
   drive.write("EXIT3.COM", "#!/bin/sh\nexit 3\n", 0755);
   EXPECT_EQ(run("T a b"),
-            "ge3\nnot-ge4\nhere\nwildcard\ngone\nempty\nsecond-is-b\nnot-c\nSyntax error\n");
+            "ge3\nnot-ge4\nhere\nwildcard\ngone\nfolder\nno-folder\nempty\nsecond-is-b\nnot-c\n"
+            "Syntax error\n");
 }
 
 TEST_F(BatchTest, ForAndCall) {
