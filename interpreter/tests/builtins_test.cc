@@ -226,6 +226,10 @@ TEST_F(BuiltinsTest, NamesCp437LacksAreKeptAndNeverWildcards) {
   drive.makeFolder("BACK");
   EXPECT_EQ(run("COPY *.TXT BACK"), "??.txt\nAB.TXT\ncaf\xc3\xa9.txt\n        3 File(s) copied\n");
   EXPECT_EQ(drive.read("BACK/" + jp + ".txt"), "jp");
+  ASSERT_EQ(::chmod((drive.path() + "/BACK/" + jp + ".txt").c_str(), 0444), 0);
+  EXPECT_EQ(run("COPY ??.TXT BACK"),
+            "??.txt\nFile creation error\nAB.TXT\n        1 File(s) copied\n")
+      << "a read-only copy is not overwritten";
   EXPECT_EQ(run("REN *.TXT *.BAK"), "");
   EXPECT_EQ(drive.read(jp + ".BAK"), "jp");
   EXPECT_EQ(drive.read("caf\xc3\xa9.BAK"), "cafe");
