@@ -216,6 +216,11 @@ TEST_F(BuiltinsTest, NamesCp437LacksAreKeptAndNeverWildcards) {
   EXPECT_EQ(run("DEL " + jp + ".txt"), "File not found\n");
   EXPECT_TRUE(drive.exists("AB.TXT"));
   EXPECT_EQ(run("ECHO " + jp), "\xe2\x96\xa0\xe2\x96\xa0\n") << "shown as blocks, not '?'";
+  EXPECT_EQ(run("ECHO \xc3"
+                "A?"),
+            "\xe2\x96\xa0"
+            "A?\n")
+      << "a cut sequence keeps what follows";
   drive.write("F.BAT", "@FOR %%F IN (*.TXT) DO DEL %%F\r\n");
   EXPECT_EQ(run("F"), "File not found\n");
   EXPECT_TRUE(drive.exists(jp + ".txt")) << "FOR handed on a listed '?' as a wildcard";
