@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 
 #include "file_helpers.h"
@@ -37,6 +38,11 @@ bool readBatchLines(const dos::System& system, const std::string& dos_path,
     }
   }
   ::close(fd);
+  // A batch file written on this host is UTF-8 (as TYPE decides, by its bytes); a DOS one is
+  // CP437, whose letters and lines are seldom valid UTF-8.
+  bool ascii = std::all_of(text.begin(), text.end(),
+                           [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (!ascii && isValidUtf8(text)) text = typedTextToCp437(text, true);
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);

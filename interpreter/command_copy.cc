@@ -339,7 +339,11 @@ bool Interpreter::copyOne(const std::vector<std::string>& sources, const std::st
     }
     if (out >= 0) ::lseek(out, 0, SEEK_END);
   } else if (!host_target.empty()) {
-    out = ::open(host_target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    struct stat st;
+    bool read_only = ::lstat(host_target.c_str(), &st) == 0 && !S_ISLNK(st.st_mode) &&
+                     (S_ISDIR(st.st_mode) || (st.st_mode & S_IWUSR) == 0);
+    if (!read_only)
+      out = ::open(host_target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (out >= 0) dos::System::markProgram(host_target);
   } else if (system_.create(target, out) != 0) {
     out = -1;

@@ -48,6 +48,7 @@ std::string cp437ToHostText(std::string_view text);
 // What the user typed (UTF-8) as CP437. A character CP437 lacks becomes kUnspellable rather than
 // '?': '?' is a wildcard, and "DEL <such a name>" must not delete every name of that length.
 inline constexpr char kUnspellable = '\xfe';  // the CP437 block that stands for "a character"
-std::string typedTextToCp437(std::string_view utf8);
+// With `keep_controls`, control characters pass as they are (a batch file's ESC sequences).
+std::string typedTextToCp437(std::string_view utf8, bool keep_controls = false);
 
 }  // namespace cmd

@@ -24,7 +24,10 @@ Environment Environment::fromHost(char** environ_list, std::string_view skip_pre
     if (eq == std::string_view::npos || eq == 0) continue;
     std::string_view name = entry.substr(0, eq);
     if (!skip_prefix.empty() && name.substr(0, skip_prefix.size()) == skip_prefix) continue;
-    env.entries_.emplace_back(dos::utf8ToCp437(name), dos::utf8ToCp437(entry.substr(eq + 1)));
+    std::string_view value = entry.substr(eq + 1);
+    env.entries_.emplace_back(dos::utf8ToCp437(name), dos::utf8ToCp437(value));
+    env.host_originals_[env.entries_.back().first] = {env.entries_.back().second, std::string(name),
+                                                      std::string(value)};
   }
   return env;
 }
@@ -51,7 +54,14 @@ void Environment::set(std::string_view name, std::string_view value) {
 
 std::map<std::string, std::string> Environment::toHost() const {
   std::map<std::string, std::string> out;
-  for (const auto& [n, v] : entries_) out[dos::dosNameToHost(n)] = dos::dosNameToHost(v);
+  for (const auto& [n, v] : entries_) {
+    auto original = host_originals_.find(n);
+    if (original != host_originals_.end() && original->second.dos_value == v) {
+      out[original->second.host_name] = original->second.host_value;
+    } else {
+      out[dos::dosNameToHost(n)] = dos::dosNameToHost(v);
+    }
+  }
   return out;
 }
 

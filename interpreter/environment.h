@@ -26,6 +26,12 @@ class Environment {
 
  private:
   std::vector<std::pair<std::string, std::string>> entries_;
+  // What the host handed us, by the CP437 name: a variable still holding the value it came with
+  // goes back byte for byte (CP437 cannot hold every character of a host value).
+  struct HostOriginal {
+    std::string dos_value, host_name, host_value;
+  };
+  std::map<std::string, HostOriginal> host_originals_;
 };
 
 // True when two names are the same without regard to ASCII case.

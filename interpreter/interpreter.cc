@@ -169,7 +169,9 @@ void Interpreter::executePipeline(const std::vector<std::string>& segments) {
       ::signal(SIGINT, SIG_DFL);
       if (input >= 0) ::dup2(input, STDIN_FILENO);
       ::dup2(p[1], STDOUT_FILENO);
-      // Only this segment: the rest of a batch file running the pipe goes on in the parent.
+      // Only this segment: the rest of a batch file running the pipe goes on in the parent. A
+      // batch file named here runs whole into the pipe, instead of chaining from the parent's.
+      batch_.clear();
       executeSegment(segments[i]);
       ::_exit(error_level_);
     }
@@ -320,6 +322,16 @@ void Interpreter::reportError(int dos_error) {
 }
 
 bool Interpreter::pathExists(std::string_view dos_path) {
+  // NUL is there in every folder: "IF EXIST C:\WORK\NUL" is DOS's test for a folder.
+  std::string base = dos::upperCase(dos::baseName(dos_path));
+  if (base == "NUL" || base.rfind("NUL.", 0) == 0) {
+    std::string folder(dos_path.substr(0, dos_path.size() - dos::baseName(dos_path).size()));
+    dos::ResolvedPath r;
+    int attributes = 0;
+    if (folder.empty()) return true;
+    return system_.resolve(folder, r) == 0 && r.exists &&
+           system_.getAttributes(folder, attributes) == 0 && (attributes & dos::kDirectory);
+  }
   if (dos::hasWildcards(dos_path)) {
     std::vector<dos::DirEntry> entries;
     return system_.list(dos_path, 0, entries) == 0 && !entries.empty();

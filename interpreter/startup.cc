@@ -68,12 +68,13 @@ std::string folderOf(const std::string& path) {
 
 Environment dosEnvironment(char** environ_list, const dos::System& system,
                            const std::string& self) {
-  Environment all = Environment::fromHost(environ_list, "");
-  Environment env;
-  for (const auto& [name, value] : all.entries()) {
-    if (isHandOverVariable(name) || sameName(name, "PATH")) continue;
-    env.set(name, value);
+  Environment env = Environment::fromHost(environ_list, "");
+  std::vector<std::string> dropped;
+  for (const auto& entry : env.entries()) {
+    if (isHandOverVariable(entry.first) || sameName(entry.first, "PATH"))
+      dropped.push_back(entry.first);
   }
+  for (const std::string& name : dropped) env.set(name, "");
   std::string dos_path = variable(environ_list, kDosPathVariable);
   if (dos_path.empty() && !getenv(kDosPathVariable)) {
     std::string home = system.hostToDos(folderOf(self));

@@ -53,6 +53,7 @@ TEST_F(BatchTest, GotoAndMissingLabel) {
 
 TEST_F(BatchTest, IfForms) {
   drive.write("HERE.TXT", "x");
+  drive.makeFolder("SUB");
   batch("T.BAT",
         "@ECHO OFF\n"
         "EXIT3.COM\n"
@@ -62,6 +63,9 @@ TEST_F(BatchTest, IfForms) {
         "IF EXIST HERE.TXT ECHO here\n"
         "IF EXIST *.TXT ECHO wildcard\n"
         "IF NOT EXIST GONE.TXT ECHO gone\n"
+        "IF EXIST SUB\\NUL ECHO folder\n"
+        "IF EXIST HERE.TXT\\NUL ECHO file-is-no-folder\n"
+        "IF NOT EXIST GONE\\NUL ECHO no-folder\n"
         "IF \"%1\"==\"\" ECHO not-empty\n"
         "IF \"%3\"==\"\" ECHO empty\n"
         "IF %2==b ECHO second-is-b\n"
@@ -69,7 +73,8 @@ TEST_F(BatchTest, IfForms) {
         "IF junk ECHO x\n");
   drive.write("EXIT3.COM", "#!/bin/sh\nexit 3\n", 0755);
   EXPECT_EQ(run("T a b"),
-            "ge3\nnot-ge4\nhere\nwildcard\ngone\nempty\nsecond-is-b\nnot-c\nSyntax error\n");
+            "ge3\nnot-ge4\nhere\nwildcard\ngone\nfolder\nno-folder\nempty\nsecond-is-b\nnot-c\n"
+            "Syntax error\n");
 }
 
 TEST_F(BatchTest, ForAndCall) {
@@ -89,6 +94,18 @@ TEST_F(BatchTest, ForAndCall) {
 TEST_F(BatchTest, PipeInsideABatchFile) {
   batch("PIPE.BAT", "@ECHO OFF\nECHO b| sort\nECHO after\nTYPE NUL | ECHO c\nECHO end");
   EXPECT_EQ(run("PIPE"), "b\nafter\nc\nend\n");
+  batch("TWO.BAT", "@ECHO alpha\n@ECHO beta");
+  batch("OUTER.BAT", "@TWO | grep b\n@ECHO after");
+  EXPECT_EQ(run("OUTER"), "beta\nafter\n") << "a batch file on the left of a pipe in a batch";
+}
+
+// A batch file made with a host editor is UTF-8; one from DOS is CP437. Both mean café.
+TEST_F(BatchTest, HostAndDosBatchFilesBothReadRight) {
+  drive.write("caf\xc3\xa9.txt", "found\r\n");
+  batch("HOST.BAT", "@ECHO caf\xc3\xa9 \xe6\x97\xa5\n@TYPE caf\xc3\xa9.txt");
+  EXPECT_EQ(run("HOST"), "caf\xc3\xa9 \xe2\x96\xa0\nfound\n");
+  batch("DOS.BAT", "@ECHO caf\x82 \xcd\xcd\n@TYPE caf\x82.txt");
+  EXPECT_EQ(run("DOS"), "caf\xc3\xa9 \xe2\x95\x90\xe2\x95\x90\nfound\n");
 }
 
 TEST_F(BatchTest, EnvironmentInBatchOnly) {

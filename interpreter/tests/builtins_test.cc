@@ -216,6 +216,11 @@ TEST_F(BuiltinsTest, NamesCp437LacksAreKeptAndNeverWildcards) {
   EXPECT_EQ(run("DEL " + jp + ".txt"), "File not found\n");
   EXPECT_TRUE(drive.exists("AB.TXT"));
   EXPECT_EQ(run("ECHO " + jp), "\xe2\x96\xa0\xe2\x96\xa0\n") << "shown as blocks, not '?'";
+  EXPECT_EQ(run("ECHO \xc3"
+                "A?"),
+            "\xe2\x96\xa0"
+            "A?\n")
+      << "a cut sequence keeps what follows";
   drive.write("F.BAT", "@FOR %%F IN (*.TXT) DO DEL %%F\r\n");
   EXPECT_EQ(run("F"), "File not found\n");
   EXPECT_TRUE(drive.exists(jp + ".txt")) << "FOR handed on a listed '?' as a wildcard";
@@ -226,6 +231,10 @@ TEST_F(BuiltinsTest, NamesCp437LacksAreKeptAndNeverWildcards) {
   drive.makeFolder("BACK");
   EXPECT_EQ(run("COPY *.TXT BACK"), "??.txt\nAB.TXT\ncaf\xc3\xa9.txt\n        3 File(s) copied\n");
   EXPECT_EQ(drive.read("BACK/" + jp + ".txt"), "jp");
+  ASSERT_EQ(::chmod((drive.path() + "/BACK/" + jp + ".txt").c_str(), 0444), 0);
+  EXPECT_EQ(run("COPY ??.TXT BACK"),
+            "??.txt\nFile creation error\nAB.TXT\n        1 File(s) copied\n")
+      << "a read-only copy is not overwritten";
   EXPECT_EQ(run("REN *.TXT *.BAK"), "");
   EXPECT_EQ(drive.read(jp + ".BAK"), "jp");
   EXPECT_EQ(drive.read("caf\xc3\xa9.BAK"), "cafe");

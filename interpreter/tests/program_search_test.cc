@@ -100,4 +100,13 @@ TEST(ProgramSearchTest, HostProgramSeesHostPathAndDosState) {
   EXPECT_EQ(lf(o.output), drive.path() + "/BIN:/usr/bin:/bin\n" + drive.path() + "/WORK\n");
 }
 
+// A host variable CP437 cannot hold reaches host programs unchanged; one SET here goes as set.
+TEST(ProgramSearchTest, HostProgramSeesTheHostsOwnVariables) {
+  cmdtest::TempFolder drive;
+  const std::string value = "\xe6\x97\xa5 caf\xc3\xa9 \xe2\x86\x92";  // 日 café →
+  drive.write("T.BAT", "@printenv GREETING\r\n@SET GREETING=caf\x82\r\n@printenv GREETING\r\n");
+  cmdtest::Outcome o = cmdtest::runLine(drive, "T", "", {{"GREETING", value}});
+  EXPECT_EQ(lf(o.output), value + "\ncaf\xc3\xa9\n");
+}
+
 }  // namespace
