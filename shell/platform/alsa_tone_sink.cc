@@ -21,7 +21,7 @@ struct Alsa {
   int (*pcm_prepare)(Pcm*);
   int (*pcm_close)(Pcm*);
   int (*lib_error_set_handler)(void (*)(const char*, int, const char*, int, const char*, ...));
-  void* library = nullptr;
+  void* handle = nullptr;
 };
 
 constexpr int kStreamPlayback = 0;
@@ -42,19 +42,19 @@ bool bind(void* library, const char* name, F& fn) {
 }
 
 bool loadAlsa(Alsa& a) {
-  a.library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
-  if (!a.library) return false;
-  bool ok = bind(a.library, "snd_pcm_open", a.pcm_open) &&
-            bind(a.library, "snd_pcm_set_params", a.pcm_set_params) &&
-            bind(a.library, "snd_pcm_nonblock", a.pcm_nonblock) &&
-            bind(a.library, "snd_pcm_writei", a.pcm_writei) &&
-            bind(a.library, "snd_pcm_recover", a.pcm_recover) &&
-            bind(a.library, "snd_pcm_drain", a.pcm_drain) &&
-            bind(a.library, "snd_pcm_prepare", a.pcm_prepare) &&
-            bind(a.library, "snd_pcm_close", a.pcm_close) &&
-            bind(a.library, "snd_lib_error_set_handler", a.lib_error_set_handler);
+  a.handle = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (!a.handle) return false;
+  bool ok = bind(a.handle, "snd_pcm_open", a.pcm_open) &&
+            bind(a.handle, "snd_pcm_set_params", a.pcm_set_params) &&
+            bind(a.handle, "snd_pcm_nonblock", a.pcm_nonblock) &&
+            bind(a.handle, "snd_pcm_writei", a.pcm_writei) &&
+            bind(a.handle, "snd_pcm_recover", a.pcm_recover) &&
+            bind(a.handle, "snd_pcm_drain", a.pcm_drain) &&
+            bind(a.handle, "snd_pcm_prepare", a.pcm_prepare) &&
+            bind(a.handle, "snd_pcm_close", a.pcm_close) &&
+            bind(a.handle, "snd_lib_error_set_handler", a.lib_error_set_handler);
   if (!ok) {
-    dlclose(a.library);
+    dlclose(a.handle);
     return false;
   }
   a.lib_error_set_handler(ignoreAlsaError);

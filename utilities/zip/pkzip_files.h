@@ -17,8 +17,8 @@ struct FoundFile {
 };
 
 struct GatherOptions {
-  bool recurse = false;      // -r: the spec's name pattern in every folder below too
-  bool store_paths = false;  // -p: keep the folders below the spec's folder in the names
+  bool recurse = false;      // -r: the file spec's name pattern in every folder below too
+  bool store_paths = false;  // -p: keep the folders below the file spec's folder in the names
 };
 
 // Appends the files matching `spec` to `found`, skipping names already there and the file
