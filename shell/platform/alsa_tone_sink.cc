@@ -66,7 +66,7 @@ class AlsaToneSink : public ToneSink {
   explicit AlsaToneSink(Alsa alsa) : alsa_(alsa) {}
   ~AlsaToneSink() override {
     if (pcm_) alsa_.pcm_close(pcm_);
-    dlclose(alsa_.library);
+    dlclose(alsa_.handle);
   }
 
   void play(int hertz, std::chrono::microseconds duration) override {
