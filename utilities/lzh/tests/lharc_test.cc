@@ -324,7 +324,8 @@ TEST_F(Lharc, ReplacingAFileLosesNothing) {
   }
   // A new file cut short is not left behind either.
   fs::remove_all(c("OZ"));
-  RunResult fresh = run({dosDir() + "/LHARC.EXE", "x", "C:\\Z.LZH", "C:\\OZ\\", "BIG.BIN"}, "", 51200);
+  RunResult fresh =
+      run({dosDir() + "/LHARC.EXE", "x", "C:\\Z.LZH", "C:\\OZ\\", "BIG.BIN"}, "", 51200);
   EXPECT_NE(fresh.status, 0) << fresh.output;
   EXPECT_FALSE(lzh_test::exists(c("OZ/BIG.BIN")));
 

@@ -289,7 +289,8 @@ TEST_F(Tools, ReplacingAFileLosesNothing) {
   options.env = {{"TALLYFORGE_DRIVES", "C=" + dir_.path() + ";D=" + target.path()}};
   RunResult read_only = run({dosProgram("PKUNZIP.EXE"), "-o", "C:\\Z.ZIP", "D:\\"}, options);
   EXPECT_EQ(read_only.status, 1) << read_only.output;
-  EXPECT_TRUE(contains(read_only.output, "BIG.BIN: is read-only, not replaced")) << read_only.output;
+  EXPECT_TRUE(contains(read_only.output, "BIG.BIN: is read-only, not replaced"))
+      << read_only.output;
   EXPECT_TRUE(readFile(target / "BIG.BIN") == "old");  // not EQ: 200 KB of noise if it fails
   EXPECT_EQ(readFile(target / "SMALL.TXT"), "new small");
   EXPECT_EQ(listTree(target.path()), (std::vector<std::string>{"BIG.BIN", "SMALL.TXT"}));
