@@ -1,6 +1,7 @@
 #include "extractor.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -96,21 +97,65 @@ void Run::folder(const lzh::Header& m, const std::string& shown) {
   totals_.done++;
 }
 
+// The file being written in place of an existing one, removed if the user breaks off (Ctrl-C)
+// before it is complete; only async-signal-safe calls in the handler, so a fixed buffer.
+char pending[4096];
+volatile sig_atomic_t pending_armed = 0;
+
+void removePending(int signal_number) {
+  if (pending_armed) ::unlink(pending);
+  ::signal(signal_number, SIG_DFL);
+  ::raise(signal_number);
+}
+
+void armPending(const std::string& path) {
+  if (path.size() >= sizeof pending) return;
+  pending_armed = 0;
+  std::memcpy(pending, path.c_str(), path.size() + 1);
+  pending_armed = 1;
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) ::signal(signal_number, removePending);
+}
+
+// A new file beside `relative` (never one of the user's: a name taken is passed over).
+util::CreateResult createTemporary(const std::string& target, const std::string& relative,
+                                   std::string& temp, int& fd, std::string& error) {
+  auto result = util::CreateResult::kFailed;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char suffix[] = {'.', '$', '$', '$', 0};
+    if (attempt) suffix[2] = char('0' + attempt / 10), suffix[3] = char('0' + attempt % 10);
+    temp = relative + suffix;
+    result = util::createBelow(target, temp, false, fd, error);
+    if (result != util::CreateResult::kExists) break;
+  }
+  return result;
+}
+
+// A file that exists is replaced through a temporary one beside it, renamed over it only once
+// complete, so a full disk or Ctrl-C half-way leaves the old file whole.
 void Run::file(const lzh::Header& m, const std::string& shown, const std::string& content) {
-  std::string relative, error;
+  std::string relative, error, temp;
   if (!relativeName(m, shown, relative)) return;
+  const std::string path = target_ + "/" + relative;
   int fd = -1;
-  auto result = util::createBelow(target_, relative, options_.overwrite, fd, error);
+  auto result = util::createBelow(target_, relative, false, fd, error);
   if (result == util::CreateResult::kExists) {
-    bool replace = options_.confirm_overwrite && options_.confirm_overwrite(shown);
+    // DOS cannot open a read-only file for writing; the host would let its owner (or root).
+    struct stat st {};
+    if (::fstatat(AT_FDCWD, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        !(st.st_mode & S_IWUSR))
+      return problem(shown, "is read-only, not replaced");
+    bool replace = options_.overwrite ||
+                   (options_.confirm_overwrite && options_.confirm_overwrite(shown));
     if (!replace) {
       say(shown, "Skipped    :");
       totals_.skipped++;
       return;
     }
-    result = util::createBelow(target_, relative, true, fd, error);
+    result = createTemporary(target_, relative, temp, fd, error);
   }
   if (result != util::CreateResult::kCreated) return problem(shown, error);
+  const std::string written = temp.empty() ? path : target_ + "/" + temp;
+  armPending(written);  // a cut-short file must not pass for a whole one
   bool ok = writeAll(fd, content, error);
   timespec times[2];
   times[0].tv_sec = times[1].tv_sec = static_cast<time_t>(m.modificationTime());
@@ -118,6 +163,10 @@ void Run::file(const lzh::Header& m, const std::string& shown, const std::string
   futimens(fd, times);
   fchmod(fd, fileMode(m));
   if (::close(fd) != 0 && ok) ok = false, error = std::strerror(errno);
+  if (ok && !temp.empty() && ::rename(written.c_str(), path.c_str()) != 0)
+    ok = false, error = std::strerror(errno);
+  if (!ok) ::unlink(written.c_str());
+  pending_armed = 0;
   if (!ok) return problem(shown, "cannot write: " + error);
   say(shown, "Extracting :");
   totals_.done++;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "interrupt_cleanup.h"
@@ -106,6 +107,12 @@ class Extractor {
                                                : events_.failed(entry, error);
         return -1;
       }
+      if (isReadOnly(relative)) {
+        // DOS cannot open a read-only file for writing; the host would let its owner (or root).
+        ++summary_.failed;
+        events_.failed(entry, "is read-only, not replaced");
+        return -1;
+      }
       OverwriteAnswer answer = OverwriteAnswer::kYes;
       std::string new_name;
       if (!options_.overwrite) answer = events_.askOverwrite(relative, new_name);
@@ -127,7 +134,15 @@ class Extractor {
     }
   }
 
-  // A damaged entry must not destroy the good file it would replace: test it first.
+  bool isReadOnly(const std::string& relative) const {
+    struct stat st {};
+    return fstatat(AT_FDCWD, (target_ + "/" + relative).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR);
+  }
+
+  // A damaged entry must not destroy the good file it would replace: test it first. The data
+  // then goes to a new file beside the old one, which takes the old one's place only once it is
+  // complete, so a full disk or Ctrl-C half-way leaves the old file whole.
   int replaceExisting(const ArchiveEntry& entry, size_t position, const std::string& relative) {
     std::string problem = testEntry(archive_, position);
     if (!problem.empty()) {
@@ -135,12 +150,22 @@ class Extractor {
       events_.failed(entry, problem + "; the existing file is kept");
       return -1;
     }
-    int fd = -1;
     std::string error;
-    util::CreateResult result = util::createBelow(target_, relative, true, fd, error);
-    if (result == util::CreateResult::kCreated) return fd;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      // Never a file of the user's: a name taken already is passed over.
+      char suffix[8];
+      std::snprintf(suffix, sizeof suffix, attempt == 0 ? ".$$$" : ".$%02d", attempt);
+      int fd = -1;
+      util::CreateResult result = util::createBelow(target_, relative + suffix, false, fd, error);
+      if (result == util::CreateResult::kExists) continue;
+      if (result == util::CreateResult::kCreated) {
+        temporary_ = relative + suffix;
+        return fd;
+      }
+      break;
+    }
     ++summary_.failed;
-    events_.failed(entry, error);
+    events_.failed(entry, error.empty() ? "no temporary file can be made" : error);
     return -1;
   }
 
@@ -159,15 +184,22 @@ class Extractor {
       return true;
     };
     std::string error;
-    std::string host_path = target_ + "/" + relative;
+    const std::string final_path = target_ + "/" + relative;
+    const std::string host_path = temporary_.empty() ? final_path : target_ + "/" + temporary_;
+    temporary_.clear();
     removeOnInterrupt(host_path);  // broken off half-way, the file would look complete
     Archive::ReadStatus status = archive_.read(entry.index, sink, error);
-    forgetTemporary();
     if (status == Archive::ReadStatus::kOk) applyAttributes(fd, entry);
     if (close(fd) != 0 && status == Archive::ReadStatus::kOk) {
       status = Archive::ReadStatus::kSinkFailed;
       write_errno = errno;
     }
+    if (status == Archive::ReadStatus::kOk && host_path != final_path &&
+        rename(host_path.c_str(), final_path.c_str()) != 0) {
+      status = Archive::ReadStatus::kSinkFailed;
+      write_errno = errno;
+    }
+    forgetTemporary();
     if (status == Archive::ReadStatus::kOk) {
       ++summary_.extracted;
       return;
@@ -188,6 +220,7 @@ class Extractor {
   ExtractOptions options_;
   ExtractEvents& events_;
   ExtractSummary summary_;
+  std::string temporary_;  // relative name of the file that is to replace `relative`, if any
 };
 
 }  // namespace
