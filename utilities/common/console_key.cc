@@ -1,0 +1,91 @@
+#include "console_key.h"
+
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <istream>
+#include <ostream>
+
+namespace util {
+namespace {
+
+// The signals that end a program while it waits for a key: the terminal must not be left without
+// line editing and echo, so each puts it back before the program's own handling goes on.
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int kSignalCount = sizeof kEndingSignals / sizeof kEndingSignals[0];
+
+// Only async-signal-safe work happens in the handler, on this fixed state.
+struct termios saved_mode;
+int raw_fd = -1;
+struct sigaction previous[kSignalCount];
+volatile sig_atomic_t interrupted = 0;
+
+void restoreSignals() {
+  for (int i = 0; i < kSignalCount; ++i) sigaction(kEndingSignals[i], &previous[i], nullptr);
+}
+
+void onEndingSignal(int signal_number) {
+  if (raw_fd >= 0) tcsetattr(raw_fd, TCSANOW, &saved_mode);
+  raw_fd = -1;
+  restoreSignals();
+  interrupted = 1;
+  raise(signal_number);  // the program's own handler, or the default end
+}
+
+// Raw mode for one read; the destructor puts the terminal back on every way out.
+class OneKeyMode {
+ public:
+  explicit OneKeyMode(int fd) {
+    if (tcgetattr(fd, &saved_mode) != 0) return;
+    struct termios raw = saved_mode;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    interrupted = 0;
+    struct sigaction action = {};
+    action.sa_handler = onEndingSignal;
+    sigemptyset(&action.sa_mask);
+    for (int i = 0; i < kSignalCount; ++i) sigaction(kEndingSignals[i], &action, &previous[i]);
+    raw_fd = fd;
+    if (tcsetattr(fd, TCSANOW, &raw) != 0) raw_fd = -1;
+  }
+  ~OneKeyMode() {
+    if (raw_fd < 0) return;
+    tcsetattr(raw_fd, TCSANOW, &saved_mode);
+    raw_fd = -1;
+    restoreSignals();
+  }
+  OneKeyMode(const OneKeyMode&) = delete;
+  OneKeyMode& operator=(const OneKeyMode&) = delete;
+};
+
+std::optional<char> readKey(int fd) {
+  OneKeyMode mode(fd);
+  char key = 0;
+  for (;;) {
+    const ssize_t got = read(fd, &key, 1);
+    if (got == 1) return key;
+    if (got < 0 && errno == EINTR && !interrupted) continue;
+    return std::nullopt;  // end of input, or a signal the program chose to outlive
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> readAnswer(std::istream& lines, std::ostream& echo, int fd) {
+  if (isatty(fd)) {
+    std::optional<char> key = readKey(fd);
+    if (!key) return std::nullopt;
+    const bool printable = static_cast<unsigned char>(*key) >= ' ' && *key != 0x7f;
+    echo << (printable ? std::string(1, *key) : std::string()) << '\n' << std::flush;
+    if (*key == '\n' || *key == '\r') return std::string();
+    return std::string(1, *key);
+  }
+  std::string line;
+  if (!std::getline(lines, line)) return std::nullopt;
+  return line;
+}
+
+}  // namespace util

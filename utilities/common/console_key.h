@@ -1,0 +1,17 @@
+#pragma once
+// One-key answers to the archivers' questions ("Overwrite (y/n)?"): the DOS programs took a single
+// key, so at a terminal the key is taken as soon as it is pressed, without waiting for Enter.
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+namespace util {
+
+// When `fd` is a terminal, reads one key from it with line editing and echo off for that read
+// only (Ctrl-C still interrupts, and the terminal is put back first), and writes the key and a
+// line end to `echo`. Otherwise reads one line from `lines`, as pipes and answer files expect.
+// Returns the answer (one character from a terminal); nullopt at the end of input.
+std::optional<std::string> readAnswer(std::istream& lines, std::ostream& echo, int fd = 0);
+
+}  // namespace util

@@ -1,0 +1,73 @@
+#pragma once
+// For the utilities' tests: runs a program on a pseudo-terminal of its own (CI has no terminal)
+// and types keys at it once it has asked, to check the one-key questions.
+
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace util::testing {
+
+struct PtyRun {
+  int status = -1;             // exit status, 128 + signal, or -1 when it hung and was killed
+  std::string output;          // what the terminal showed
+  bool line_mode_back = false;  // line editing and echo on again when it ended
+};
+
+// Types `keys` (no Enter) once `prompt` has appeared; gives up after a few seconds.
+inline PtyRun runAtTerminal(const std::vector<std::string>& argv,
+                            const std::map<std::string, std::string>& env, const std::string& cwd,
+                            const std::string& prompt, const std::string& keys) {
+  PtyRun result;
+  int master = -1;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  if (pid < 0) return result;
+  if (pid == 0) {
+    for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+    if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
+    std::vector<char*> args;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  bool typed = false;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    pollfd watch = {master, POLLIN, 0};
+    if (left.count() <= 0 || poll(&watch, 1, static_cast<int>(left.count())) <= 0) {
+      kill(pid, SIGKILL);
+      break;
+    }
+    char chunk[512];
+    const ssize_t got = read(master, chunk, sizeof chunk);
+    if (got <= 0) break;  // the program has ended and closed the terminal
+    result.output.append(chunk, static_cast<size_t>(got));
+    if (!typed && result.output.find(prompt) != std::string::npos) {
+      typed = write(master, keys.data(), keys.size()) == static_cast<ssize_t>(keys.size());
+    }
+  }
+  termios mode = {};
+  result.line_mode_back =
+      tcgetattr(master, &mode) == 0 && (mode.c_lflag & ICANON) && (mode.c_lflag & ECHO);
+  int wait_status = 0;
+  waitpid(pid, &wait_status, 0);
+  close(master);
+  if (WIFEXITED(wait_status)) result.status = WEXITSTATUS(wait_status);
+  if (WIFSIGNALED(wait_status)) {
+    result.status = WTERMSIG(wait_status) == SIGKILL ? -1 : 128 + WTERMSIG(wait_status);
+  }
+  return result;
+}
+
+}  // namespace util::testing
