@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <iostream>
+#include <optional>
 
 #include "dos_error.h"
 #include "exit_codes.h"
+#include "console_key.h"
 #include "safe_path.h"
 #include "zip_listing.h"
 
@@ -30,7 +32,7 @@ class ConsoleEvents : public ExtractEvents {
 
   OverwriteAnswer askOverwrite(const std::string& relative, std::string& new_name) override {
     for (;;) {
-      std::string answer = ask(shown(relative) + " already exists.  Overwrite (y/n/a/r)? ");
+      std::string answer = askKey(shown(relative) + " already exists.  Overwrite (y/n/a/r)? ");
       switch (answer.empty() ? 'n' : answer[0]) {
         case 'y':
         case 'Y':
@@ -53,7 +55,21 @@ class ConsoleEvents : public ExtractEvents {
   }
 
  private:
-  // One line from stdin; at its end every further question is answered "n".
+  // One key at a terminal (one line from a pipe); at the end of input every further question is
+  // answered "n".
+  std::string askKey(const std::string& prompt) {
+    std::cout << prompt << std::flush;
+    std::optional<std::string> answer;
+    if (!input_ended_) answer = util::readAnswer(std::cin, std::cout);
+    if (!answer) {
+      input_ended_ = true;
+      std::cout << "n\n" << std::flush;
+      return "n";
+    }
+    return *answer;
+  }
+
+  // One line from stdin (a new name is typed in full); at its end, as askKey.
   std::string ask(const std::string& prompt) {
     std::cout << prompt << std::flush;
     std::string line;

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstring>
 #include <future>
+#include <iostream>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "listing.h"
 #include "messages.h"
 #include "method.h"
+#include "console_key.h"
 #include "safe_path.h"
 
 namespace arctool {
@@ -75,12 +78,14 @@ bool askOverwrite(const std::string& name, ExtractOptions& options, std::istream
   if (options.overwrite == Overwrite::kAll) return true;
   if (options.overwrite == Overwrite::kNever) return false;
   printText(out, name + " already exists.  Overwrite (Y/N/A)? ", false);
-  std::string answer;
-  if (!std::getline(answers, answer)) {
+  // Only the real standard input can be the terminal; an answer stream handed in is read by lines.
+  const int terminal_fd = &answers == &std::cin ? STDIN_FILENO : -1;
+  const std::optional<std::string> answer = util::readAnswer(answers, out, terminal_fd);
+  if (!answer) {
     printText(out, "");
     return false;
   }
-  const char c = answer.empty() ? 'N' : static_cast<char>(std::toupper(static_cast<unsigned char>(answer[0])));
+  const char c = answer->empty() ? 'N' : static_cast<char>(std::toupper(static_cast<unsigned char>((*answer)[0])));
   if (c == 'A') options.overwrite = Overwrite::kAll;
   return c == 'Y' || c == 'A';
 }

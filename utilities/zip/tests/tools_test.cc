@@ -6,6 +6,7 @@
 
 #include <sstream>
 
+#include "pty_run_for_tests.h"
 #include "test_support.h"
 
 using namespace ziptest;
@@ -249,6 +250,32 @@ TEST_F(Tools, OverwriteQuestion) {
     }
     if (c.options.empty()) {
       EXPECT_TRUE(contains(result.output, "already exists.  Overwrite (y/n/a/r)?"));
+    }
+  }
+}
+
+// At a terminal the question takes one key, as on DOS: "y" alone replaces the file, and Ctrl-C
+// still ends the program with the terminal back in line mode.
+TEST_F(Tools, OverwriteQuestionTakesOneKeyAtATerminal) {
+  writeFile(at("SRC/F.TXT"), "from the archive");
+  ASSERT_EQ(dos("PKZIP.EXE", {"Q.ZIP", "SRC\\F.TXT"}).status, 0);
+  const std::string prompt = "F.TXT already exists.  Overwrite (y/n/a/r)? ";
+  struct Case {
+    std::string keys;
+    int status;
+    std::string kept;
+  };
+  for (const Case& c : {Case{"y", 0, "from the archive"}, Case{"\x03", 128 + SIGINT, "mine"}}) {
+    TempDir target;
+    writeFile(target / "F.TXT", "mine");
+    util::testing::PtyRun result = util::testing::runAtTerminal(
+        {dosProgram("PKUNZIP.EXE"), "C:\\Q.ZIP", "D:\\"},
+        {{"TALLYFORGE_DRIVES", "C=" + dir_.path() + ";D=" + target.path()}}, "", prompt, c.keys);
+    EXPECT_EQ(result.status, c.status) << result.output;
+    EXPECT_EQ(readFile(target / "F.TXT"), c.kept);
+    EXPECT_TRUE(result.line_mode_back);
+    if (c.status == 0) {
+      EXPECT_TRUE(contains(result.output, prompt + "y\r\n")) << result.output;
     }
   }
 }
