@@ -19,6 +19,7 @@
 
 #include "fixture_encoders.h"
 #include "process.h"
+#include "pty_run_for_tests.h"
 
 namespace arc::testing {
 namespace {
@@ -490,6 +491,22 @@ TEST_F(ArcTools, OverwriteIsAskedUnlessTold) {
     EXPECT_NE(out.output.find("NOTES.TXT  is read-only, not replaced"), std::string::npos) << out.output;
     EXPECT_EQ(drive_.read("T/NOTES.TXT"), "mine");
   }
+}
+
+// At a terminal the question takes one key, as on DOS: "y" alone replaces the file.
+TEST_F(ArcTools, OverwriteQuestionTakesOneKeyAtATerminal) {
+  ASSERT_EQ(pack({"C:\\OUT\\B", "NOTES.TXT"}).exit_code, 0);
+  drive_.write("T/NOTES.TXT", "mine");
+  const std::string prompt = "NOTES.TXT already exists.  Overwrite (Y/N/A)? ";
+  const char* build = std::getenv("TF_BUILD_DIR");
+  util::testing::PtyRun result = util::testing::runAtTerminal(
+      {(fs::path(build ? build : ".") / "dos" / "PKUNPAK.EXE").string(), "C:\\OUT\\B"},
+      {{"TALLYFORGE_DRIVES", "C=" + drive_.root().string()}}, drive_.path("T").string(), prompt,
+      "y");
+  EXPECT_EQ(result.status, 0) << result.output;
+  EXPECT_NE(result.output.find(prompt + "y\r\n"), std::string::npos) << result.output;
+  EXPECT_EQ(drive_.read("T/NOTES.TXT"), files_["notes.txt"]);
+  EXPECT_TRUE(result.line_mode_back);
 }
 
 // The shell's command lines: a target folder typed without its closing backslash, a file to

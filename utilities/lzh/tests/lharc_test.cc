@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "archive.h"
+#include "pty_run_for_tests.h"
 #include "test_support.h"
 
 namespace {
@@ -340,6 +341,21 @@ TEST_F(Lharc, ReplacingAFileLosesNothing) {
   EXPECT_TRUE(readFile(c("OZ/BIG.BIN")) == "old");
   EXPECT_EQ(readFile(c("OZ/SMALL.TXT")), "new small");
   EXPECT_EQ(std::distance(fs::directory_iterator(c("OZ")), fs::directory_iterator()), 2);
+}
+
+// At a terminal the question takes one key, as on DOS: "y" alone replaces the file.
+TEST_F(Lharc, OverwriteQuestionTakesOneKeyAtATerminal) {
+  writeFile(c("W/F.TXT"), "from the archive");
+  ASSERT_EQ(lharc({"a", "C:\\K.LZH", "C:\\W\\F.TXT"}).status, 0);
+  writeFile(c("OK/F.TXT"), "mine");
+  const std::string prompt = "F.TXT already exists.  Overwrite (Y/N)? ";
+  util::testing::PtyRun result = util::testing::runAtTerminal(
+      {dosDir() + "/LHARC.EXE", "x", "C:\\K.LZH", "C:\\OK\\"},
+      {{"TALLYFORGE_DRIVES", "C=" + c_.path() + ";Z=" + dosDir()}}, c_.path(), prompt, "y");
+  EXPECT_EQ(result.status, 0) << result.output;
+  EXPECT_NE(result.output.find(prompt + "y\r\n"), std::string::npos) << result.output;
+  EXPECT_EQ(readFile(c("OK/F.TXT")), "from the archive");
+  EXPECT_TRUE(result.line_mode_back);
 }
 
 // Entries that would land outside the target folder, links, and names that carry terminal
