@@ -2,9 +2,12 @@
 //
 //   Listing of archive : 'C:\ARC\WORK.LZH'
 //
-//     Name          Original    Packed  Ratio   Date     Time   Attr Type  CRC
-//   --------------  --------  -------- ------ -------- -------- ---- ----- ----
-//   NOTES.TXT          12345      4567  37.0% 26-12-22 16:58:00 a--w -lh5- 1A2B
+//     Name            Original      Packed  Ratio   Date     Time   Attr Type  CRC
+//   --------------  ----------  ---------- ------ -------- -------- ---- ----- ----
+//   NOTES.TXT            12345        4567  37.0% 26-12-22 16:58:00 a--w -lh5- 1A2B
+//
+// The sizes take ten digits, so the columns stay in place up to 9,999,999,999 bytes, and a line
+// still fits in 80 columns.
 #include <cstdio>
 #include <ctime>
 
@@ -16,9 +19,9 @@ namespace lharc {
 namespace {
 
 constexpr const char* kHeading =
-    "  Name          Original    Packed  Ratio   Date     Time   Attr Type  CRC";
+    "  Name            Original      Packed  Ratio   Date     Time   Attr Type  CRC";
 constexpr const char* kRule =
-    "--------------  --------  -------- ------ -------- -------- ---- ----- ----";
+    "--------------  ----------  ---------- ------ -------- -------- ---- ----- ----";
 
 size_t displayWidth(const std::string& utf8) {
   size_t n = 0;
@@ -69,7 +72,7 @@ void listOne(const LoadedArchive& arc, bool verbose, const std::vector<std::stri
     name.append(14 - displayWidth(name), ' ');
     char crc[8];
     std::snprintf(crc, sizeof crc, "%04X", m.crc);
-    std::printf("%s  %8llu  %8llu %s %s %s %s %s\n", name.c_str(),
+    std::printf("%s  %10llu  %10llu %s %s %s %s %s\n", name.c_str(),
                 static_cast<unsigned long long>(m.original_size),
                 static_cast<unsigned long long>(m.packed_size),
                 ratio(m.packed_size, m.original_size).c_str(), dateTime(m.modificationTime()).c_str(),
@@ -81,7 +84,7 @@ void listOne(const LoadedArchive& arc, bool verbose, const std::vector<std::stri
   }
   char files[32];
   std::snprintf(files, sizeof files, "%4d file%s", count, count == 1 ? "" : "s");
-  std::printf("%s\n%-14s  %8llu  %8llu %s\n", kRule, files,
+  std::printf("%s\n%-14s  %10llu  %10llu %s\n", kRule, files,
               static_cast<unsigned long long>(total_original),
               static_cast<unsigned long long>(total_packed),
               ratio(total_packed, total_original).c_str());

@@ -8,12 +8,13 @@
 namespace zipkit {
 namespace {
 
+// The sizes take ten digits, so the columns stay in place up to 9,999,999,999 bytes.
 constexpr const char* kHeading[] = {
-    " Length  Method   Size  Ratio   Date    Time    CRC-32  Attr  Name",
-    " ------  ------   ----- -----   ----    ----   -------- ----  ----",
+    "    Length  Method      Size  Ratio   Date    Time    CRC-32  Attr  Name",
+    "    ------  ------      ----- -----   ----    ----   -------- ----  ----",
 };
 constexpr const char* kRule =
-    " ------          ------  ---                                  -------";
+    "    ------             ------  ---                                  -------";
 
 std::string attributeText(int attributes) {
   std::string text = "---";
@@ -27,7 +28,7 @@ std::string entryLine(const ArchiveEntry& entry) {
   std::tm local{};
   localtime_r(&entry.mtime, &local);
   char line[160];
-  std::snprintf(line, sizeof line, "%7llu  %-7s%7llu%4d%%  %02d-%02d-%02d  %02d:%02d  %08x %s  ",
+  std::snprintf(line, sizeof line, "%10llu  %-7s%10llu%4d%%  %02d-%02d-%02d  %02d:%02d  %08x %s  ",
                 static_cast<unsigned long long>(entry.size),
                 methodName(entry.method, entry.flags).c_str(),
                 static_cast<unsigned long long>(entry.compressed_size),
@@ -55,7 +56,7 @@ std::vector<std::string> verboseListing(const Archive& archive, const std::vecto
   }
   lines.push_back(kRule);
   char totals[160];
-  std::snprintf(totals, sizeof totals, "%7llu         %7llu%4d%%%41zu",
+  std::snprintf(totals, sizeof totals, "%10llu         %10llu%4d%%%41zu",
                 static_cast<unsigned long long>(total_size),
                 static_cast<unsigned long long>(total_compressed),
                 savingPercent(total_size, total_compressed), chosen.size());

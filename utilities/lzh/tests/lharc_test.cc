@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "archive.h"
+#include "header.h"
 #include "pty_run_for_tests.h"
 #include "test_support.h"
 
@@ -174,13 +175,33 @@ TEST_F(Lharc, ListingColumns) {
   const char* expected =
       "Listing of archive : 'C:\\B.LZH'\n"
       "\n"
-      "  Name          Original    Packed  Ratio   Date     Time   Attr Type  CRC\n"
-      "--------------  --------  -------- ------ -------- -------- ---- ----- ----\n"
+      "  Name            Original      Packed  Ratio   Date     Time   Attr Type  CRC\n"
+      "--------------  ----------  ---------- ------ -------- -------- ---- ----- ----\n"
       "LONGER-NAME-THAN-14.TXT\n"
-      "                       5         5 100.0% 23-11-14 22:13:20 a--w -lh0- ";
+      "                         5           5 100.0% 23-11-14 22:13:20 a--w -lh0- ";
   EXPECT_EQ(l.output.substr(0, std::string(expected).size()), expected) << l.output;
-  EXPECT_NE(l.output.find("NOTES.TXT           1000        "), std::string::npos) << l.output;
-  EXPECT_NE(l.output.find("   2 files          1005  "), std::string::npos) << l.output;
+  EXPECT_NE(l.output.find("NOTES.TXT             1000          "), std::string::npos) << l.output;
+  EXPECT_NE(l.output.find("   2 files            1005  "), std::string::npos) << l.output;
+
+  // A ten-digit size keeps the columns in place (a header that claims it; no data is decoded).
+  lzh::Header big;
+  big.method = "-lh5-";
+  big.original_size = 1234567890;
+  big.packed_size = 4;
+  big.path = "BIG.DAT";
+  big.crc = 0xBEEF;
+  big.has_crc = true;
+  big.unix_time = 1700000000;
+  std::string archive, error;
+  ASSERT_TRUE(lzh::writeHeader(big, 2, archive, error)) << error;
+  archive += std::string(4, '\0') + std::string(1, '\0');
+  writeFile(c("BIG.LZH"), archive);
+  RunResult v = lharc({"v", "C:\\BIG"});
+  EXPECT_NE(v.output.find("\nBIG.DAT         1234567890           4   0.0% 23-11-14 22:13:20 "),
+            std::string::npos) << v.output;
+  EXPECT_NE(v.output.find(" -lh5- BEEF\n"), std::string::npos) << v.output;
+  EXPECT_NE(v.output.find("\n   1 file       1234567890           4   0.0%\n"), std::string::npos)
+      << v.output;
 }
 
 TEST_F(Lharc, UpdateFreshenDelete) {

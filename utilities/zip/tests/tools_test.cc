@@ -93,8 +93,8 @@ TEST_F(Tools, ArchiveRoundTripsWithThePeers) {
   RunResult view = dos("PKUNZIP.EXE", {"-v", "C:\\ARC\\BACKUP.ZIP"});
   EXPECT_EQ(view.status, 0);
   EXPECT_TRUE(
-      contains(view.output, " Length  Method   Size  Ratio   Date    Time    CRC-32  Attr  Name"));
-  EXPECT_TRUE(contains(view.output, "  Stored    7000   0%  "));
+      contains(view.output, "    Length  Method      Size  Ratio   Date    Time    CRC-32  Attr  Name"));
+  EXPECT_TRUE(contains(view.output, "  Stored       7000   0%  "));
   EXPECT_TRUE(contains(view.output, "  DeflatN  "));
   std::vector<std::string> view_lines = lines(view.output);
   ASSERT_FALSE(view_lines.empty());

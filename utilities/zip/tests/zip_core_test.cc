@@ -379,14 +379,28 @@ TEST(Listing, ColumnsFollowPkunzip) {
   ASSERT_EQ(archive.open(dir / "l.zip", error), OpenError::kNone);
   std::vector<std::string> lines = verboseListing(archive, everything(archive));
   std::vector<std::string> expected = {
-      " Length  Method   Size  Ratio   Date    Time    CRC-32  Attr  Name",
-      " ------  ------   ----- -----   ----    ----   -------- ----  ----",
-      "     10  Stored      10   0%  06-15-24  00:00  a684c7c6 ---  SUB/NOTE.TXT",
-      "      0  Stored       0   0%  06-15-24  00:00  00000000 ---  EMPTY",
-      " ------          ------  ---                                  -------",
-      "     10              10   0%                                        2",
+      "    Length  Method      Size  Ratio   Date    Time    CRC-32  Attr  Name",
+      "    ------  ------      ----- -----   ----    ----   -------- ----  ----",
+      "        10  Stored         10   0%  06-15-24  00:00  a684c7c6 ---  SUB/NOTE.TXT",
+      "         0  Stored          0   0%  06-15-24  00:00  00000000 ---  EMPTY",
+      "    ------             ------  ---                                  -------",
+      "        10                 10   0%                                        2",
   };
   EXPECT_EQ(lines, expected);
+
+  // A ten-digit size keeps the columns in place: the directory is made to claim one.
+  std::string big = craftArchive({{"BIG.DAT", "0123456789"}});
+  const size_t central = big.find("PK\x01\x02");
+  ASSERT_NE(central, std::string::npos);
+  const uint32_t claimed = 1234567890;
+  for (int i = 0; i < 4; ++i) big[central + 24 + i] = static_cast<char>(claimed >> (8 * i));
+  writeFile(dir / "big.zip", big);
+  Archive big_archive;
+  ASSERT_EQ(big_archive.open(dir / "big.zip", error), OpenError::kNone) << error;
+  lines = verboseListing(big_archive, everything(big_archive));
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[2], "1234567890  Stored         10 100%  06-15-24  00:00  a684c7c6 ---  BIG.DAT");
+  EXPECT_EQ(lines[4], "1234567890                 10 100%                                        1");
 }
 
 }  // namespace
