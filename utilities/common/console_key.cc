@@ -48,17 +48,24 @@ class OneKeyMode {
     action.sa_handler = onEndingSignal;
     sigemptyset(&action.sa_mask);
     for (int i = 0; i < kSignalCount; ++i) sigaction(kEndingSignals[i], &action, &previous[i]);
+    handling_ = true;
     raw_fd = fd;
     if (tcsetattr(fd, TCSANOW, &raw) != 0) raw_fd = -1;
   }
   ~OneKeyMode() {
-    if (raw_fd < 0) return;
-    tcsetattr(raw_fd, TCSANOW, &saved_mode);
+    if (raw_fd >= 0) tcsetattr(raw_fd, TCSANOW, &saved_mode);
     raw_fd = -1;
-    restoreSignals();
+    if (handling_ && !interrupted) restoreSignals();
   }
   OneKeyMode(const OneKeyMode&) = delete;
   OneKeyMode& operator=(const OneKeyMode&) = delete;
+  // The end-of-file key (Ctrl-D) ends the input, as it does for a line.
+  bool isEndKey(char key) const {
+    return handling_ && key == static_cast<char>(saved_mode.c_cc[VEOF]);
+  }
+
+ private:
+  bool handling_ = false;
 };
 
 std::optional<char> readKey(int fd) {
@@ -66,7 +73,12 @@ std::optional<char> readKey(int fd) {
   char key = 0;
   for (;;) {
     const ssize_t got = read(fd, &key, 1);
-    if (got == 1) return key;
+    if (got == 1 && mode.isEndKey(key)) return std::nullopt;
+    if (got == 1) {
+      // An arrow or a non-ASCII key sends several bytes: the rest must not answer the next question.
+      if (key == '\x1b' || static_cast<unsigned char>(key) >= 0x80) tcflush(fd, TCIFLUSH);
+      return key;
+    }
     if (got < 0 && errno == EINTR && !interrupted) continue;
     return std::nullopt;  // end of input, or a signal the program chose to outlive
   }
@@ -78,7 +90,7 @@ std::optional<std::string> readAnswer(std::istream& lines, std::ostream& echo, i
   if (isatty(fd)) {
     std::optional<char> key = readKey(fd);
     if (!key) return std::nullopt;
-    const bool printable = static_cast<unsigned char>(*key) >= ' ' && *key != 0x7f;
+    const bool printable = static_cast<unsigned char>(*key) >= ' ' && *key < 0x7f;
     echo << (printable ? std::string(1, *key) : std::string()) << '\n' << std::flush;
     if (*key == '\n' || *key == '\r') return std::string();
     return std::string(1, *key);

@@ -255,7 +255,7 @@ TEST_F(Tools, OverwriteQuestion) {
 }
 
 // At a terminal the question takes one key, as on DOS: "y" alone replaces the file, and Ctrl-C
-// still ends the program with the terminal back in line mode.
+// still ends the program, with the terminal back in line mode whichever way it ends.
 TEST_F(Tools, OverwriteQuestionTakesOneKeyAtATerminal) {
   writeFile(at("SRC/F.TXT"), "from the archive");
   ASSERT_EQ(dos("PKZIP.EXE", {"Q.ZIP", "SRC\\F.TXT"}).status, 0);
@@ -265,7 +265,9 @@ TEST_F(Tools, OverwriteQuestionTakesOneKeyAtATerminal) {
     int status;
     std::string kept;
   };
-  for (const Case& c : {Case{"y", 0, "from the archive"}, Case{"\x03", 128 + SIGINT, "mine"}}) {
+  // Ctrl-D ends the input as it does for a line: the file is kept.
+  for (const Case& c : {Case{"y", 0, "from the archive"}, Case{"\x03", 128 + SIGINT, "mine"},
+                        Case{"\x04", 0, "mine"}}) {
     TempDir target;
     writeFile(target / "F.TXT", "mine");
     util::testing::PtyRun result = util::testing::runAtTerminal(
@@ -274,7 +276,7 @@ TEST_F(Tools, OverwriteQuestionTakesOneKeyAtATerminal) {
     EXPECT_EQ(result.status, c.status) << result.output;
     EXPECT_EQ(readFile(target / "F.TXT"), c.kept);
     EXPECT_TRUE(result.line_mode_back);
-    if (c.status == 0) {
+    if (c.keys == "y") {
       EXPECT_TRUE(contains(result.output, prompt + "y\r\n")) << result.output;
     }
   }
