@@ -3,6 +3,7 @@
 // and types keys at it once it has asked, to check the one-key questions.
 
 #include <poll.h>
+#include <sched.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -21,6 +22,17 @@ struct PtyRun {
   std::string output;          // what the terminal showed
   bool line_mode_back = false;  // line editing and echo on again when it ended
 };
+
+// The prompt is written just before the program turns line editing off: a key typed in between
+// would be taken by the line editor (and echoed by it), so the keys wait for that, or for the
+// deadline with a program that never turns it off.
+inline void waitForKeyMode(int master, std::chrono::steady_clock::time_point deadline) {
+  termios mode = {};
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (tcgetattr(master, &mode) != 0 || !(mode.c_lflag & ICANON)) return;
+    sched_yield();
+  }
+}
 
 // Types `keys` (no Enter) once `prompt` has appeared; gives up after a few seconds.
 inline PtyRun runAtTerminal(const std::vector<std::string>& argv,
@@ -54,6 +66,7 @@ inline PtyRun runAtTerminal(const std::vector<std::string>& argv,
     if (got <= 0) break;  // the program has ended and closed the terminal
     result.output.append(chunk, static_cast<size_t>(got));
     if (!typed && result.output.find(prompt) != std::string::npos) {
+      waitForKeyMode(master, deadline);
       typed = write(master, keys.data(), keys.size()) == static_cast<ssize_t>(keys.size());
     }
   }
