@@ -75,7 +75,7 @@ std::optional<char> readKey(int fd) {
     const ssize_t got = read(fd, &key, 1);
     if (got == 1 && mode.isEndKey(key)) return std::nullopt;
     if (got == 1) {
-      // An arrow or a non-ASCII key sends several bytes: the rest must not answer the next question.
+      // An arrow or a non-ASCII key sends several bytes: the rest must not answer the next one.
       if (key == '\x1b' || static_cast<unsigned char>(key) >= 0x80) tcflush(fd, TCIFLUSH);
       return key;
     }
