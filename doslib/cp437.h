@@ -14,6 +14,9 @@ char32_t cp437ToUnicode(uint8_t b);
 // The CP437 byte for a Unicode character, or -1 when CP437 has none.
 int unicodeToCp437(char32_t c);
 
+// Appends the UTF-8 bytes of one Unicode character.
+void appendUtf8(std::string& out, char32_t c);
+
 // CP437 text as UTF-8, every byte mapped through cp437ToUnicode (so nothing comes out as a
 // control character).
 std::string cp437ToUtf8(std::string_view text);

@@ -12,23 +12,6 @@ constexpr const char* kShowCursor = "\x1b[?25h";
 // Rewriting unchanged cells is cheaper than a cursor move only across short gaps.
 constexpr int kMaxRewrite = 8;
 
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xc0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xe0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  } else {
-    out += static_cast<char>(0xf0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3f));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  }
-}
 
 // The UTF-8 form of every CP437 byte. Anything that would be a control character on the
 // terminal becomes a blank, so no screen content can ever act as a terminal command.
@@ -38,7 +21,7 @@ const std::array<std::string, 256>& glyphs() {
     for (int b = 0; b < 256; ++b) {
       char32_t c = dos::cp437ToUnicode(static_cast<uint8_t>(b));
       if (c < 0x20 || (c >= 0x7f && c < 0xa0)) c = ' ';
-      appendUtf8(t[b], c);
+      dos::appendUtf8(t[b], c);
     }
     return t;
   }();

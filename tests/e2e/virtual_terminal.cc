@@ -2,6 +2,8 @@
 
 #include <vterm.h>
 
+#include "cp437.h"
+
 namespace tf::e2e {
 namespace {
 
@@ -16,23 +18,6 @@ const VTermScreenCallbacks kCallbacks = {
     nullptr, nullptr, nullptr, onProperty, nullptr, nullptr, nullptr, nullptr,
 };
 
-void appendUtf8(std::string& out, uint32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xc0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xe0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  } else {
-    out += static_cast<char>(0xf0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3f));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  }
-}
 
 int brightness(VTermScreen* screen, VTermColor colour) {
   vterm_screen_convert_color_to_rgb(screen, &colour);
@@ -73,7 +58,7 @@ std::string VirtualTerminal::text(int row, int col, int length) const {
   for (int c = col; c < col + length && c <= cols_; ++c) {
     VTermScreenCell cell{};
     vterm_screen_get_cell(screen_, VTermPos{row - 1, c - 1}, &cell);
-    appendUtf8(out, cell.chars[0] == 0 ? ' ' : cell.chars[0]);
+    dos::appendUtf8(out, cell.chars[0] == 0 ? ' ' : cell.chars[0]);
   }
   return out;
 }
