@@ -20,11 +20,8 @@ const std::string kTitles =
 class ShellToDosE2eTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tf-interp-e2e-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    dir_ = drive_.path();
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   Session start() {
     StartOptions options;
@@ -53,6 +50,7 @@ class ShellToDosE2eTest : public ::testing::Test {
     });
   }
 
+  TemporaryDrive drive_{"tf-interp-e2e"};
   fs::path dir_;
 };
 

@@ -21,9 +21,7 @@ constexpr const char* kSubDirectoryError =
 class DirectoryE2eTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tf-dir-e2e-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    dir_ = drive_.path();
     fs::create_directories(dir_ / "Work" / "Sub");
     std::ofstream(dir_ / "Work" / "NOTES.TXT") << "notes";
     std::ofstream(dir_ / "Work" / "Report.doc") << "report";
@@ -31,7 +29,6 @@ class DirectoryE2eTest : public ::testing::Test {
     std::ofstream(dir_ / "Work" / "esc\x1b[2J.txt") << "x";
     std::ofstream(dir_ / "Work" / "\xe2\x82\xacuro.txt") << "x";
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   Session start() {
     StartOptions options;
@@ -59,6 +56,7 @@ class DirectoryE2eTest : public ::testing::Test {
     ASSERT_TRUE(s.waitForQuiet());
   }
 
+  TemporaryDrive drive_{"tf-dir-e2e"};
   fs::path dir_;
 };
 

@@ -23,6 +23,7 @@
 #include <termios.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -57,6 +58,19 @@ struct Exit {
   int code = -1;
   int signal = 0;  // else the signal that ended it
   rusage usage{};  // resources it used (CPU time)
+};
+
+// A temporary folder for a test to map as a drive, removed with everything in it at the end.
+class TemporaryDrive {
+ public:
+  explicit TemporaryDrive(const std::string& prefix = "tf-e2e");
+  ~TemporaryDrive();
+  TemporaryDrive(const TemporaryDrive&) = delete;
+  TemporaryDrive& operator=(const TemporaryDrive&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
 };
 
 struct StartOptions {

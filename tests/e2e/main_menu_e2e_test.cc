@@ -26,11 +26,8 @@ const std::string kTitles =
 class MainMenuE2eTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tf-e2e-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    dir_ = drive_.path();
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   Session start(StartOptions options = {}) {
     options.env["TALLYFORGE_DRIVES"] = "C=" + dir_.string();
@@ -49,6 +46,7 @@ class MainMenuE2eTest : public ::testing::Test {
     return true;
   }
 
+  TemporaryDrive drive_{"tf-e2e"};
   fs::path dir_;
 };
 
