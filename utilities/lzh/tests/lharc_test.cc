@@ -40,7 +40,7 @@ class Lharc : public ::testing::Test {
     o.cwd = c_.path();
     o.env = {{"TALLYFORGE_DRIVES", "C=" + c_.path() + ";Z=" + dosDir()}, {"TZ", "UTC"}};
     o.input = input;
-    o.file_size_limit = size_limit;
+    if (size_limit >= 0) o.file_size_limit = static_cast<uint64_t>(size_limit);
     return lzh_test::run(argv, o);
   }
   std::string c(const std::string& rel) const { return c_ / rel; }

@@ -6,25 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "test_process.h"
+
 namespace ziptest {
 
-// A fresh folder below $TMPDIR (or /tmp), removed with everything in it at the end.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+using utiltest::exists;
+using utiltest::readFile;
+using utiltest::run;
+using utiltest::RunOptions;
+using utiltest::RunResult;
+using utiltest::TempDir;
+using utiltest::writeFile;
 
- private:
-  std::string path_;
-};
-
-void writeFile(const std::string& path, const std::string& data);  // makes the folders too
-std::string readFile(const std::string& path);
-bool exists(const std::string& path);
 // Every path below `dir` (files, folders and links), relative, sorted.
 std::vector<std::string> listTree(const std::string& dir);
 
@@ -41,21 +34,9 @@ struct RawEntry {
 };
 std::string craftArchive(const std::vector<RawEntry>& entries);
 
-struct RunResult {
-  int status = -1;     // exit status, or 128 + signal
-  std::string output;  // stdout and stderr together
-};
-struct RunOptions {
-  std::string cwd;                         // empty: the test's own
-  std::map<std::string, std::string> env;  // added to the environment
-  std::string input;                       // fed to stdin
-  uint64_t file_size_limit = 0;            // RLIMIT_FSIZE for the child when not 0
-};
-RunResult run(const std::vector<std::string>& argv, const RunOptions& options = {});
-
 // The built DOS program NAME.EXT in the build tree's dos/ folder.
 std::string dosProgram(const std::string& name);
 // Whether a peer program is on the PATH.
-bool havePeer(const std::string& name);
+inline bool havePeer(const std::string& name) { return utiltest::haveProgram(name); }
 
 }  // namespace ziptest
