@@ -17,8 +17,12 @@ uint8_t bcd(int v) { return static_cast<uint8_t>(((v / 10) << 4) | (v % 10)); }
 
 uint8_t scanCodeOf(uint8_t c) {
   // US layout, the main block: letters, digits, punctuation and the control keys.
-  static const char kRows[] = "\x1b" "1234567890-=\x08\tqwertyuiop[]\r\0asdfghjkl;'`\0\\zxcvbnm,./";
-  static const char kShifted[] = "\x1b" "!@#$%^&*()_+\x08\tQWERTYUIOP{}\r\0ASDFGHJKL:\"~\0|ZXCVBNM<>?";
+  static const char kRows[] =
+      "\x1b"
+      "1234567890-=\x08\tqwertyuiop[]\r\0asdfghjkl;'`\0\\zxcvbnm,./";
+  static const char kShifted[] =
+      "\x1b"
+      "!@#$%^&*()_+\x08\tQWERTYUIOP{}\r\0ASDFGHJKL:\"~\0|ZXCVBNM<>?";
   if (c == ' ') return 0x39;
   if (c >= 1 && c <= 26 && c != 8 && c != 9 && c != 13) c = static_cast<uint8_t>(c + 'a' - 1);
   for (size_t i = 0; i < sizeof kRows - 1; ++i) {

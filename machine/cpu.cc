@@ -86,7 +86,8 @@ unsigned Cpu::memoryAccess(uint32_t address, uint32_t* value, unsigned type) {
       std::memcpy(bytes + address, value, size == X86EMU_MEMIO_16 ? 2 : 4);
     } else {
       int n = size == X86EMU_MEMIO_16 ? 2 : 4;
-      for (int i = 0; i < n; ++i) memory_.setByte(address + i, static_cast<uint8_t>(*value >> (8 * i)));
+      for (int i = 0; i < n; ++i)
+        memory_.setByte(address + i, static_cast<uint8_t>(*value >> (8 * i)));
     }
     return 0;
   }

@@ -28,12 +28,12 @@ class CpuHost {
 class Cpu {
  public:
   enum class Stop {
-    kSliceDone,    // the slice of instructions ran out
-    kRequested,    // the machine asked to stop (the program ended)
-    kHalted,       // HLT
-    kBadOpcode,    // an instruction the processor does not know
-    kNowhere,      // execution reached memory that holds no code
-    kException,    // a processor exception nobody handles
+    kSliceDone,  // the slice of instructions ran out
+    kRequested,  // the machine asked to stop (the program ended)
+    kHalted,     // HLT
+    kBadOpcode,  // an instruction the processor does not know
+    kNowhere,    // execution reached memory that holds no code
+    kException,  // a processor exception nobody handles
   };
 
   Cpu(Memory& memory, CpuHost& host);

@@ -10,8 +10,8 @@
 namespace machine {
 
 struct FcbName {
-  uint8_t drive = 0;     // 0 default, 1 A:, ...
-  char name[11] = {};    // blank-padded, '?' for wildcards
+  uint8_t drive = 0;   // 0 default, 1 A:, ...
+  char name[11] = {};  // blank-padded, '?' for wildcards
   bool wildcards = false;
   bool bad_drive = false;
 };

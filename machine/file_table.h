@@ -15,14 +15,14 @@ namespace machine {
 struct OpenFile {
   enum Kind { kFile, kConsole, kNull, kStandard };
   Kind kind = kFile;
-  int fd = -1;           // host descriptor (kStandard: the inherited 0, 1 or 2, never closed)
-  int refs = 1;          // handles that point here
-  uint8_t mode = 0;      // DOS open mode: access in bits 0-2, sharing in 4-6, no-inherit bit 7
+  int fd = -1;       // host descriptor (kStandard: the inherited 0, 1 or 2, never closed)
+  int refs = 1;      // handles that point here
+  uint8_t mode = 0;  // DOS open mode: access in bits 0-2, sharing in 4-6, no-inherit bit 7
   uint16_t device_info = 0;
   std::string dos_path;  // full DOS name of a file
   dev_t dev = 0;
   ino_t ino = 0;
-  uint16_t owner = 0;    // the PSP that opened it (for sharing checks)
+  uint16_t owner = 0;  // the PSP that opened it (for sharing checks)
 
   int access() const { return mode & 7; }
   int sharing() const { return (mode >> 4) & 7; }

@@ -87,7 +87,8 @@ int HostPrograms::run(const std::string& host_path, bool ours, std::string_view 
                       const DosEnvironment& env, int& error) {
   dos::ChildRequest child;
   child.path = host_path;
-  for (const std::string& a : tailArguments(tail_cp437)) child.args.push_back(dos::dosNameToHost(a));
+  for (const std::string& a : tailArguments(tail_cp437))
+    child.args.push_back(dos::dosNameToHost(a));
   child.env = host_env_;
   // What the program set in its environment goes on; PATH stays the host's, with the DOS PATH
   // beside it for our programs.

@@ -222,7 +222,8 @@ uint16_t Kernel::makeShellPsp(const DosEnvironment& env) {
   blocks.setOwner(segment, segment);
   blocks.setOwner(env_segment, segment);
   blocks.setName(segment, "COMMAND");
-  for (uint16_t h = 0; h < 5; ++h) memory.setByte(linear(segment, psp_field::kFiles + h), uint8_t(h));
+  for (uint16_t h = 0; h < 5; ++h)
+    memory.setByte(linear(segment, psp_field::kFiles + h), uint8_t(h));
   return segment;
 }
 
@@ -232,8 +233,8 @@ int Kernel::loadProcess(const std::string& host_path, const std::string& dos_pat
   ProgramImage image;
   if (int e = readProgram(host_path, image)) return e;
   uint16_t env_segment = 0, largest = 0;
-  if (int e = blocks.allocate(paragraphsFor(environmentBytes(env, dos_path)), 8, env_segment,
-                              largest))
+  if (int e =
+          blocks.allocate(paragraphsFor(environmentBytes(env, dos_path)), 8, env_segment, largest))
     return e;
   uint32_t module = image.moduleParagraphs();
   uint32_t needed = 0x10 + module + (image.exe ? image.min_alloc : 1);
@@ -243,7 +244,8 @@ int Kernel::loadProcess(const std::string& host_path, const std::string& dos_pat
     blocks.release(env_segment);
     return dos::kInsufficientMemory;
   }
-  uint16_t size = static_cast<uint16_t>(std::min<uint32_t>(available, std::min<uint32_t>(wanted, 0xffff)));
+  uint16_t size =
+      static_cast<uint16_t>(std::min<uint32_t>(available, std::min<uint32_t>(wanted, 0xffff)));
   uint16_t segment = 0;
   if (int e = blocks.allocate(size, 8, segment, largest)) {
     blocks.release(env_segment);
@@ -367,8 +369,8 @@ int Kernel::exec(Registers& regs, uint8_t mode) {
   uint16_t env_segment = memory.word(linear(block_seg, block_off));
   FarPointer tail_at = memory.farPointer(linear(block_seg, static_cast<uint16_t>(block_off + 2)));
   uint8_t tail_length = std::min<uint8_t>(memory.byte(tail_at.linear()), 126);
-  std::string tail = memory.read(tail_at.segment, static_cast<uint16_t>(tail_at.offset + 1),
-                                 tail_length);
+  std::string tail =
+      memory.read(tail_at.segment, static_cast<uint16_t>(tail_at.offset + 1), tail_length);
   if (size_t cr = tail.find('\r'); cr != std::string::npos) tail.resize(cr);
   if (env_segment == 0) env_segment = memory.word(linear(psp, psp_field::kEnvironment));
   DosEnvironment env = environmentOf(env_segment);
@@ -381,7 +383,9 @@ int Kernel::exec(Registers& regs, uint8_t mode) {
     if (n > 0) head.assign(buf, static_cast<size_t>(n));
     ::close(fd);
   }
-  bool elf = head.size() >= 4 && head.compare(0, 4, "\x7f" "ELF") == 0;
+  bool elf = head.size() >= 4 && head.compare(0, 4,
+                                              "\x7f"
+                                              "ELF") == 0;
   bool script = head.size() >= 2 && head[0] == '#' && head[1] == '!';
   if (elf || script) {
     console.flush();

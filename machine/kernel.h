@@ -48,8 +48,8 @@ class Kernel {
   void boot();
 
   // Loads the first program and sets the processor at its start. 0, or the DOS error.
-  int startProgram(const std::string& host_path, const std::string& dos_path,
-                   std::string_view tail, const DosEnvironment& env);
+  int startProgram(const std::string& host_path, const std::string& dos_path, std::string_view tail,
+                   const DosEnvironment& env);
 
   // The interrupts DOS owns (20h-2Fh).
   void interrupt(uint8_t vector, Registers& regs);
@@ -68,8 +68,8 @@ class Kernel {
   FileTable files;
   MemoryBlocks blocks;
 
-  uint16_t psp = 0;       // the running program's PSP segment
-  FarPointer dta;         // the disk transfer area
+  uint16_t psp = 0;          // the running program's PSP segment
+  FarPointer dta;            // the disk transfer area
   bool break_check = false;  // BREAK ON: Ctrl-C is looked for at every call
   bool verify = false;
   uint16_t return_code = 0;  // AL the code, AH how it ended (4Dh)
@@ -118,9 +118,8 @@ class Kernel {
  private:
   void buildEnvironmentBlock(uint16_t segment, const DosEnvironment& env,
                              const std::string& program_path);
-  int loadProcess(const std::string& host_path, const std::string& dos_path,
-                  std::string_view tail, const DosEnvironment& env, uint16_t parent,
-                  Registers& start);
+  int loadProcess(const std::string& host_path, const std::string& dos_path, std::string_view tail,
+                  const DosEnvironment& env, uint16_t parent, Registers& start);
   void buildPsp(uint16_t segment, uint16_t memory_top, uint16_t parent, uint16_t env,
                 std::string_view tail);
   uint16_t makeShellPsp(const DosEnvironment& env);
@@ -130,7 +129,7 @@ class Kernel {
   bool finished_ = false;
   int exit_code_ = 0;
   std::string note_;
-  int depth_ = 0;  // programs running inside the first one
+  int depth_ = 0;          // programs running inside the first one
   std::string line_rest_;  // what a handle read of the console left of the typed line
 };
 

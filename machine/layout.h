@@ -11,10 +11,9 @@ namespace bda {
 inline constexpr uint16_t kEquipment = 0x10, kMemoryKiB = 0x13, kKeyboardFlags = 0x17,
                           kKeyboardHead = 0x1a, kKeyboardTail = 0x1c, kKeyboardBuffer = 0x1e,
                           kVideoMode = 0x49, kColumns = 0x4a, kPageSize = 0x4c, kPageOffset = 0x4e,
-                          kCursor = 0x50, kCursorShape = 0x60, kActivePage = 0x62,
-                          kCrtcPort = 0x63, kTicks = 0x6c, kMidnight = 0x70, kBreakFlag = 0x71,
-                          kBufferStart = 0x80, kBufferEnd = 0x82, kRows = 0x84,
-                          kCharHeight = 0x85, kKeyboardMode = 0x96;
+                          kCursor = 0x50, kCursorShape = 0x60, kActivePage = 0x62, kCrtcPort = 0x63,
+                          kTicks = 0x6c, kMidnight = 0x70, kBreakFlag = 0x71, kBufferStart = 0x80,
+                          kBufferEnd = 0x82, kRows = 0x84, kCharHeight = 0x85, kKeyboardMode = 0x96;
 }
 
 // DOS's own data: the InDOS flag, the country and case tables and the like.

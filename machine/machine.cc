@@ -36,8 +36,8 @@ Machine::Machine(dos::System& system, Console& console, HostLauncher& host)
   kernel_.boot();
 }
 
-int Machine::load(const std::string& host_path, const std::string& dos_path,
-                  std::string_view tail, const DosEnvironment& env) {
+int Machine::load(const std::string& host_path, const std::string& dos_path, std::string_view tail,
+                  const DosEnvironment& env) {
   program_ = dos::upperCase(dos::baseName(dos_path));
   return kernel_.startProgram(host_path, dos_path, tail, env);
 }

@@ -34,9 +34,14 @@ std::string dosProgramsFolder() {
   return (self.parent_path() / "dos").string();
 }
 
-void say(const std::string& text) {
-  dos::writeAll(STDERR_FILENO, dos::cp437ToUtf8(text) + "\r\n");
+// What COMMAND.COM says when a program cannot be loaded.
+std::string loadError(int error) {
+  if (error == dos::kInsufficientMemory) return "Program too big to fit in memory";
+  if (error == 11) return "Error in EXE file";
+  return std::string(dos::errorText(error));
 }
+
+void say(const std::string& text) { dos::writeAll(STDERR_FILENO, dos::cp437ToUtf8(text) + "\r\n"); }
 
 }  // namespace
 
@@ -66,7 +71,7 @@ int main(int argc, char** argv) {
     int error = m.load(host_path, dos::upperCase(dos_path), tail,
                        machine::dosEnvironment(environ, system, dos_programs));
     if (error != 0) {
-      say(std::string(dos::errorText(error)));
+      say(loadError(error));
       system.handBack();
       return 1;
     }

@@ -42,7 +42,9 @@ class Memory {
     setByte(address, static_cast<uint8_t>(value));
     setByte(address + 1, static_cast<uint8_t>(value >> 8));
   }
-  uint32_t dword(uint32_t address) const { return word(address) | (uint32_t{word(address + 2)} << 16); }
+  uint32_t dword(uint32_t address) const {
+    return word(address) | (uint32_t{word(address + 2)} << 16);
+  }
   void setDword(uint32_t address, uint32_t value) {
     setWord(address, static_cast<uint16_t>(value));
     setWord(address + 2, static_cast<uint16_t>(value >> 16));

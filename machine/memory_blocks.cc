@@ -74,8 +74,8 @@ int MemoryBlocks::allocate(uint16_t paragraphs, uint16_t owner, uint16_t& segmen
     if (memory_.word(base + 1) == 0) {
       if (size > largest) largest = size;
       if (size >= paragraphs) {
-        bool take = chosen == 0 || strategy_ == kLastFit ||
-                    (strategy_ == kBestFit && size < chosen_size);
+        bool take =
+            chosen == 0 || strategy_ == kLastFit || (strategy_ == kBestFit && size < chosen_size);
         if (take) {
           chosen = mcb;
           chosen_size = size;

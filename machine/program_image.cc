@@ -33,11 +33,12 @@ int readProgram(const std::string& host_path, ProgramImage& out) {
   std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) return dos::kAccessDenied;
   out = ProgramImage{};
-  if (!isMzHeader(file) || file.size() < 0x1c) {
+  if (!isMzHeader(file)) {
     if (file.size() > kLargestCom) return kInvalidFormat;
     out.module = std::move(file);
     return 0;
   }
+  if (file.size() < 0x1c) return kInvalidFormat;  // an MZ header cut short
   out.exe = true;
   uint16_t last_page = wordAt(file, 2), pages = wordAt(file, 4), reloc_count = wordAt(file, 6);
   uint16_t header_paragraphs = wordAt(file, 8);

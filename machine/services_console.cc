@@ -75,7 +75,7 @@ void writeChar(Kernel& k, Registers& regs) {  // 02h
 }
 
 void auxInput(Kernel&, Registers& regs) { regs.setAl(0x1a); }  // 03h: no serial port
-void deviceOutput(Kernel&, Registers&) {}                    // 04h, 05h: no port, no printer
+void deviceOutput(Kernel&, Registers&) {}                      // 04h, 05h: no port, no printer
 
 void directConsole(Kernel& k, Registers& regs) {  // 06h
   if (regs.dl() != 0xff) {
@@ -159,11 +159,21 @@ void flushAndRead(Kernel& k, Registers& regs) {  // 0Ch
   }
   regs.setAh(function);
   switch (function) {
-    case 0x01: readWithEcho(k, regs); break;
-    case 0x06: directConsole(k, regs); break;
-    case 0x07: readDirect(k, regs); break;
-    case 0x08: readNoEcho(k, regs); break;
-    default: readLine(k, regs); break;
+    case 0x01:
+      readWithEcho(k, regs);
+      break;
+    case 0x06:
+      directConsole(k, regs);
+      break;
+    case 0x07:
+      readDirect(k, regs);
+      break;
+    case 0x08:
+      readNoEcho(k, regs);
+      break;
+    default:
+      readLine(k, regs);
+      break;
   }
   regs.setAh(0x0c);
 }

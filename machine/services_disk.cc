@@ -107,8 +107,7 @@ void currentDirectory(Kernel& k, Registers& regs) {  // 47h
 
 void renameFile(Kernel& k, Registers& regs) {  // 56h
   std::string from = k.pathAt(regs.ds, regs.dx()), to = k.pathAt(regs.es, regs.di());
-  if ((from + to).find_first_of("*?") != std::string::npos)
-    return k.fail(regs, dos::kFileNotFound);
+  if ((from + to).find_first_of("*?") != std::string::npos) return k.fail(regs, dos::kFileNotFound);
   result(k, regs, k.system.rename(from, to));
 }
 

@@ -157,8 +157,7 @@ void create(Kernel& k, Registers& regs) {  // 3Ch
 
 void open(Kernel& k, Registers& regs) {  // 3Dh
   OpenFile f;
-  if (int e = openExisting(k, k.pathAt(regs.ds, regs.dx()), regs.al(), f))
-    return k.fail(regs, e);
+  if (int e = openExisting(k, k.pathAt(regs.ds, regs.dx()), regs.al(), f)) return k.fail(regs, e);
   giveHandle(k, regs, std::move(f));
 }
 
@@ -193,8 +192,11 @@ void seek(Kernel& k, Registers& regs) {  // 42h
   if (regs.al() > 2) return k.fail(regs, dos::kInvalidFunction);
   if (f->isDevice() || f->kind == OpenFile::kStandard) {
     off_t at = f->kind == OpenFile::kStandard ? ::lseek(f->fd, 0, SEEK_CUR) : -1;
-    if (at >= 0) at = ::lseek(f->fd, static_cast<int32_t>((regs.cx() << 16) | regs.dx()),
-                              regs.al() == 0 ? SEEK_SET : regs.al() == 1 ? SEEK_CUR : SEEK_END);
+    if (at >= 0)
+      at = ::lseek(f->fd, static_cast<int32_t>((regs.cx() << 16) | regs.dx()),
+                   regs.al() == 0   ? SEEK_SET
+                   : regs.al() == 1 ? SEEK_CUR
+                                    : SEEK_END);
     uint32_t pos = at < 0 ? 0 : static_cast<uint32_t>(at);
     regs.setAx(static_cast<uint16_t>(pos));
     regs.setDx(static_cast<uint16_t>(pos >> 16));
@@ -224,7 +226,8 @@ void ioctl(Kernel& k, Registers& regs) {  // 44h
         return k.succeed(regs);
       case 0x01:
         if (!(f->device_info & 0x80)) return k.fail(regs, dos::kInvalidFunction);
-        f->device_info = static_cast<uint16_t>((f->device_info & 0xff00) | 0x80 | (regs.dl() & 0x7f));
+        f->device_info =
+            static_cast<uint16_t>((f->device_info & 0xff00) | 0x80 | (regs.dl() & 0x7f));
         return k.succeed(regs);
       case 0x06: {
         bool ready;

@@ -7,8 +7,8 @@ namespace machine {
 namespace {
 
 void terminateOld(Kernel& k, Registers& regs) { k.terminate(regs, 0, 0); }         // 00h
-void exitProgram(Kernel& k, Registers& regs) { k.terminate(regs, regs.al(), 0); }   // 4Ch
-void stayResident(Kernel& k, Registers& regs) {                                     // 31h
+void exitProgram(Kernel& k, Registers& regs) { k.terminate(regs, regs.al(), 0); }  // 4Ch
+void stayResident(Kernel& k, Registers& regs) {                                    // 31h
   k.terminate(regs, regs.al(), 3, regs.dx());
 }
 
@@ -53,7 +53,8 @@ void resize(Kernel& k, Registers& regs) {  // 4Ah
     regs.setBx(largest);
     return;
   }
-  if (regs.es == k.psp) k.memory.setWord(linear(k.psp, 2), static_cast<uint16_t>(k.psp + regs.bx()));
+  if (regs.es == k.psp)
+    k.memory.setWord(linear(k.psp, 2), static_cast<uint16_t>(k.psp + regs.bx()));
   k.succeed(regs);
 }
 

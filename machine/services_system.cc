@@ -43,8 +43,8 @@ void setDate(Kernel& k, Registers& regs) {  // 2Bh
   int year = regs.cx(), month = regs.dh(), day = regs.dl();
   static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  if (year < 1980 || year > 2099 || month < 1 || month > 12 || day < 1 ||
-      day > kDays[month - 1] || (month == 2 && day == 29 && !leap)) {
+  if (year < 1980 || year > 2099 || month < 1 || month > 12 || day < 1 || day > kDays[month - 1] ||
+      (month == 2 && day == 29 && !leap)) {
     regs.setAl(0xff);
     return;
   }
@@ -79,7 +79,7 @@ void setTime(Kernel& k, Registers& regs) {  // 2Dh
   regs.setAl(0);
 }
 
-void setVerify(Kernel& k, Registers& regs) { k.verify = regs.al() != 0; }  // 2Eh
+void setVerify(Kernel& k, Registers& regs) { k.verify = regs.al() != 0; }     // 2Eh
 void getVerify(Kernel& k, Registers& regs) { regs.setAl(k.verify ? 1 : 0); }  // 54h
 
 void version(Kernel&, Registers& regs) {  // 30h
@@ -145,7 +145,7 @@ std::string countryInfo() {
   return info;
 }
 
-void country(Kernel& k, Registers& regs) {  // 38h
+void country(Kernel& k, Registers& regs) {          // 38h
   if (regs.dx() == 0xffff) return k.succeed(regs);  // setting a country: the only one stays
   k.memory.write(regs.ds, regs.dx(), countryInfo());
   regs.setBx(1);
@@ -204,7 +204,8 @@ void extendedError(Kernel& k, Registers& regs) {  // 59h
 uint8_t upperChar(Kernel& k, uint8_t c) {
   if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 32);
   if (c < 0x80) return c;
-  return k.memory.byte(linear(kDosDataSegment, static_cast<uint16_t>(dosdata::kUpperCaseTable + 2 + c - 0x80)));
+  return k.memory.byte(
+      linear(kDosDataSegment, static_cast<uint16_t>(dosdata::kUpperCaseTable + 2 + c - 0x80)));
 }
 
 void extendedCountry(Kernel& k, Registers& regs) {  // 65h

@@ -34,11 +34,13 @@ TEST_P(Programs, PrintAndExitAsExpected) {
   EXPECT_EQ(r.exit_code, c.exit_code) << c.program << ": " << r.errors;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Loading, Programs,
-    ::testing::Values(ProgramCase{"HELLO.COM", "", "Hello from DOS\r\n", 0},
-                      ProgramCase{"EXEHELLO.EXE", " one  two", "MZ program, tail [ one  two]\r\n", 7}),
-    [](const ::testing::TestParamInfo<ProgramCase>& info) { return testName(info.param.program); });
+INSTANTIATE_TEST_SUITE_P(Loading, Programs,
+                         ::testing::Values(ProgramCase{"HELLO.COM", "", "Hello from DOS\r\n", 0},
+                                           ProgramCase{"EXEHELLO.EXE", " one  two",
+                                                       "MZ program, tail [ one  two]\r\n", 7}),
+                         [](const ::testing::TestParamInfo<ProgramCase>& info) {
+                           return testName(info.param.program);
+                         });
 
 }  // namespace
 }  // namespace machine::testing
