@@ -17,8 +17,8 @@ tf::support::ProcessResult runCommandLine(const tf::support::TempFolder& folder,
   options.cwd = folder.path();
   options.clean_env = true;
   options.env["TALLYFORGE_DRIVES"] = "C=" + folder.path();
-  return tf::support::runProcess(
-      {tf::support::dosProgramsFolder() + "/COMMAND.COM", "/C", line}, options);
+  return tf::support::runProcess({tf::support::dosProgramsFolder() + "/COMMAND.COM", "/C", line},
+                                 options);
 }
 
 TEST(CommandCom, RunsGenuineProgramsWithRedirectionAndErrorlevel) {
