@@ -7,6 +7,7 @@
 #include "doslib/child_process.h"
 #include "doslib/cp437.h"
 #include "doslib/dos_error.h"
+#include "doslib/program_environment.h"
 
 namespace machine {
 
@@ -14,21 +15,7 @@ namespace {
 
 constexpr std::string_view kDosPathVariable = "TALLYFORGE_PATH";
 
-std::string variable(char** environ_list, std::string_view name) {
-  for (char** p = environ_list; p && *p; ++p) {
-    std::string_view e(*p);
-    if (e.size() > name.size() && e.substr(0, name.size()) == name && e[name.size()] == '=')
-      return std::string(e.substr(name.size() + 1));
-  }
-  return {};
-}
-
 }  // namespace
-
-bool isHandOverVariable(std::string_view name) {
-  if (name.substr(0, 11) != "TALLYFORGE_") return false;
-  return name != "TALLYFORGE_DRIVES" && name != "TALLYFORGE_SOUND";
-}
 
 DosEnvironment dosEnvironment(char** environ_list, const dos::System& system,
                               const std::string& dos_programs_dir) {
@@ -39,11 +26,11 @@ DosEnvironment dosEnvironment(char** environ_list, const dos::System& system,
     size_t eq = e.find('=');
     if (eq == std::string_view::npos || eq == 0) continue;
     std::string_view name = e.substr(0, eq);
-    if (isHandOverVariable(name) || name == "PATH") continue;
+    if (dos::isHandOverVariable(name) || name == "PATH") continue;
     if (name == "COMSPEC") have_comspec = true;
     env.emplace_back(dos::utf8ToCp437(name), dos::utf8ToCp437(e.substr(eq + 1)));
   }
-  std::string path = variable(environ_list, kDosPathVariable);
+  std::string path = dos::environmentValue(environ_list, kDosPathVariable);
   if (path.empty()) path = system.hostToDos(dos_programs_dir);
   env.emplace_back("PATH", dos::utf8ToCp437(path));
   if (!have_comspec) {
@@ -51,27 +38,6 @@ DosEnvironment dosEnvironment(char** environ_list, const dos::System& system,
     if (!comspec.empty()) env.emplace_back("COMSPEC", comspec);
   }
   return env;
-}
-
-std::vector<std::string> tailArguments(std::string_view tail) {
-  std::vector<std::string> args;
-  std::string current;
-  bool quoted = false, have = false;
-  for (char c : tail) {
-    if (c == '"') {
-      quoted = !quoted;
-      have = true;
-    } else if (!quoted && (c == ' ' || c == '\t')) {
-      if (have) args.push_back(std::move(current));
-      current.clear();
-      have = false;
-    } else {
-      current += c;
-      have = true;
-    }
-  }
-  if (have) args.push_back(std::move(current));
-  return args;
 }
 
 HostPrograms::HostPrograms(dos::System& system, char** environ_list) : system_(system) {
@@ -87,7 +53,7 @@ int HostPrograms::run(const std::string& host_path, bool ours, std::string_view 
                       const DosEnvironment& env, int& error) {
   dos::ChildRequest child;
   child.path = host_path;
-  for (const std::string& a : tailArguments(tail_cp437))
+  for (const std::string& a : dos::splitCommandTail(tail_cp437))
     child.args.push_back(dos::dosNameToHost(a));
   child.env = host_env_;
   // What the program set in its environment goes on; PATH stays the host's, with the DOS PATH

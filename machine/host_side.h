@@ -13,18 +13,11 @@
 
 namespace machine {
 
-// The variables of the hand-over between our programs name nothing the user made; the drive map
-// and the sound setting are the user's own.
-bool isHandOverVariable(std::string_view name);
-
 // The program's DOS environment: the process environment in CP437 without the hand-over, PATH in
 // DOS form (as COMMAND.COM handed it over in TALLYFORGE_PATH, else the DOS programs' drive),
 // COMSPEC naming our COMMAND.COM unless set.
 DosEnvironment dosEnvironment(char** environ_list, const dos::System& system,
                               const std::string& dos_programs_dir);
-
-// A command tail cut into a program's arguments: blanks separate, double quotes group.
-std::vector<std::string> tailArguments(std::string_view tail);
 
 class HostPrograms : public HostLauncher {
  public:
