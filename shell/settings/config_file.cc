@@ -69,8 +69,8 @@ std::optional<std::string> processEnvironment(const std::string& name) {
 std::string homeFolder(const EnvironmentLookup& env) {
   std::optional<std::string> home = env("HOME");
   if (home && !home->empty() && (*home)[0] == '/') return *home;
-  if (const passwd* entry = getpwuid(getuid()); entry != nullptr && entry->pw_dir != nullptr &&
-                                                entry->pw_dir[0] == '/') {
+  if (const passwd* entry = getpwuid(getuid());
+      entry != nullptr && entry->pw_dir != nullptr && entry->pw_dir[0] == '/') {
     return entry->pw_dir;
   }
   return "";

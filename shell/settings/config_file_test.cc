@@ -80,17 +80,17 @@ TEST(ConfigFile, TheEnvironmentWinsOverTheFile) {
   config.colour = false;
 
   std::map<std::string, std::string> none = variablesFor(config, environmentOf({}));
-  EXPECT_EQ(none, (std::map<std::string, std::string>{
-                      {"TALLYFORGE_DRIVES", "C=/home/me/dos;D=/mnt/data"},
-                      {"TALLYFORGE_SOUND", "off"},
-                      {"TALLYFORGE_MOUSE", "off"},
-                      {"NO_COLOR", "1"}}));
+  EXPECT_EQ(none,
+            (std::map<std::string, std::string>{{"TALLYFORGE_DRIVES", "C=/home/me/dos;D=/mnt/data"},
+                                                {"TALLYFORGE_SOUND", "off"},
+                                                {"TALLYFORGE_MOUSE", "off"},
+                                                {"NO_COLOR", "1"}}));
 
-  std::map<std::string, std::string> all = variablesFor(
-      config, environmentOf({{"TALLYFORGE_DRIVES", "C=/tmp"},
-                             {"TALLYFORGE_SOUND", "on"},
-                             {"TALLYFORGE_MOUSE", "on"},
-                             {"NO_COLOR", ""}}));
+  std::map<std::string, std::string> all =
+      variablesFor(config, environmentOf({{"TALLYFORGE_DRIVES", "C=/tmp"},
+                                          {"TALLYFORGE_SOUND", "on"},
+                                          {"TALLYFORGE_MOUSE", "on"},
+                                          {"NO_COLOR", ""}}));
   EXPECT_TRUE(all.empty());
 }
 

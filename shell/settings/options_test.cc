@@ -32,8 +32,8 @@ TEST(CommandLineOptions, EachArgumentMeansOneRequest) {
 TEST(CommandLineOptions, TheHelpNamesTheVariablesAndTheConfigFile) {
   std::string help = helpText("/home/me/.config/tallyforge/tallyforge.conf");
   EXPECT_EQ(help.rfind(usageLine(), 0), 0u);
-  for (const char* word : {"TALLYFORGE_DRIVES", "TALLYFORGE_SOUND", "TALLYFORGE_MOUSE",
-                           "NO_COLOR", "COMSPEC", "/home/me/.config/tallyforge/tallyforge.conf"}) {
+  for (const char* word : {"TALLYFORGE_DRIVES", "TALLYFORGE_SOUND", "TALLYFORGE_MOUSE", "NO_COLOR",
+                           "COMSPEC", "/home/me/.config/tallyforge/tallyforge.conf"}) {
     EXPECT_NE(help.find(word), std::string::npos) << word;
   }
   EXPECT_EQ(versionText().rfind(std::string("tallyforge ") + TF_VERSION + "\n", 0), 0u);

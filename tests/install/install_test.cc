@@ -1,7 +1,6 @@
 // The installed program: `cmake --install` into a temporary DESTDIR, then the shell and the DOS
 // programs run from there, without the build tree.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <string>
