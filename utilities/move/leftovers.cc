@@ -67,8 +67,8 @@ Tidied tidyOne(const std::string& folder, const std::string& name) {
     done.error = errno;
     return done;
   }
-  done.action =
-      leftover.kind == LeftoverKind::kOld ? Tidied::Action::kRemovedOld : Tidied::Action::kRemovedCopy;
+  done.action = leftover.kind == LeftoverKind::kOld ? Tidied::Action::kRemovedOld
+                                                    : Tidied::Action::kRemovedCopy;
   return done;
 }
 
