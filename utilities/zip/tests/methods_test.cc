@@ -9,7 +9,7 @@
 
 #include "old_method_encoders.h"
 #include "test_support.h"
-#include "zip_format.h"
+#include "utilities/zip/format/records.h"
 
 using namespace zipkit::testing;
 

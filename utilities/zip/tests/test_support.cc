@@ -13,7 +13,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "zip_format.h"
+#include "utilities/zip/format/records.h"
 
 namespace fs = std::filesystem;
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "zip_archive.h"
+#include "utilities/zip/format/archive.h"
 
-namespace zipkit {
+namespace zipkit::tool {
 
 // Heading, one line per chosen entry (names through util::printableName), rule and totals.
 std::vector<std::string> verboseListing(const Archive& archive, const std::vector<size_t>& chosen);
@@ -14,4 +14,4 @@ std::vector<std::string> verboseListing(const Archive& archive, const std::vecto
 // The saving in percent, as the Ratio column shows it (0 for empty entries).
 int savingPercent(uint64_t size, uint64_t compressed_size);
 
-}  // namespace zipkit
+}  // namespace zipkit::tool

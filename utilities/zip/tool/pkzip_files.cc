@@ -8,7 +8,7 @@
 #include "doslib/attributes.h"
 #include "doslib/wildcard.h"
 
-namespace zipkit {
+namespace zipkit::tool {
 namespace {
 
 bool isSeparator(char c) { return c == '\\' || c == '/' || c == ':'; }
@@ -119,4 +119,4 @@ int gatherFiles(const dos::System& system, const std::string& spec, const Gather
   return gatherer.walk(folder, pattern, prefix);
 }
 
-}  // namespace zipkit
+}  // namespace zipkit::tool

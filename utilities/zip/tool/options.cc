@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-namespace zipkit {
+namespace zipkit::tool {
 
 CommandLine parseCommandLine(const std::vector<std::string>& args, std::string_view allowed,
                              std::string_view with_level, bool slash_switches,
@@ -34,4 +34,4 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, std::string_v
   return line;
 }
 
-}  // namespace zipkit
+}  // namespace zipkit::tool

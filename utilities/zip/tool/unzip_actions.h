@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "doslib/system.h"
-#include "zip_archive.h"
-#include "zip_extract.h"
+#include "utilities/zip/format/archive.h"
+#include "utilities/zip/format/extract.h"
 
-namespace zipkit {
+namespace zipkit::tool {
 
 // `program` starts each error message ("PKUNZIP: ...").
 int listArchive(const Archive& archive, const std::vector<size_t>& chosen);
@@ -32,4 +32,4 @@ int makeDosFolders(dos::System& system, const std::string& path);
 // Writes a line to stdout at once (progress must show while the work goes on).
 void say(const std::string& line);
 
-}  // namespace zipkit
+}  // namespace zipkit::tool

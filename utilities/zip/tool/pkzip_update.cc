@@ -9,14 +9,14 @@
 #include <set>
 
 #include "exit_codes.h"
+#include "listing.h"
 #include "unzip_actions.h"
 #include "utilities/common/atomic_file.h"
 #include "utilities/common/safe_path.h"
-#include "zip_format.h"
-#include "zip_listing.h"
-#include "zip_writer.h"
+#include "utilities/zip/format/records.h"
+#include "utilities/zip/format/writer.h"
 
-namespace zipkit {
+namespace zipkit::tool {
 namespace {
 
 constexpr const char* kProgram = "PKZIP";
@@ -159,4 +159,4 @@ int deleteEntries(const UpdateRequest& request, const std::vector<size_t>& posit
   return writeAndReplace(request, plan, {});
 }
 
-}  // namespace zipkit
+}  // namespace zipkit::tool

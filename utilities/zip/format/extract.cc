@@ -1,4 +1,4 @@
-#include "zip_extract.h"
+#include "extract.h"
 
 #include <cerrno>
 #include <cstring>

@@ -7,11 +7,11 @@
 
 #include "doslib/dos_error.h"
 #include "exit_codes.h"
+#include "listing.h"
 #include "utilities/common/console_key.h"
 #include "utilities/common/safe_path.h"
-#include "zip_listing.h"
 
-namespace zipkit {
+namespace zipkit::tool {
 namespace {
 
 std::string shown(const std::string& name) { return util::printableName(name); }
@@ -187,4 +187,4 @@ int reportOpenError(OpenError error, const std::string& shown_name, const std::s
   }
 }
 
-}  // namespace zipkit
+}  // namespace zipkit::tool

@@ -1,11 +1,11 @@
-#include "zip_listing.h"
+#include "listing.h"
 
 #include <cstdio>
 #include <ctime>
 
 #include "utilities/common/safe_path.h"
 
-namespace zipkit {
+namespace zipkit::tool {
 namespace {
 
 // The sizes take ten digits, so the columns stay in place up to 9,999,999,999 bytes.
@@ -64,4 +64,4 @@ std::vector<std::string> verboseListing(const Archive& archive, const std::vecto
   return lines;
 }
 
-}  // namespace zipkit
+}  // namespace zipkit::tool

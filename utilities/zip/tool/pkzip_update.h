@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "pkzip_files.h"
-#include "zip_archive.h"
+#include "utilities/zip/format/archive.h"
 
-namespace zipkit {
+namespace zipkit::tool {
 
 enum class UpdateMode { kAdd, kUpdate, kFreshen };
 
@@ -28,4 +28,4 @@ int updateArchive(const UpdateRequest& request, const std::vector<FoundFile>& fi
 // Deletes the entries at `positions` from the old archive. Returns the exit status.
 int deleteEntries(const UpdateRequest& request, const std::vector<size_t>& positions);
 
-}  // namespace zipkit
+}  // namespace zipkit::tool

@@ -1,4 +1,4 @@
-#include "zip_archive.h"
+#include "archive.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,8 +10,8 @@
 #include <set>
 
 #include "doslib/cp437.h"
+#include "records.h"
 #include "utilities/zip/format/method.h"
-#include "zip_format.h"
 
 namespace zipkit {
 namespace {

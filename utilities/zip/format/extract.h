@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "zip_archive.h"
+#include "archive.h"
 
 namespace zipkit {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zipkit {
+namespace zipkit::tool {
 
 struct CommandLine {
   std::string letters;                // every option letter given, lower case, in order
@@ -25,4 +25,4 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, std::string_v
                              std::string_view with_level = "", bool slash_switches = true,
                              std::string_view with_text = "");
 
-}  // namespace zipkit
+}  // namespace zipkit::tool

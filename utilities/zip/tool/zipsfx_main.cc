@@ -54,6 +54,7 @@ bool makeFolders(const std::string& path) {
 
 int main(int argc, char** argv) {
   using namespace zipkit;
+  using namespace zipkit::tool;
   // Messages start with the program's own name, BACKUP.EXE say.
   std::string program = argc > 0 ? argv[0] : "SFX";
   program = program.substr(program.find_last_of('/') + 1);

@@ -3,7 +3,7 @@
 #include "doslib/cp437.h"
 #include "doslib/wildcard.h"
 
-namespace zipkit {
+namespace zipkit::tool {
 
 std::vector<size_t> matchEntries(const Archive& archive, const std::vector<std::string>& specs) {
   std::vector<size_t> chosen;
@@ -26,4 +26,4 @@ std::vector<size_t> matchEntries(const Archive& archive, const std::vector<std::
   return chosen;
 }
 
-}  // namespace zipkit
+}  // namespace zipkit::tool

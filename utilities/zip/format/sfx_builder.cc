@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "doslib/write_all.h"
-#include "zip_format.h"
+#include "records.h"
 
 namespace zipkit {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "doslib/system.h"
 
-namespace zipkit {
+namespace zipkit::tool {
 
 struct FoundFile {
   std::string name;       // the entry name to store: '/' separated, host (UTF-8) case as stored
@@ -28,4 +28,4 @@ int gatherFiles(const dos::System& system, const std::string& spec, const Gather
                 const std::string& exclude_host_path, std::vector<FoundFile>& found,
                 std::vector<std::string>* name_taken = nullptr);
 
-}  // namespace zipkit
+}  // namespace zipkit::tool

@@ -12,15 +12,15 @@
 #include "doslib/wildcard.h"
 #include "exit_codes.h"
 #include "options.h"
-#include "sfx_builder.h"
 #include "unzip_actions.h"
 #include "utilities/common/atomic_file.h"
 #include "utilities/common/console_key.h"
 #include "utilities/common/self_extract.h"
-#include "zip_archive.h"
-#include "zip_writer.h"
+#include "utilities/zip/format/archive.h"
+#include "utilities/zip/format/sfx_builder.h"
+#include "utilities/zip/format/writer.h"
 
-namespace zipkit {
+namespace zipkit::tool {
 namespace {
 
 constexpr const char* kProgram = "ZIP2EXE";
@@ -110,9 +110,9 @@ int run(const std::vector<std::string>& args) {
 }
 
 }  // namespace
-}  // namespace zipkit
+}  // namespace zipkit::tool
 
 int main(int argc, char** argv) {
   signal(SIGXFSZ, SIG_IGN);  // a size limit must show as "disk full", not kill us
-  return zipkit::run(std::vector<std::string>(argv + 1, argv + argc));
+  return zipkit::tool::run(std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -1,4 +1,4 @@
-#include "zip_format.h"
+#include "records.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

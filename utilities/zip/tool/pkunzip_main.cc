@@ -18,7 +18,7 @@
 #include "unzip_actions.h"
 #include "utilities/common/self_extract.h"
 
-namespace zipkit {
+namespace zipkit::tool {
 namespace {
 
 constexpr const char* kProgram = "PKUNZIP";
@@ -165,9 +165,9 @@ int run(const std::vector<std::string>& args) {
 }
 
 }  // namespace
-}  // namespace zipkit
+}  // namespace zipkit::tool
 
 int main(int argc, char** argv) {
   signal(SIGXFSZ, SIG_IGN);  // a size limit must show as "disk full", not kill us
-  return zipkit::run(std::vector<std::string>(argv + 1, argv + argc));
+  return zipkit::tool::run(std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -1,4 +1,4 @@
-#include "zip_writer.h"
+#include "writer.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,8 +15,8 @@
 #include "deflate_file.h"
 #include "doslib/write_all.h"
 #include "parallel_deflate.h"
+#include "records.h"
 #include "utilities/common/interrupt_cleanup.h"
-#include "zip_format.h"
 
 namespace zipkit {
 namespace {

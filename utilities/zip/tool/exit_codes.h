@@ -2,7 +2,7 @@
 // can test one table: IF ERRORLEVEL 2 ... catches every damaged archive and worse.
 #pragma once
 
-namespace zipkit {
+namespace zipkit::tool {
 
 enum ExitCode : int {
   kExitOk = 0,
@@ -16,4 +16,4 @@ enum ExitCode : int {
   kExitNoMatch = 11,     // no file or entry matched the names given
 };
 
-}  // namespace zipkit
+}  // namespace zipkit::tool
