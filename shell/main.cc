@@ -21,11 +21,11 @@
 #include "platform/host_dos_services.h"
 #include "platform/host_machine_probes.h"
 #include "platform/host_speaker.h"
-#include "platform/renderer.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
 #include "platform/terminal_display.h"
-#include "platform/terminal_keyboard.h"
+#include "screen/renderer.h"
+#include "screen/terminal_keyboard.h"
 
 namespace {
 
@@ -49,9 +49,9 @@ std::string dosProgramsFolder() {
 
 int runShell(tf::Terminal& terminal) {
   tf::Screen screen;
-  tf::Renderer renderer(noColour());
+  screen::Renderer renderer(noColour());
   tf::TerminalDisplay display(terminal, screen, renderer);
-  tf::TerminalKeyboard keyboard(terminal.inputFd(), terminal.wakeFd(), display);
+  screen::TerminalKeyboard keyboard(terminal.inputFd(), terminal.wakeFd(), display);
   std::string dos_programs = dosProgramsFolder();
   dos::System system = dos::System::fromEnvironment(dos_programs);
   tf::HostDosServices dos(system);
