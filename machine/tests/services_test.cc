@@ -36,7 +36,10 @@ TEST_P(Services, AnswerAsDosDoes) {
 }
 
 const ServiceCase kCases[] = {
-    {"Handles", "FILES.COM", "", "",
+    {"Handles",
+     "FILES.COM",
+     "",
+     "",
      "create -0005\r\nwrite -0005\r\nseek -\r\nread -0005\r\nsize -0005\r\ndup -0006\r\n"
      "write dup -0003\r\nclose dup -\r\nclose again E0006\r\nioctl file -0002\r\nclose -\r\n"
      "open missing E0002\r\nopen no folder E0003\r\nopen bad mode E000C\r\n"
@@ -47,34 +50,54 @@ const ServiceCase kCases[] = {
      "close unopened E0006\r\nwrite nul -0005\r\n",
      0,
      {{"RENAMED.TXT", "abc\r\nxyz"}, {"EXT.DAT", ""}, {"NEW.TXT", ""}, {"OTHER.TXT", ""}}},
-    {"MemoryBlocks", "MEMORY.COM", "", "",
+    {"MemoryBlocks",
+     "MEMORY.COM",
+     "",
+     "",
      "alloc while owning all E0008\r\nlargest is none -\r\nshrink -\r\nalloc too much E0008\r\n"
      "largest above 9000h\r\nalloc -\r\ngrow -\r\nmcb is M -\r\nmcb size -0020\r\nfree -\r\n"
      "free again -\r\nfree nothing E0009\r\nstrategy -0000\r\nset last fit -\r\n"
      "last fit is high\r\nstrategy now -0002\r\n",
      0,
      {}},
-    {"EnvironmentAndTail", "ENVIRON.EXE", " A:x.c  *.txt", "",
+    {"EnvironmentAndTail",
+     "ENVIRON.EXE",
+     " A:x.c  *.txt",
+     "",
      "TESTVAR is hello\r\ncount -0001\r\nname C:\\ENVIRON.EXE\r\n"
      "tail [ A:x.c  *.txt] fcb 1:X       C   0:????????TXT\r\nint 20h -20CD\r\n"
      "version -0005\r\nparent is its own parent -\r\npsp -\r\n",
      0,
      {}},
-    {"ExecOfAGenuineChildAndOfCommandCom", "EXEC.COM", "", "",
+    {"ExecOfAGenuineChildAndOfCommandCom",
+     "EXEC.COM",
+     "",
+     "",
      "shrink -\r\nchild tail [ from exec]\r\nexec child -\r\nreturn code -0003\r\n"
      "return code again -0000\r\ninside\r\nexec command -\r\ncommand code -0000\r\n"
      "exec missing E0002\r\n",
      0,
      {{"CHILD.OUT", ""}}},
-    {"ConsoleOnRedirectedInput", "CONSOLE.COM", "", "abXhello\nZrest of it\n",
+    {"ConsoleOnRedirectedInput",
+     "CONSOLE.COM",
+     "",
+     "abXhello\nZrest of it\n",
      "status -00FF\r\na read 01 -0061\r\nread 08 -0062\r\nXhello\rline length -0006\r\n"
      "direct -005A\r\nread rest -000B\r\nat the end -0000\r\n",
      0,
      {}},
     {"DivideByZero", "FAULTS.COM", " D", "", "\r\nDivide overflow\r\n", 255, {}},
-    {"NoCoprocessor", "FAULTS.COM", " F", "",
-     "status word -5A5A\r\ncontrol word -0000\r\nequipment 8087 bit -0000\r\n", 0, {}},
-    {"DosClock", "CLOCK.COM", "", "",
+    {"NoCoprocessor",
+     "FAULTS.COM",
+     " F",
+     "",
+     "status word -5A5A\r\ncontrol word -0000\r\nequipment 8087 bit -0000\r\n",
+     0,
+     {}},
+    {"DosClock",
+     "CLOCK.COM",
+     "",
+     "",
      "set date -0000\r\nset bad date -00FF\r\nset time -0000\r\nyear -07CF\r\n"
      "month and day -0C1F\r\nhour and minute -173B\r\n",
      0,
