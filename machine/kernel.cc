@@ -98,7 +98,8 @@ void Kernel::fail(Registers& regs, int error) {
 }
 
 std::string Kernel::pathAt(uint16_t segment, uint16_t offset) const {
-  return memory.cString(segment, offset, 128);
+  // DOS takes every name in capitals: a file a program creates as "out.txt" is OUT.TXT.
+  return dos::upperCase(memory.cString(segment, offset, 128));
 }
 
 // --- handles ---------------------------------------------------------------------------------
