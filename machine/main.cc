@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -88,7 +88,8 @@ int main(int argc, char** argv) {
     clock_gettime(CLOCK_MONOTONIC, &ended);
     // For the benchmarks: how much the processor did, and how fast.
     if (std::getenv("TALLYFORGE_MACHINE_STATS")) {
-      double seconds = double(ended.tv_sec - started.tv_sec) + (ended.tv_nsec - started.tv_nsec) / 1e9;
+      double seconds =
+          double(ended.tv_sec - started.tv_sec) + (ended.tv_nsec - started.tv_nsec) / 1e9;
       char line[128];
       std::snprintf(line, sizeof line, "%llu instructions in %.3f s: %.1f million a second",
                     static_cast<unsigned long long>(r.instructions), seconds,
