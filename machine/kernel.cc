@@ -56,6 +56,7 @@ Kernel::Kernel(Memory& m, Cpu& c, Console& con, dos::System& s, HostLauncher& h)
   addConsoleServices(services_);
   addHandleServices(services_);
   addDiskServices(services_);
+  addFcbServices(services_);
   addProcessServices(services_);
   addSystemServices(services_);
 }

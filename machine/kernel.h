@@ -140,6 +140,7 @@ class Kernel {
 void addConsoleServices(ServiceTable& table);
 void addHandleServices(ServiceTable& table);
 void addDiskServices(ServiceTable& table);
+void addFcbServices(ServiceTable& table);
 void addProcessServices(ServiceTable& table);
 void addSystemServices(ServiceTable& table);
 

@@ -35,7 +35,8 @@ const RealCase kCases[] = {
     {"TextFilter", "UPPER.COM", "", "IN.TXT", "HELLO THERE\r\nSECOND LINE\r\n\x01 END", 2, "", 0},
     {"Calculator", "RPN.COM", " 3 4 + 2 * 100000 70000 * 7 0 /", "", "division by zero\r\n", 3, "",
      0},
-    {"CalculatorLongs", "RPN.COM", " 3 4 + 2 * 100000 70000 *", "", "14\r\n-1589934592\r\n", 0, "", 0},
+    {"CalculatorLongs", "RPN.COM", " 3 4 + 2 * 100000 70000 *", "", "14\r\n-1589934592\r\n", 0, "",
+     0},
     {"FileCopier", "COPIER.COM", " IN.TXT COPY.TXT", "", "COPY.TXT is 31 bytes\r\n", 0, "COPY.TXT",
      31},
 };
@@ -65,11 +66,10 @@ std::string underDosbox(const RealCase& c, const tf::support::TempFolder& folder
   line += " > DOSBOX.OUT";
   tf::support::ProcessOptions options;
   options.clean_env = true;
-  options.env = {{"SDL_VIDEODRIVER", "dummy"},
-                 {"SDL_AUDIODRIVER", "dummy"},
-                 {"HOME", folder / "home"}};
-  tf::support::runProcess({"dosbox", "-noconsole", "-c", "mount c " + folder.path(), "-c", "c:",
-                           "-c", line, "-c", "exit"},
+  options.env = {
+      {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}, {"HOME", folder / "home"}};
+  tf::support::runProcess({"dosbox", "-noconsole", "-c", "mount c " + folder.path(), "-c",
+                           "c:", "-c", line, "-c", "exit"},
                           options);
   std::string text;
   for (char ch : folder.read("DOSBOX.OUT")) {

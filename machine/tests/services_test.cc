@@ -86,6 +86,17 @@ const ServiceCase kCases[] = {
      "direct -005A\r\nread rest -000B\r\nat the end -0000\r\n",
      0,
      {}},
+    {"FileControlBlocks",
+     "FCB.COM",
+     "",
+     "",
+     "parse -0000\r\nparse wildcards -0001\r\nparse bad drive -00FF\r\ncreate -0000\r\n"
+     "record size -0080\r\nwrite 1 -0000\r\nwrite 2 -0000\r\nclose -0000\r\nopen -0000\r\n"
+     "size in fcb -0100\r\nsize in records -0002\r\nrandom read 1 -4200\r\n"
+     "read again -0000\r\nsize set to 5 records -0280\r\nrename -0000\r\n"
+     "delete *.BAK -0000\r\ndelete again -00FF\r\n",
+     0,
+     {{"DATA.TXT", ""}, {"DATA.BAK", ""}}},
     {"DivideByZero", "FAULTS.COM", " D", "", "\r\nDivide overflow\r\n", 255, {}},
     {"NoCoprocessor",
      "FAULTS.COM",
