@@ -39,7 +39,8 @@ int findEntry(FolderNamesCache& cache, const std::string& dir, std::string_view 
 std::string dosNameIn(FolderNamesCache& cache, const std::string& dir,
                       const std::string& host_name);
 
-// stat(), or lstat() for a link that leads nowhere (so that it can still be named and deleted).
+// stat(), or lstat() for a link that leads nowhere: to a missing name, through a file or round a
+// loop (so that it can still be named, moved and deleted).
 bool statEntry(const std::string& path, struct stat& st);
 
 // DOS attribute bits of a host entry from its mode, name and user.DOSATTRIB.

@@ -328,37 +328,49 @@ void Interpreter::cmdCall(std::string_view tail) {
   }
 }
 
-void Interpreter::cmdIf(std::string_view tail) {
+bool parseIf(std::string_view tail, IfTest& test) {
   std::string_view rest = tail;
   std::string word = takeWord(rest);
-  bool negate = sameName(word, "NOT");
-  if (negate) word = takeWord(rest);
-  bool condition = false;
+  test.negate = sameName(word, "NOT");
+  if (test.negate) word = takeWord(rest);
   if (sameName(word, "ERRORLEVEL")) {
-    std::string number = takeWord(rest);
-    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) {
-      console_.error(msg::kSyntaxError);
-      return;
-    }
-    condition = error_level_ >= std::stoi(number.substr(0, 6));
+    test.kind = IfTest::kErrorLevel;
+    test.left = takeWord(rest);
+    if (test.left.empty() || test.left.find_first_not_of("0123456789") != std::string::npos)
+      return false;
   } else if (sameName(word, "EXIST")) {
-    std::string file = takeWord(rest);
-    if (file.empty()) {
-      console_.error(msg::kSyntaxError);
-      return;
-    }
-    condition = pathExists(file);
+    test.kind = IfTest::kExist;
+    test.left = takeWord(rest);
+    if (test.left.empty()) return false;
   } else {
+    test.kind = IfTest::kCompare;
     std::string_view text = skipDelimiters(tail);
-    if (negate) takeWord(text), text = skipDelimiters(text);
-    std::string left, right;
-    if (!splitComparison(text, left, right, rest)) {
-      console_.error(msg::kSyntaxError);
-      return;
-    }
-    condition = left == right;
+    if (test.negate) takeWord(text), text = skipDelimiters(text);
+    if (!splitComparison(text, test.left, test.right, rest)) return false;
   }
-  if (condition != negate) executeSegment(rest);
+  test.command = rest;
+  return true;
+}
+
+void Interpreter::cmdIf(std::string_view tail) {
+  IfTest test;
+  if (!parseIf(tail, test)) {
+    console_.error(msg::kSyntaxError);
+    return;
+  }
+  bool condition = false;
+  switch (test.kind) {
+    case IfTest::kErrorLevel:
+      condition = error_level_ >= std::stoi(test.left.substr(0, 6));
+      break;
+    case IfTest::kExist:
+      condition = pathExists(test.left);
+      break;
+    case IfTest::kCompare:
+      condition = test.left == test.right;
+      break;
+  }
+  if (condition != test.negate) executeSegment(test.command);
 }
 
 void Interpreter::cmdFor(std::string_view tail) {

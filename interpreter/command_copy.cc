@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "builtin_reads.h"
 #include "doslib/wildcard.h"
 #include "doslib/write_all.h"
 #include "file_helpers.h"
@@ -165,15 +166,31 @@ std::string fileBehind(const std::string& host_path) {
 
 }  // namespace
 
+std::vector<std::string> copyReads(const dos::System& system, std::string_view tail) {
+  CopyPlan plan;
+  std::string error;
+  std::vector<SourceFile> files;
+  bool any_wildcards = false;
+  std::vector<std::string> read;
+  if (!parsePlan(tail, plan, error)) return read;
+  collectSources(system, plan.sources, files, any_wildcards);
+  for (const SourceFile& f : files) read.push_back(f.host_path);
+  return read;
+}
+
 void Interpreter::cmdCopy(std::string_view tail) {
   CopyPlan plan;
   std::string error;
-  auto done = [this](int count) {
+  // The count, and ERRORLEVEL 1 when fewer files were copied than were meant to be, so that a
+  // batch file (and the caller of /C) can tell.
+  auto done = [this](int count, int meant = 1) {
     std::string n = std::to_string(count);
     console_.line(std::string(n.size() < 9 ? 9 - n.size() : 0, ' ') + n + msg::kFilesCopied);
+    if (count < meant) error_level_ = 1;
   };
   if (!parsePlan(tail, plan, error)) {
     console_.error(error);
+    error_level_ = 1;
     return;
   }
   if (plan.sources.size() == 1 && dos::upperCase(plan.sources[0]) == "CON") {
@@ -196,14 +213,16 @@ void Interpreter::cmdCopy(std::string_view tail) {
   std::string target = plan.target;
   if (dos::upperCase(target) == "CON" || dos::upperCase(target) == "CON:") {
     // "COPY FILE CON" shows the files: CON is the console, not a file to make.
+    int shown = 0;
     for (const SourceFile& f : files) {
       if (any_wildcards || join) console_.nameLine(f.dos_path);
       int in = ::open(f.host_path.c_str(), O_RDONLY | O_CLOEXEC);
       if (in < 0) continue;
-      showText(in);
+      if (showText(in)) ++shown;
       ::close(in);
     }
-    done(join ? 1 : static_cast<int>(files.size()));
+    int meant = join ? 1 : static_cast<int>(files.size());
+    done(join ? std::min(shown, 1) : shown, meant);
     return;
   }
   // "COPY A+B" with no target appends to A.
@@ -253,7 +272,7 @@ void Interpreter::cmdCopy(std::string_view tail) {
       if (copyOne({f.host_path}, targetFor(f), ascii, false, hostTargetFor(f))) ++copied;
       if (exit_requested_) break;
     }
-    done(copied);
+    done(copied, static_cast<int>(files.size()));
     return;
   }
   std::vector<std::string> hosts;
@@ -262,6 +281,12 @@ void Interpreter::cmdCopy(std::string_view tail) {
     hosts.push_back(f.host_path);
   }
   done(copyOne(hosts, targetFor(files[0]), ascii, true) ? 1 : 0);
+}
+
+// "File creation error - NAME": with wildcards or a folder as target, the name says which of the
+// files could not be made.
+void Interpreter::creationError(std::string_view target) {
+  console_.error(std::string(msg::kFileCreationError) + " - " + std::string(target));
 }
 
 // COPY CON FILE: what the user types, up to ^Z (or the end of the input), into the file. It
@@ -274,7 +299,7 @@ bool Interpreter::copyFromConsole(const std::string& target) {
   }
   dos::ResolvedPath t;
   if (system_.resolve(target, t) != 0) {
-    console_.error(msg::kFileCreationError);
+    creationError(target);
     return false;
   }
   // An existing file is replaced only once the text is complete: Ctrl-C keeps it.
@@ -290,7 +315,7 @@ bool Interpreter::copyFromConsole(const std::string& target) {
     out = -1;
   }
   if (out < 0) {
-    console_.error(msg::kFileCreationError);
+    creationError(target);
     return false;
   }
   bool ok = true, ended = false, last_cr = false;
@@ -329,7 +354,7 @@ bool Interpreter::copyOne(const std::vector<std::string>& sources, const std::st
                           bool ascii, bool join, const std::string& host_target) {
   dos::ResolvedPath t;
   if (system_.resolve(target, t) != 0 && host_target.empty()) {
-    console_.error(msg::kFileCreationError);
+    creationError(target);
     return false;
   }
   if (!host_target.empty()) {
@@ -394,7 +419,7 @@ bool Interpreter::copyOne(const std::vector<std::string>& sources, const std::st
     out = -1;
   }
   if (out < 0) {
-    console_.error(msg::kFileCreationError);
+    creationError(target);
     return false;
   }
   CopyStatus status = CopyStatus::kOk;

@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "builtin_reads.h"
 #include "doslib/cp437.h"
 #include "doslib/wildcard.h"
 #include "file_helpers.h"
+#include "file_identity.h"
 #include "interpreter.h"
 #include "messages.h"
 
@@ -291,6 +293,15 @@ void Interpreter::cmdRen(std::string_view tail) {
   if (failed) console_.error(msg::kRenFailure);
 }
 
+std::vector<std::string> typeReads(const dos::System& system, std::string_view tail) {
+  std::vector<std::string> switches, read;
+  for (const std::string& name : plainArguments(tail, switches)) {
+    dos::ResolvedPath r;
+    if (system.resolve(name, r) == 0 && r.exists) read.push_back(r.host_path);
+  }
+  return read;
+}
+
 void Interpreter::cmdType(std::string_view tail) {
   std::vector<std::string> switches;
   std::vector<std::string> args = plainArguments(tail, switches);
@@ -310,9 +321,14 @@ void Interpreter::cmdType(std::string_view tail) {
   ::close(fd);
 }
 
-void Interpreter::showText(int fd) {
+bool Interpreter::showText(int fd) {
   // A host text file is UTF-8 and goes out as it is; anything else is DOS text in CP437. The
   // first block decides, so that a large file streams instead of filling memory.
+  if (outputIsFile(fd)) {
+    console_.error(msg::kContentLost);  // it would read what it writes, for ever
+    error_level_ = 1;
+    return false;
+  }
   char buf[65536];
   ssize_t n;
   int raw = -1;  // not decided yet
@@ -328,6 +344,7 @@ void Interpreter::showText(int fd) {
     }
     if (eof != std::string_view::npos) break;
   }
+  return true;
 }
 
 }  // namespace cmd

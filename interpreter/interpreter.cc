@@ -10,8 +10,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "builtin_reads.h"
 #include "doslib/cp437.h"
 #include "doslib/wildcard.h"
+#include "file_identity.h"
 #include "host_arguments.h"
 #include "launch.h"
 #include "messages.h"
@@ -146,14 +148,20 @@ void Interpreter::runInteractive() {
 void Interpreter::executeLine(std::string_view line) {
   ParseError error;
   std::vector<std::string> segments = splitPipeline(line, error);
+  std::vector<ParsedCommand> commands;
+  for (const std::string& segment : segments) {
+    if (error != ParseError::kNone) break;
+    commands.push_back(parseCommand(segment, error));
+  }
   if (error != ParseError::kNone) {
     console_.error(parseErrorText(error));
     return;
   }
-  if (segments.size() == 1) {
-    executeSegment(segments[0]);
-  } else if (segments.size() > 1) {
-    executePipeline(segments);
+  if (commands.empty() || refuseWritingWhatIsRead(commands)) return;
+  if (commands.size() == 1) {
+    runCommand(commands[0]);
+  } else {
+    executePipeline(commands);
   }
 }
 
@@ -164,6 +172,10 @@ void Interpreter::executeSegment(std::string_view segment) {
     console_.error(parseErrorText(error));
     return;
   }
+  if (!refuseWritingWhatIsRead({command})) runCommand(command);
+}
+
+void Interpreter::runCommand(const ParsedCommand& command) {
   if (command.word.empty() && command.redirections.empty()) return;
   RedirectionScope scope(system_, command.redirections);
   if (!scope.error().empty()) {
@@ -179,12 +191,64 @@ void Interpreter::executeSegment(std::string_view segment) {
   }
 }
 
+bool Interpreter::refuseWritingWhatIsRead(const std::vector<ParsedCommand>& commands) {
+  std::vector<std::string> written;
+  for (const ParsedCommand& c : commands) {
+    for (const Redirection& r : c.redirections) {
+      if (r.kind == Redirection::kInput) continue;
+      std::string file = redirectedFile(system_, r);
+      if (!file.empty()) written.push_back(std::move(file));
+    }
+  }
+  if (written.empty()) return false;  // the common case costs nothing more
+  std::vector<std::string> read;
+  for (const ParsedCommand& c : commands) {
+    for (std::string& file : filesReadBy(c)) read.push_back(std::move(file));
+  }
+  if (!anySameFile(written, read)) return false;
+  console_.error(msg::kContentLost);
+  error_level_ = 1;
+  return true;
+}
+
+std::vector<std::string> Interpreter::filesReadBy(const ParsedCommand& command) {
+  std::vector<std::string> read;
+  for (const Redirection& r : command.redirections) {
+    if (r.kind != Redirection::kInput) continue;
+    std::string file = redirectedFile(system_, r);
+    if (!file.empty()) read.push_back(std::move(file));
+  }
+  if (command.word.empty()) return read;
+  std::string rest;
+  std::string name = internalName(command.word, rest);
+  std::string tail = rest + command.tail;
+  auto add = [&read](std::vector<std::string> more) {
+    for (std::string& file : more) read.push_back(std::move(file));
+  };
+  ParseError error;
+  if (sameName(name, "TYPE")) {
+    add(typeReads(system_, tail));
+  } else if (sameName(name, "COPY")) {
+    add(copyReads(system_, tail));
+  } else if (sameName(name, "IF")) {
+    IfTest test;
+    if (parseIf(tail, test)) add(filesReadBy(parseCommand(test.command, error)));
+  } else if (sameName(name, "CALL")) {
+    add(filesReadBy(parseCommand(tail, error)));
+  } else if (!isBuiltinWord(command.word)) {
+    std::optional<Program> program =
+        findProgram(system_, command.word, env_.get("PATH").value_or(""), settings_.host_dirs);
+    if (program && program->kind == Program::kBatch) read.push_back(program->host_path);
+  }
+  return read;
+}
+
 // Every segment but the last runs in a copy of the interpreter, connected by real pipes, so
 // that "TYPE BIG.TXT | MORE" streams; the last runs here, so that it can change our state.
-void Interpreter::executePipeline(const std::vector<std::string>& segments) {
+void Interpreter::executePipeline(const std::vector<ParsedCommand>& commands) {
   std::vector<pid_t> children;
   int input = -1;
-  for (size_t i = 0; i + 1 < segments.size(); ++i) {
+  for (size_t i = 0; i + 1 < commands.size(); ++i) {
     int p[2];
     if (::pipe2(p, O_CLOEXEC) != 0) {
       console_.error(msg::kPipeError);
@@ -198,7 +262,7 @@ void Interpreter::executePipeline(const std::vector<std::string>& segments) {
       // Only this segment: the rest of a batch file running the pipe goes on in the parent. A
       // batch file named here runs whole into the pipe, instead of chaining from the parent's.
       batch_.clear();
-      executeSegment(segments[i]);
+      runCommand(commands[i]);
       ::_exit(error_level_);
     }
     ::close(p[1]);
@@ -208,7 +272,7 @@ void Interpreter::executePipeline(const std::vector<std::string>& segments) {
   }
   if (input >= 0) {
     InputScope scope(input);
-    executeSegment(segments.back());
+    runCommand(commands.back());
   }
   for (pid_t pid : children) {
     int status;
@@ -284,6 +348,7 @@ void Interpreter::runProgram(const Program& program, const ParsedCommand& comman
     request.args.push_back(ours ? dos::dosNameToHost(a) : hostArgument(system_, a));
   request.env = childEnvironment();
   request.dos_extension = program.kind == Program::kDosProgram;
+  request.dos_tail = command.tail;
   // Our own programs (COMMAND.COM, the utilities) hand back their current directories.
   request.hand_back = program.kind == Program::kDosProgram;
   clearInterrupt();

@@ -46,10 +46,23 @@ struct BatchFrame {
   bool caller_echo = true;  // ECHO of the level that started it, back when it ends
 };
 
+// IF's parts: [NOT] ERRORLEVEL n | EXIST name | s1==s2, then the command it runs.
+struct IfTest {
+  enum Kind { kErrorLevel, kExist, kCompare };
+  Kind kind = kCompare;
+  bool negate = false;
+  std::string left, right;   // the number, the name, or the two strings compared
+  std::string_view command;  // the rest of the tail
+};
+// False on a syntax error.
+bool parseIf(std::string_view tail, IfTest& test);
+
 // What a batch file or a typed line may grow to: DOS's limits, so that no input can exhaust
 // memory.
 inline constexpr size_t kMaxLineLength = 127;  // a command line after %-expansion
 inline constexpr size_t kMaxBatchDepth = 64;   // CALL inside CALL inside ...
+// COMMAND.COM inside COMMAND.COM, across processes (a batch line "TYPE SELF.BAT | COMMAND").
+inline constexpr int kMaxInterpreterLevels = 32;
 
 inline constexpr int kNotFoundExitCode = dos::kProgramNotFoundExitCode;
 
@@ -117,7 +130,16 @@ class Interpreter {
  private:
   void executeLine(std::string_view line);
   void executeSegment(std::string_view segment);
-  void executePipeline(const std::vector<std::string>& segments);
+  void executePipeline(const std::vector<ParsedCommand>& commands);
+  // Runs one parsed command with its redirections in place.
+  void runCommand(const ParsedCommand& command);
+  // The files a command reads while it runs (host paths): its input redirection, the file TYPE
+  // shows, COPY's sources, a batch file it runs, and those of the command IF or CALL runs.
+  std::vector<std::string> filesReadBy(const ParsedCommand& command);
+  // True, with DOS's message, when a command would write through a redirection onto a file
+  // that it (or another command of its pipe) reads: "TYPE A.TXT >> A.TXT" would never end and
+  // "> A.TXT" would empty the file before it is read.
+  bool refuseWritingWhatIsRead(const std::vector<ParsedCommand>& commands);
   void dispatch(const ParsedCommand& command);
   bool runBuiltin(const ParsedCommand& command);
   void runProgram(const Program& program, const ParsedCommand& command);
@@ -138,8 +160,10 @@ class Interpreter {
   bool askYesNo(std::string_view question, bool if_no_input);
 
   bool copyFromConsole(const std::string& target);
+  void creationError(std::string_view target);
   // A file's text on the console, as TYPE shows it (up to ^Z; UTF-8 as it is, else CP437).
-  void showText(int fd);
+  // False, with DOS's message, when standard output is that file: it would read what it writes.
+  bool showText(int fd);
   // `host_target`, when set, is the host path to write instead of the one `target` resolves to.
   bool copyOne(const std::vector<std::string>& sources, const std::string& target, bool ascii,
                bool join, const std::string& host_target = "");

@@ -8,6 +8,7 @@
 
 #include "doslib/cp437.h"
 #include "interpreter.h"
+#include "messages.h"
 #include "startup.h"
 
 extern char** environ;
@@ -19,6 +20,15 @@ int main(int argc, char** argv) {
   dos::System system = dos::System::fromEnvironment(cmd::folderOf(self));
   cmd::installInterruptHandler();
   cmd::HostConsole console;
+  // One more interpreter inside those above it, in this process or its parents: past DOS's
+  // limit the line that started it ("TYPE SELF.BAT | COMMAND" in SELF.BAT) ends here, instead
+  // of filling the machine's process table. Nothing is handed back.
+  const int level = system.interpreterLevel() + 1;
+  if (level > cmd::kMaxInterpreterLevels) {
+    console.error(cmd::msg::kInsufficientMemory);
+    return 1;
+  }
+  system.setInterpreterLevel(level);
   cmd::DosClock clock(system);
   cmd::Interpreter interpreter(system, console, clock, cmd::dosEnvironment(environ, system, self),
                                cmd::settingsFor(environ, system, self));

@@ -23,6 +23,7 @@ inline constexpr const char* kFilesCopied = " File(s) copied";  // after the cou
 inline constexpr const char* kCopiedOntoItself = "File cannot be copied onto itself";
 inline constexpr const char* kContentLost = "Content of destination lost before copy";
 inline constexpr const char* kInsufficientDiskSpace = "Insufficient disk space";
+inline constexpr const char* kInsufficientMemory = "Insufficient memory";
 inline constexpr const char* kInvalidSwitch = "Invalid switch";
 inline constexpr const char* kInvalidParameter = "Invalid parameter";
 inline constexpr const char* kInvalidNumberOfParameters = "Invalid number of parameters";

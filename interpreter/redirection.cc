@@ -32,6 +32,13 @@ std::string creationError(int error) {
 
 }  // namespace
 
+std::string redirectedFile(const dos::System& system, const Redirection& r) {
+  if (deviceOf(r.target) != Device::kNone) return {};
+  dos::ResolvedPath resolved;
+  if (system.resolve(r.target, resolved) != 0) return {};
+  return resolved.host_path;
+}
+
 RedirectionScope::RedirectionScope(dos::System& system,
                                    const std::vector<Redirection>& redirections) {
   for (const Redirection& r : redirections) {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "utilities/zip/format/method.h"
-#include "utilities/zip/zip_format.h"
+#include "utilities/zip/format/records.h"
 
 namespace {
 

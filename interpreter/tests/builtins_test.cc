@@ -172,6 +172,27 @@ TEST_F(BuiltinsTest, CopyOntoItselfIsRefused) {
   EXPECT_EQ(drive.read("A.TXT"), "keep me");
 }
 
+TEST_F(BuiltinsTest, CopyNamesEachFileItCannotMakeAndFails) {
+  for (const char* name : {"A.TXT", "B.TXT", "C.TXT"}) drive.write(name, name);
+  // A folder where a copy should go: the file cannot be made (whoever runs the test).
+  drive.makeFolder("OUT/A.TXT");
+  drive.makeFolder("OUT/B.TXT");
+  cmd::testing::Outcome o = runLine(drive, "COPY *.TXT OUT");
+  EXPECT_EQ(lf(o.output),
+            "A.TXT\nFile creation error - OUT\\A.TXT\nB.TXT\nFile creation error - OUT\\B.TXT\n"
+            "C.TXT\n        1 File(s) copied\n");
+  EXPECT_EQ(o.exit_code, 1) << "two files were not copied";
+  EXPECT_EQ(drive.read("OUT/C.TXT"), "C.TXT");
+  ASSERT_EQ(::mkfifo((drive.path() + "/PIPE.TXT").c_str(), 0644), 0);
+  o = runLine(drive, "COPY a.txt pipe.txt");
+  EXPECT_EQ(lf(o.output), "File creation error - pipe.txt\n        0 File(s) copied\n");
+  EXPECT_EQ(o.exit_code, 1);
+  o = runLine(drive, "COPY NONE.TXT X.TXT");
+  EXPECT_EQ(o.exit_code, 1) << lf(o.output);
+  o = runLine(drive, "COPY C.TXT D.TXT");
+  EXPECT_EQ(o.exit_code, 0) << lf(o.output);
+}
+
 TEST_F(BuiltinsTest, DelAllAsksFirst) {
   drive.write("A.TXT", "a");
   drive.write("B.DAT", "b");
@@ -254,7 +275,8 @@ TEST_F(BuiltinsTest, NamesCp437LacksAreKeptAndNeverWildcards) {
   ASSERT_EQ(::chmod((drive.path() + "/BACK/" + jp + ".txt").c_str(), 0444), 0);
   EXPECT_EQ(run("COPY ??.TXT BACK"), "AB.TXT\n        1 File(s) copied\n")
       << "'?' matches DOS names, and the alias has eight characters";
-  EXPECT_EQ(run("COPY _*.TXT BACK"), alias + "\nFile creation error\n        0 File(s) copied\n")
+  EXPECT_EQ(run("COPY _*.TXT BACK"),
+            alias + "\nFile creation error - BACK\\" + alias + "\n        0 File(s) copied\n")
       << "a read-only copy is not overwritten";
   EXPECT_EQ(run("REN *.TXT *.BAK"), "");
   EXPECT_EQ(drive.read(jp + ".BAK"), "jp");

@@ -2,6 +2,7 @@
 // the folder tree it leaves; then the limits that stop a batch file from exhausting the machine,
 // the full disk, the /C and /D forms of the command tail, and names that hold control bytes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -188,6 +189,74 @@ TEST_F(DosRulesTest, LimitsStopWithAMessageInsteadOfAnAbort) {
   o = cmd::testing::runLine(drive, "TOP");
   EXPECT_EQ(o.signal, 0);
   EXPECT_EQ(lf(o.output), "Batch files nested too deeply\nback on top\n");
+}
+
+// A redirection onto the file the command reads would feed it for ever (">>") or empty it before
+// it is read (">"): refused, by the file's identity, whatever name reaches it.
+TEST_F(DosRulesTest, RedirectionOntoTheFileReadIsRefused) {
+  const std::string text = "precious\r\n";
+  drive.write("A.TXT", text);
+  drive.write("SUB.BAT", "@ECHO in sub\r\n");
+  ASSERT_EQ(::symlink("A.TXT", (drive.path() + "/LINK.TXT").c_str()), 0);
+  ASSERT_EQ(::link((drive.path() + "/A.TXT").c_str(), (drive.path() + "/HARD.TXT").c_str()), 0);
+  const char* refused[] = {
+      "TYPE A.TXT >> A.TXT",
+      "TYPE A.TXT > A.TXT",
+      "TYPE a.txt >> LINK.TXT",
+      "TYPE HARD.TXT > A.TXT",
+      "COPY A.TXT CON >> A.TXT",
+      "COPY *.TXT CON > HARD.TXT",
+      "COPY A.TXT B.TXT > A.TXT",
+      "TYPE A.TXT | cat >> A.TXT",
+      "cat < A.TXT > A.TXT",
+      "IF EXIST A.TXT TYPE A.TXT > A.TXT",
+      "CALL SUB > SUB.BAT",
+      "FOR %F IN (A.TXT) DO @TYPE %F >> A.TXT",
+      "COMMAND /C TYPE A.TXT >> A.TXT",
+  };
+  for (const char* line : refused) {
+    cmd::testing::Run run;
+    run.args = {"/C", line};
+    run.env = {{"TALLYFORGE_DRIVES", "C=" + drive.path()}};
+    run.cwd = drive.path();
+    run.file_size_limit = 1 << 20;  // a regression ends at a full disk, not at the machine's
+    cmd::testing::Outcome o = cmd::testing::runProgram(cmd::testing::commandCom(), run);
+    EXPECT_NE(lf(o.output).find("Content of destination lost before copy\n"), std::string::npos)
+        << line << ": " << o.output;
+    EXPECT_EQ(o.exit_code, 1) << line;
+    EXPECT_EQ(drive.read("A.TXT"), text) << line;
+    EXPECT_EQ(drive.read("SUB.BAT"), "@ECHO in sub\r\n") << line;
+    EXPECT_FALSE(drive.exists("B.TXT")) << line;
+  }
+  // Another file, or a device, is no such case.
+  EXPECT_EQ(lf(cmd::testing::runLine(drive, "TYPE A.TXT >> B.TXT").output), "");
+  EXPECT_EQ(drive.read("B.TXT"), text);
+  EXPECT_EQ(lf(cmd::testing::runLine(drive, "TYPE A.TXT > NUL").output), "");
+}
+
+// One line that starts the interpreter from within itself nests it, process inside process:
+// it stops at DOS's limit with DOS's message instead of filling the machine's process table.
+TEST_F(DosRulesTest, InterpretersInsideInterpretersStopAtALimit) {
+  ASSERT_EQ(::chmod(drive.path().c_str(), 0755), 0);  // the limited run may be another user
+  const char* lines[] = {"TYPE SELF.BAT | COMMAND.COM", "COMMAND /C SELF"};
+  for (const char* line : lines) {
+    drive.write("SELF.BAT", dosText(std::string("@ECHO OFF\nECHO nested\n") + line + "\n"));
+    cmd::testing::Run run;
+    run.args = {"/C", "SELF"};
+    run.env = {{"TALLYFORGE_DRIVES", "C=" + drive.path()}};
+    run.cwd = drive.path();
+    run.process_limit = 200;  // a regression runs into this, not into the machine's
+    cmd::testing::Outcome o = cmd::testing::runProgram(cmd::testing::commandCom(), run);
+    std::string out = lf(o.output);
+    size_t levels = 0, refusals = 0;
+    for (size_t at = 0; (at = out.find("nested\n", at)) != std::string::npos; ++at) ++levels;
+    for (size_t at = 0; (at = out.find("Insufficient memory\n", at)) != std::string::npos; ++at)
+      ++refusals;
+    EXPECT_EQ(levels, 32u) << line << ": " << out;
+    EXPECT_EQ(refusals, 1u) << line << ": " << out;
+    EXPECT_EQ(o.signal, 0) << line;
+    EXPECT_EQ(out.find("Unable to start"), std::string::npos) << "the limit was ours: " << out;
+  }
 }
 
 // Runs COMMAND.COM /C `line` under a file size limit of 2 KiB: writes beyond it fail as they

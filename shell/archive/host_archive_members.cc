@@ -8,7 +8,7 @@
 #include "doslib/wildcard.h"
 #include "utilities/arc/format/archive.h"
 #include "utilities/lzh/format/archive.h"
-#include "utilities/zip/zip_archive.h"
+#include "utilities/zip/format/archive.h"
 
 namespace tf {
 namespace {

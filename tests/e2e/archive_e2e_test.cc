@@ -268,8 +268,8 @@ INSTANTIATE_TEST_SUITE_P(SixDirections, ConvertE2eTest,
                                            Direction{"ARC", "lzh", ".ARC", ".LZH"},
                                            Direction{"LZH", "zip", ".LZH", ".ZIP"},
                                            Direction{"LZH", "arc", ".LZH", ".ARC"}),
-                         [](const auto& info) {
-                           return std::string(info.param.from) + "to" + (info.param.new_ext + 1);
+                         [](const auto& test) {
+                           return std::string(test.param.from) + "to" + (test.param.new_ext + 1);
                          });
 
 // A conversion that loses a file keeps the old archive and says what is missing.

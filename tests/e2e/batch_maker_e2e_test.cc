@@ -112,24 +112,28 @@ TEST_F(BatchMakerE2eTest, StartOverSaveAndStartAgainAbortAndSave) {
 }
 
 // What is Needed leads into the builder: the typed AUTOEXEC.BAT is copied to the root of the
-// drive answered, and the user's old one is kept as AUTOEXEC.BAK.
+// drive answered; the user's old ones are kept under the next free backup names, which the
+// screens name, and an older backup stays.
 TEST_F(BatchMakerE2eTest, TheBuilderCopiesTheNewStartUpFileToTheBootDrive) {
   std::ofstream(c_.path() / "AUTOEXEC.BAT") << "OLD\r\n";
+  std::ofstream(c_.path() / "AUTOEXEC.BAK") << "OLDER\r\n";
   std::ofstream(d_.path() / "AUTOEXEC.BAT") << "BOOT\r\n";
   Session s = start();
   s.send("h3");
   typeWhenShown(s, "boot drive.", " ");
   typeWhenShown(s, "Would you like to create a custom AUTOEXEC.BAT file", "y");
-  typeWhenShown(s, "You will be creating a batch file", " ");
+  typeWhenShown(s, "The old C:\\AUTOEXEC.BAT is now called C:\\AUTOEXEC.B01", " ");
   typeWhenShown(s, "Thats about it.", " ");
   typeWhenShown(s, kEntryReady, "PATH=Z:\\\r");
   typeWhenShown(s, "< 2 > ", "\r");
   typeWhenShown(s, kMakerMenu, "x");
   typeWhenShown(s, "Now tell me what drive you boot from", "D:\r");
+  typeWhenShown(s, "The old D:\\AUTOEXEC.BAT is now called D:\\AUTOEXEC.BAK", " ");
   endAtTheMainMenu(s);
   EXPECT_EQ(contents(d_.path() / "AUTOEXEC.BAT"), "PATH=Z:\\\r\n\r\n");
   EXPECT_EQ(contents(c_.path() / "AUTOEXEC.BAT"), "PATH=Z:\\\r\n\r\n");
-  EXPECT_EQ(contents(c_.path() / "AUTOEXEC.BAK"), "OLD\r\n");
+  EXPECT_EQ(contents(c_.path() / "AUTOEXEC.B01"), "OLD\r\n");
+  EXPECT_EQ(contents(c_.path() / "AUTOEXEC.BAK"), "OLDER\r\n");
   EXPECT_EQ(contents(d_.path() / "AUTOEXEC.BAK"), "BOOT\r\n");
 }
 

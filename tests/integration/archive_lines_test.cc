@@ -241,9 +241,9 @@ TEST_P(ArchiveLines, AFailedExtractionEndsWithAnErrorStatus) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Methods, ArchiveLines, ::testing::Values(kZip, kArc, kLzh),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 INSTANTIATE_TEST_SUITE_P(Methods, SelfExtractorMakers, ::testing::Values(kZip, kLzh),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // See Archiver's help Screen runs a program by its name alone; each shows its instructions and
 // they fit the screen.

@@ -279,7 +279,7 @@ TEST_P(Extraction, AFullDiskLosesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, Extraction, ::testing::ValuesIn(kExtractors),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // Stored archives made byte by byte, so that any name at all can be put in them.
 struct Stored {
@@ -530,6 +530,6 @@ TEST_P(EntryNames, NamesDifferingOnlyInCaseAreOneDosFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, EntryNames, ::testing::ValuesIn(kFormats),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

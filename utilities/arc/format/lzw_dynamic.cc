@@ -129,14 +129,14 @@ struct WidthState {
 }  // namespace
 
 struct LzwEncoder::State {
-  State(int max_width, size_t check_gap, uint64_t limit, ByteOutput& out)
-      : max_width(max_width),
-        table_size(1 << max_width),
-        check_gap(check_gap),
-        limit(limit),
-        checkpoint(check_gap),
+  State(int widest, size_t gap, uint64_t most, ByteOutput& out)
+      : max_width(widest),
+        table_size(1 << widest),
+        check_gap(gap),
+        limit(most),
+        checkpoint(gap),
         writer(out),
-        table(max_width) {}
+        table(widest) {}
 
   // Writes a code, then widens (or, after a clear, narrows) for the next one, as the reader will.
   void emit(uint32_t code, bool clearing) {

@@ -1,6 +1,5 @@
-// Ready to replace utilities/arc/tests/process.cc once the ARC branch has landed (checked against
-// the ARC tests of main as it was): the TempDrive of the ARC tests over tests/support. Move it
-// there, delete tools/pending/, and drop nothing else: process.h keeps its interface.
+// The ARC tests' temporary C: drive and their programs, run as real processes over the shared
+// test support (tests/support).
 #include "process.h"
 
 #include "tests/support/process.h"

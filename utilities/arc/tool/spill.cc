@@ -8,21 +8,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "doslib/write_all.h"
+
 namespace arc::tool {
-namespace {
-
-bool writeAll(int fd, const uint8_t* data, size_t size) {
-  while (size > 0) {
-    const ssize_t done = ::write(fd, data, size);
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return false;
-    data += done;
-    size -= static_cast<size_t>(done);
-  }
-  return true;
-}
-
-}  // namespace
 
 Spill::~Spill() {
   if (fd_ >= 0) close(fd_);
@@ -35,7 +23,7 @@ bool Spill::moveToFile() {
     fd_ = mkostemp(name.data(), O_CLOEXEC);
     if (fd_ >= 0) unlink(name.c_str());
   }
-  if (fd_ < 0 || !writeAll(fd_, memory_.data(), memory_.size())) {
+  if (fd_ < 0 || !dos::writeAll(fd_, memory_.data(), memory_.size())) {
     error_ = std::strerror(errno);
     return false;
   }
@@ -51,7 +39,7 @@ void Spill::write(const uint8_t* data, size_t size) {
     return;
   }
   if (fd_ < 0 && !moveToFile()) return;
-  if (!writeAll(fd_, data, size)) error_ = std::strerror(errno);
+  if (!dos::writeAll(fd_, data, size)) error_ = std::strerror(errno);
 }
 
 bool Spill::forEachBlock(const std::function<void(const uint8_t*, size_t)>& take) const {

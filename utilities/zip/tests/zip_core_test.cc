@@ -9,14 +9,14 @@
 #include <cstdlib>
 #include <numeric>
 
-#include "deflate_file.h"
-#include "sfx_builder.h"
 #include "test_support.h"
-#include "zip_archive.h"
-#include "zip_extract.h"
-#include "zip_format.h"
-#include "zip_listing.h"
-#include "zip_writer.h"
+#include "utilities/zip/format/archive.h"
+#include "utilities/zip/format/deflate_file.h"
+#include "utilities/zip/format/extract.h"
+#include "utilities/zip/format/records.h"
+#include "utilities/zip/format/sfx_builder.h"
+#include "utilities/zip/format/writer.h"
+#include "utilities/zip/tool/listing.h"
 
 using namespace zipkit::testing;
 using namespace zipkit;
@@ -387,7 +387,7 @@ TEST(Listing, ColumnsFollowPkunzip) {
   Archive archive;
   std::string error;
   ASSERT_EQ(archive.open(dir / "l.zip", error), OpenError::kNone);
-  std::vector<std::string> lines = verboseListing(archive, everything(archive));
+  std::vector<std::string> lines = tool::verboseListing(archive, everything(archive));
   std::vector<std::string> expected = {
       "    Length  Method      Size  Ratio   Date    Time    CRC-32  Attr  Name",
       "    ------  ------      ----- -----   ----    ----   -------- ----  ----",
@@ -407,7 +407,7 @@ TEST(Listing, ColumnsFollowPkunzip) {
   writeFile(dir / "big.zip", big);
   Archive big_archive;
   ASSERT_EQ(big_archive.open(dir / "big.zip", error), OpenError::kNone) << error;
-  lines = verboseListing(big_archive, everything(big_archive));
+  lines = tool::verboseListing(big_archive, everything(big_archive));
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[2], "1234567890  Stored         10 100%  06-15-24  00:00  a684c7c6 ---  BIG.DAT");
   EXPECT_EQ(lines[4],

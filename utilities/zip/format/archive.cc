@@ -1,0 +1,346 @@
+#include "archive.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <set>
+
+#include "doslib/cp437.h"
+#include "records.h"
+#include "utilities/zip/format/method.h"
+
+namespace zipkit {
+namespace {
+
+// The name as the host gets it. libzip turns a CP437 name into UTF-8 with the PC's glyphs for
+// control bytes; those must stay control bytes, so that extraction replaces each with '_' as
+// every other extractor does, rather than making names DOS never held.
+std::string hostFormOfName(const char* guessed, const char* raw) {
+  if (!raw || std::strcmp(guessed, raw) == 0) return guessed;
+  for (const char* p = raw; *p; ++p) {
+    if (static_cast<unsigned char>(*p) < 0x20 || *p == 0x7f) return dos::dosNameToHost(raw);
+  }
+  return guessed;
+}
+
+}  // namespace
+
+bool ArchiveEntry::isFolder() const {
+  if (name.empty()) return false;
+  if (name.back() == '/' || name.back() == '\\') return true;
+  return (external_attributes & 0x10) && size == 0 && !isSpecial() &&
+         (host_system != kHostUnix || ((external_attributes >> 16) & S_IFMT) == 0 ||
+          ((external_attributes >> 16) & S_IFMT) == S_IFDIR);
+}
+
+bool ArchiveEntry::isLink() const {
+  return host_system == kHostUnix && ((external_attributes >> 16) & S_IFMT) == S_IFLNK;
+}
+
+bool ArchiveEntry::isSpecial() const {
+  if (host_system != kHostUnix) return false;
+  unsigned type = (external_attributes >> 16) & S_IFMT;
+  return type != 0 && type != S_IFREG && type != S_IFDIR;
+}
+
+unsigned ArchiveEntry::unixMode() const {
+  return host_system == kHostUnix ? (external_attributes >> 16) & 0777 : 0;
+}
+
+Archive::~Archive() {
+  if (archive_) zip_discard(archive_);
+}
+
+namespace {
+
+constexpr uint16_t kFlagMaskedLocal = 0x2000;  // set when the central directory is encrypted
+
+std::string libzipError(int code) {
+  zip_error_t err;
+  zip_error_init_with_code(&err, code);
+  std::string text = zip_error_strerror(&err);
+  zip_error_fini(&err);
+  return text;
+}
+
+// Whether the local header at `offset` says its values are masked, as they are only when the
+// central directory is encrypted (PKWARE's strong encryption, which we cannot read).
+bool hasMaskedLocalHeader(const std::string& host_path, uint64_t offset) {
+  int fd = open(host_path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  unsigned char header[8];
+  bool masked = pread(fd, header, sizeof header, static_cast<off_t>(offset)) == 8 &&
+                std::memcmp(header, "PK\3\4", 4) == 0 &&
+                ((header[6] | header[7] << 8) & kFlagMaskedLocal);
+  close(fd);
+  return masked;
+}
+
+// Entries whose data would overlap another's: several directory records sharing one local
+// record are a ZIP bomb (a few kilobytes that write gigabytes). Offsets as recorded.
+bool hasOverlappingEntries(const Directory& directory) {
+  std::vector<std::pair<uint64_t, uint64_t>> spans;  // local offset, smallest end
+  for (const EntryRecord& record : directory.entries) {
+    spans.emplace_back(record.local_offset,
+                       record.local_offset + kLocalHeaderSize + record.compressed_size);
+  }
+  std::sort(spans.begin(), spans.end());
+  const uint64_t directory_start =
+      static_cast<uint64_t>(static_cast<int64_t>(directory.directory_offset) - directory.prefix);
+  for (size_t i = 0; i < spans.size(); ++i) {
+    uint64_t next = i + 1 < spans.size() ? spans[i + 1].first : directory_start;
+    if (spans[i].second > next) return true;
+  }
+  return false;
+}
+
+// A 32-bit size or offset at its maximum says "see the ZIP64 field"; without one the record
+// is damaged (libzip would read on as if the entry were missing).
+bool hasFullFieldWithoutZip64(const Directory& directory) {
+  for (const EntryRecord& record : directory.entries) {
+    bool full =
+        record.size == kMax32 || record.compressed_size == kMax32 || record.local_offset == kMax32;
+    if (full && !record.zip64_extra) return true;
+  }
+  return false;
+}
+
+// What our own reading of the directory finds wrong, or "" when nothing.
+std::string damageIn(const Directory& directory) {
+  if (hasFullFieldWithoutZip64(directory)) {
+    return "a size or offset of 0xFFFFFFFF without its ZIP64 field";
+  }
+  if (hasOverlappingEntries(directory)) return "entries overlap one another (a ZIP bomb)";
+  return "";
+}
+
+// The damage our own reader names in an archive libzip would not open, or "": libzip's own
+// words for such records ("No such file") say nothing of what is wrong.
+std::string damageFoundByOurReader(const std::string& host_path) {
+  Directory directory;
+  std::string ignored;
+  return readDirectory(host_path, directory, ignored) ? damageIn(directory) : "";
+}
+
+}  // namespace
+
+OpenError Archive::open(const std::string& host_path, std::string& error) {
+  struct stat st {};
+  if (stat(host_path.c_str(), &st) != 0) {
+    error = std::strerror(errno);
+    return errno == ENOENT ? OpenError::kNotFound : OpenError::kUnreadable;
+  }
+  int code = 0;
+  archive_ = zip_open(host_path.c_str(), ZIP_RDONLY, &code);
+  if (!archive_) {
+    error = libzipError(code);
+    if (code == ZIP_ER_MULTIDISK) {
+      error = "an archive split over several disks, which is not supported";
+      return OpenError::kUnsupported;
+    }
+    if (code == ZIP_ER_OPEN || code == ZIP_ER_READ) return OpenError::kUnreadable;
+    if (std::string why = damageFoundByOurReader(host_path); !why.empty()) {
+      error = why;
+      return OpenError::kDamaged;
+    }
+    if (code == ZIP_ER_NOZIP || code == ZIP_ER_INCONS) {
+      OpenError shifted = openShifted(host_path, error);
+      if (shifted != OpenError::kNotZip || code == ZIP_ER_NOZIP) return shifted;
+      error = libzipError(code);
+      return OpenError::kDamaged;
+    }
+    return OpenError::kDamaged;
+  }
+  return loadEntries(host_path, error);
+}
+
+// The archive did not open where it lies: data in front of it may have moved its offsets.
+OpenError Archive::openShifted(const std::string& host_path, std::string& error) {
+  Directory directory;
+  std::string reason;
+  if (!readDirectory(host_path, directory, reason)) {
+    if (hasMaskedLocalHeader(host_path, 0)) {
+      error = "its directory is encrypted, which is not supported";
+      return OpenError::kUnsupported;
+    }
+    if (reason == "not a ZIP file") return OpenError::kNotZip;
+    error = reason;
+    return OpenError::kDamaged;
+  }
+  if (directory.prefix < 0) {
+    error = "the directory's offsets point past its place";
+    return OpenError::kDamaged;
+  }
+  auto shift = static_cast<uint64_t>(directory.prefix);
+  uint64_t first_local = shift;
+  if (!directory.entries.empty()) first_local += directory.entries.front().local_offset;
+  if (hasMaskedLocalHeader(host_path, first_local)) {
+    error = "its directory is encrypted, which is not supported";
+    return OpenError::kUnsupported;
+  }
+  if (shift == 0) return OpenError::kNotZip;
+  zip_error_t err;
+  zip_error_init(&err);
+  zip_source_t* source = zip_source_file_create(host_path.c_str(), shift, -1, &err);
+  if (source) {
+    archive_ = zip_open_from_source(source, ZIP_RDONLY, &err);
+    if (!archive_) zip_source_free(source);
+  }
+  if (!archive_) {
+    error = zip_error_strerror(&err);
+    zip_error_fini(&err);
+    return OpenError::kDamaged;
+  }
+  zip_error_fini(&err);
+  shift_ = shift;
+  return loadEntries(host_path, error);
+}
+
+OpenError Archive::loadEntries(const std::string& host_path, std::string& error) {
+  // The flag bits (deflate level, UTF-8) are only in the central directory itself.
+  Directory directory;
+  std::string ignored;
+  bool have_directory = readDirectory(host_path, directory, ignored);
+  zip_int64_t count = zip_get_num_entries(archive_, 0);
+  if (have_directory && directory.entries.size() == static_cast<size_t>(count)) {
+    error = damageIn(directory);
+    if (!error.empty()) return OpenError::kDamaged;
+  } else {
+    have_directory = false;
+  }
+  std::set<std::string> names;
+  for (zip_int64_t i = 0; i < count; ++i) {
+    auto index = static_cast<zip_uint64_t>(i);
+    zip_stat_t st;
+    const char* name = zip_get_name(archive_, index, ZIP_FL_ENC_GUESS);
+    if (!name || zip_stat_index(archive_, index, 0, &st) != 0) {
+      error = zip_strerror(archive_);
+      return OpenError::kDamaged;
+    }
+    ArchiveEntry entry;
+    entry.index = index;
+    entry.name = hostFormOfName(name, zip_get_name(archive_, index, ZIP_FL_ENC_RAW));
+    entry.size = st.size;
+    entry.compressed_size = st.comp_size;
+    entry.method = st.comp_method;
+    entry.crc = st.crc;
+    entry.mtime = st.mtime;
+    entry.encrypted =
+        (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+    entry.aes_without_crc = entry.encrypted && st.encryption_method != ZIP_EM_TRAD_PKWARE &&
+                            entry.crc == 0 && entry.size > 0;
+    zip_file_get_external_attributes(archive_, index, 0, &entry.host_system,
+                                     &entry.external_attributes);
+    if (have_directory) entry.flags = directory.entries[index].flags;
+    entry.duplicate = !names.insert(entry.name).second;
+    entries_.push_back(std::move(entry));
+  }
+  return OpenError::kNone;
+}
+
+std::string Archive::whyUnreadable(size_t position) const {
+  const ArchiveEntry& entry = entries_[position];
+  if (!zipkit::format::findMethod(entry.method)) {
+    return "compression method " + std::to_string(entry.method) + " (" +
+           zipkit::format::methodName(entry.method) + ") is not supported";
+  }
+  if (!entry.encrypted) return "";
+  if (password_.empty()) return "encrypted, and no password given";
+  zip_file_t* file =
+      zip_fopen_index_encrypted(archive_, entry.index, ZIP_FL_COMPRESSED, password_.c_str());
+  if (file) {
+    zip_fclose(file);
+    return "";
+  }
+  zip_error_t* err = zip_get_error(archive_);
+  if (zip_error_code_zip(err) == ZIP_ER_WRONGPASSWD) return "wrong password";
+  if (zip_error_code_zip(err) == ZIP_ER_ENCRNOTSUPP) return "encryption method not supported";
+  return zip_strerror(archive_);
+}
+
+zip_file_t* Archive::openData(const ArchiveEntry& entry, bool raw, std::string& error) const {
+  zip_flags_t flags = raw ? ZIP_FL_COMPRESSED : 0;
+  zip_file_t* file =
+      entry.encrypted ? zip_fopen_index_encrypted(archive_, entry.index, flags, password_.c_str())
+                      : zip_fopen_index(archive_, entry.index, flags);
+  if (!file) error = zip_strerror(archive_);
+  return file;
+}
+
+Archive::ReadStatus Archive::read(zip_uint64_t index,
+                                  const std::function<bool(std::string_view)>& sink,
+                                  std::string& error) const {
+  const ArchiveEntry& entry = entries_[index];
+  const zipkit::format::Method* method = zipkit::format::findMethod(entry.method);
+  if (!method) {
+    error = whyUnreadable(index);
+    return ReadStatus::kDamaged;
+  }
+  // libzip would take an AES entry without a CRC for a damaged one.
+  if (!method->libzip_reads || entry.aes_without_crc) return readOwnMethod(entry, sink, error);
+  zip_file_t* file = openData(entry, false, error);
+  if (!file) return ReadStatus::kDamaged;
+  std::string buffer(1 << 16, '\0');
+  ReadStatus status = ReadStatus::kOk;
+  for (;;) {
+    zip_int64_t n = zip_fread(file, buffer.data(), buffer.size());
+    if (n < 0) {
+      error = zip_file_strerror(file);
+      status = ReadStatus::kDamaged;
+      break;
+    }
+    if (n == 0) break;
+    if (!sink(std::string_view(buffer.data(), static_cast<size_t>(n)))) {
+      status = ReadStatus::kSinkFailed;
+      break;
+    }
+  }
+  zip_fclose(file);
+  return status;
+}
+
+// The methods libzip does not decode: libzip hands over the packed bytes (decrypted), our
+// format layer decodes them, and the length and CRC are checked here.
+Archive::ReadStatus Archive::readOwnMethod(const ArchiveEntry& entry,
+                                           const std::function<bool(std::string_view)>& sink,
+                                           std::string& error) const {
+  zip_file_t* file = openData(entry, true, error);
+  if (!file) return ReadStatus::kDamaged;
+  bool read_failed = false;
+  zipkit::format::ByteInput input([&](uint8_t* data, size_t size) -> int64_t {
+    zip_int64_t n = zip_fread(file, data, size);
+    if (n < 0) read_failed = true;
+    return n;
+  });
+  zipkit::format::ByteOutput output(entry.size, [&](const uint8_t* data, size_t size) {
+    return sink(std::string_view(reinterpret_cast<const char*>(data), size));
+  });
+  zipkit::format::EntryShape shape{entry.method, entry.flags, entry.size};
+  std::string problem = zipkit::format::findMethod(entry.method)->decode(input, output, shape);
+  output.finish();
+  if (read_failed) problem = zip_file_strerror(file);
+  zip_fclose(file);
+  if (output.writeFailed()) return ReadStatus::kSinkFailed;
+  if (problem.empty() && output.count() != entry.size) problem = "the data ends early";
+  if (problem.empty() && !entry.aes_without_crc && output.crc() != entry.crc) problem = "CRC error";
+  if (problem.empty()) return ReadStatus::kOk;
+  error = problem;
+  return ReadStatus::kDamaged;
+}
+
+std::string methodName(uint16_t method, uint16_t flags) {
+  static const char kDeflateLevels[] = {'N', 'X', 'F', 'S'};
+  if (method == 8) return std::string("Deflat") + kDeflateLevels[(flags >> 1) & 3];
+  return zipkit::format::methodName(method);
+}
+
+std::string methodVerb(uint16_t method) {
+  const zipkit::format::Method* found = zipkit::format::findMethod(method);
+  return found ? std::string(found->verb) : "Extracting";
+}
+
+}  // namespace zipkit
