@@ -107,7 +107,7 @@ const BatchCase kCases[] = {
      {{"A.TXT", "a"}, {"OLD/", ""}},
      "@ECHO OFF\nVER\nTYPE *.TXT\nMD OLD\nCOPY NONE.TXT X.TXT\n",
      "\nTallyforge DOS Version 5.00\n\nInvalid filename or file not found\n"
-     "Unable to create directory\nFile not found - NONE.TXT\n        0 File(s) copied\n",
+     "Unable to create directory\nFile not found - NONE.TXT\n        0 file(s) copied\n",
      {"A.TXT=a", "OLD/"}},
     {"DEL of a plain name deletes the one file it names, not its other-case namesakes",
      {{"CASE.TXT", "upper"}, {"Case.txt", "mixed"}},
@@ -117,7 +117,7 @@ const BatchCase kCases[] = {
     {"COPY CON streams what is piped in, up to ^Z",
      {},
      "@ECHO OFF\nCOPY CON NOTE.TXT\n",
-     "        1 File(s) copied\n",
+     "        1 file(s) copied\n",
      {"NOTE.TXT=first\r\nsecond\r\nthird"},
      "first\nsecond\r\nthird\x1a rest\n"},
 };
@@ -150,27 +150,39 @@ TEST_F(DosRulesTest, BatchFilesGiveDosOutputAndTree) {
 std::string longLine(size_t size) { return "ECHO " + std::string(size - 5, 'x'); }
 
 TEST_F(DosRulesTest, LimitsStopWithAMessageInsteadOfAnAbort) {
-  // The environment bomb: a variable doubled thirty times.
-  std::string bomb = "@ECHO OFF\nSET X=0123456789abcdef\n";
-  for (int i = 0; i < 30; ++i) bomb += "SET X=%X%%X%\n";
-  bomb += "ECHO %X%\nSET Y=still room for a small one\nECHO %Y%\n";
+  // The environment bomb: variables of 116 bytes each (name, '=', value, NUL) until DOS's 32 KiB
+  // are full; every one past that is refused and changes nothing, and room made is room again.
+  std::string bomb = "@ECHO OFF\n";
+  const std::string value(110, 'v');
+  for (int i = 100; i < 400; ++i) bomb += "SET V" + std::to_string(i) + "=" + value + "\n";
+  bomb += "SET W999=" + value + "\nSET V100=\nSET V101=\nSET Y=room again\nECHO %Y%\nSET\n";
   drive.write("BOMB.BAT", dosText(bomb));
   cmd::testing::Outcome o = cmd::testing::runLine(drive, "BOMB");
   EXPECT_EQ(o.signal, 0);
   EXPECT_EQ(o.exit_code, 0);
   std::string out = lf(o.output);
   const std::string refused = "Out of environment space\n";
-  // 16 bytes doubled ten times is 16 KiB; the eleventh doubling would pass 32 KiB.
-  std::string x = "0123456789abcdef";
-  for (int i = 0; i < 10; ++i) x += x;
-  std::string expected;
-  for (int i = 0; i < 20; ++i) expected += refused;
-  EXPECT_EQ(out, expected + x + "\nstill room for a small one\n");
+  size_t first_refusal = out.find(refused);
+  ASSERT_NE(first_refusal, std::string::npos) << out;
+  size_t refusals = 0;
+  for (size_t at = first_refusal; at < out.size() && out.compare(at, refused.size(), refused) == 0;
+       at += refused.size())
+    ++refusals;
+  size_t kept = 0;  // the V variables SET lists at the end
+  for (size_t at = 0; (at = out.find("\nV", at)) != std::string::npos; ++at) ++kept;
+  EXPECT_EQ(kept + 2 + refusals, 301u) << "each SET either made its variable or was refused";
+  EXPECT_LE((kept + 2) * 116, 32768u);
+  EXPECT_GT((kept + 2) * 116, 32768u - 1024) << "the refusals began when the space was full";
+  EXPECT_NE(out.find(refused + "room again\n"), std::string::npos) << "room made is room again";
+  EXPECT_EQ(out.find("W999"), std::string::npos) << "one more of the same size was refused";
 
-  // A line longer than DOS's 127 characters is cut, with a message.
-  drive.write("LONG.BAT", "@ECHO OFF\r\n" + longLine(300) + "\r\nECHO after\r\n");
-  EXPECT_EQ(lf(cmd::testing::runLine(drive, "LONG").output),
-            "Line too long\n" + std::string(122, 'x') + "\nafter\n");
+  // A batch line is cut at DOS's 127 characters as written and again once its parameters and
+  // variables are in, without a word (typed lines say "Line too long", below).
+  drive.write("LONG.BAT", "@ECHO OFF\r\nSET X=" + std::string(100, 'x') + "\r\n" + longLine(300) +
+                              "\r\nECHO %X%%X%\r\nECHO %1%1\r\nECHO after\r\n");
+  EXPECT_EQ(lf(cmd::testing::runLine(drive, "LONG " + std::string(70, 'y')).output),
+            std::string(122, 'x') + "\n" + std::string(122, 'x') + "\n" + std::string(122, 'y') +
+                "\nafter\n");
 
   // The same for a typed line, however long.
   cmd::testing::Run typed;
@@ -273,7 +285,7 @@ TEST_F(DosRulesTest, AFullDiskLosesNothingAndIsReported) {
   drive.write("BIG.TXT", std::string(64 << 10, 'b'));
   drive.write("OLD.TXT", "the old file");
   cmd::testing::Outcome o = runWithFullDisk(drive, "COPY BIG.TXT OLD.TXT");
-  EXPECT_EQ(lf(o.output), "Insufficient disk space\n        0 File(s) copied\n");
+  EXPECT_EQ(lf(o.output), "Insufficient disk space\n        0 file(s) copied\n");
   EXPECT_EQ(drive.read("OLD.TXT"), "the old file") << "the target is whole";
   EXPECT_EQ(treeOf(drive.path()).size(), 2u) << "no temporary file is left";
 
@@ -281,7 +293,7 @@ TEST_F(DosRulesTest, AFullDiskLosesNothingAndIsReported) {
   ASSERT_EQ(::symlink("OLD.TXT", (drive.path() + "/LINK.TXT").c_str()), 0);
   drive.write("SMALL.TXT", "new");
   EXPECT_EQ(lf(cmd::testing::runLine(drive, "COPY SMALL.TXT LINK.TXT").output),
-            "        1 File(s) copied\n");
+            "        1 file(s) copied\n");
   EXPECT_TRUE(std::filesystem::is_symlink(drive.path() + "/LINK.TXT"));
   EXPECT_EQ(drive.read("OLD.TXT"), "new");
 
