@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "doslib/program_environment.h"
 #include "doslib/wildcard.h"
 
 namespace cmd {
@@ -24,8 +25,6 @@ std::string takeWord(std::string_view& text) {
 }
 
 namespace {
-
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 bool endsWord(char c) { return isDelimiter(c) || c == '<' || c == '>' || c == '|'; }
 
@@ -276,25 +275,7 @@ Line parseLine(std::string_view text) {
 }
 
 std::vector<std::string> programArguments(std::string_view tail) {
-  std::vector<std::string> args;
-  std::string current;
-  bool quoted = false;
-  bool have = false;
-  for (char c : tail) {
-    if (c == '"') {
-      quoted = !quoted;
-      have = true;
-    } else if (!quoted && isBlank(c)) {
-      if (have) args.push_back(std::move(current));
-      current.clear();
-      have = false;
-    } else {
-      current += c;
-      have = true;
-    }
-  }
-  if (have) args.push_back(std::move(current));
-  return args;
+  return dos::splitCommandTail(tail);
 }
 
 std::vector<std::string> batchArguments(std::string_view tail) {

@@ -133,6 +133,22 @@ TEST_F(BuiltinsTest, CopyNamesEachFileItCannotMakeAndFails) {
   EXPECT_EQ(o.exit_code, 0) << lf(o.output);
 }
 
+TEST_F(BuiltinsTest, CopyPlusCommasStampsTheDateAndKeepsTheBytes) {
+  drive.write("A.TXT", "text\x1a tail");
+  const std::string path = drive.path() + "/A.TXT";
+  struct timespec old[2] = {{725508240, 0}, {725508240, 0}};  // 1992
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
+  for (const char* line : {"COPY /B A.TXT+,,", "COPY A.TXT+"}) {
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
+    EXPECT_EQ(run(line), "        1 file(s) copied\n") << line;
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_GT(st.st_mtime, 725508240 + 86400) << line;
+    EXPECT_EQ(drive.read("A.TXT"), "text\x1a tail") << line;
+  }
+  EXPECT_EQ(run("COPY /B NONE.TXT+,,"), "File not found - NONE.TXT\n        0 file(s) copied\n");
+}
+
 TEST_F(BuiltinsTest, DelAllAsksFirst) {
   drive.write("A.TXT", "a");
   drive.write("B.DAT", "b");

@@ -1,22 +1,29 @@
 // Draws the screen model on a terminal: the 80x25 area at the top-left of the alternate screen,
-// CP437 shown as the matching Unicode characters. It remembers what the terminal shows (cells,
-// cursor, attributes) and sends only the changed cells with the cheapest cursor moves.
+// CP437 shown as the matching Unicode characters, each attribute as SGR colours (the eight
+// colours and their bright forms; blink as blink, or as a bright background when the screen has
+// blinking off). It remembers what the terminal shows (cells, cursor, attributes) and sends only
+// the changed cells with the cheapest cursor moves.
 //
-// The terminal is expected in the state Terminal sets up: output post-processing off (a line
+// The terminal is expected in raw mode with output post-processing off (a line
 // feed only moves down) and autowrap off, so that column 80 of row 25 is drawn without scrolling.
 #pragma once
 
 #include <array>
 #include <string>
 
-#include "platform/screen.h"
+#include "screen/screen.h"
 
-namespace tf {
+namespace screen {
 
 class Renderer {
  public:
-  // `plain`: no colours, normal and reverse video as SGR 0 and SGR 7 (for NO_COLOR).
+  // `plain`: no colours (for NO_COLOR): every attribute is normal video (SGR 0), or reverse video
+  // (SGR 7) where its background is brighter than its foreground, as black on light grey is.
   explicit Renderer(bool plain);
+
+  // True when plain video shows `attribute` reversed, with bit 7 read as the screen's blink
+  // setting says.
+  static bool plainShowsReverse(Attribute attribute, bool blinking);
 
   // The bytes that bring the terminal from what it shows to `screen`, cursor hidden while
   // drawing; empty when nothing changed. The renderer then believes the terminal shows `screen`.
@@ -39,13 +46,15 @@ class Renderer {
 
   void drawCell(std::string& out, int row, int col, const Cell& cell);
   void moveCursor(std::string& out, int row, int col);
-  void setVideo(std::string& out, Video video);
+  // How a cell's attribute looks in this mode: two cells of one rendition look the same.
+  uint16_t rendition(Attribute attribute) const;
+  void setRendition(std::string& out, Attribute attribute);
   void fullClear(std::string& out);
   // Scrolls the terminal's 25 rows up by `rows` as the screen model did, and what it is believed
   // to show with them; the new bottom rows are drawn afresh.
   void scrollTerminal(std::string& out, int rows);
   // Cost of reaching `col` on the cursor's row by rewriting the cells between: -1 when that is
-  // not possible (cells in the other video, or not yet known).
+  // not possible (cells in another rendition, or not yet known).
   int rewriteCost(int col) const;
 
   bool plain_;
@@ -59,10 +68,12 @@ class Renderer {
   uint64_t scrolls_seen_ = 0;
   uint64_t stale_since_ = 0;
   Cursor cursor_;
-  bool video_known_ = false;
-  Video video_ = Video::kNormal;
+  bool rendition_known_ = false;
+  uint16_t rendition_ = 0;  // the rendition in force on the terminal
+  bool blink_in_force_ = false;
+  bool blinking_ = true;  // the screen's blink setting the shown cells were drawn with
   bool cursor_shown_ = true;
   bool cursor_shown_known_ = false;
 };
 
-}  // namespace tf
+}  // namespace screen

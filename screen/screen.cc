@@ -1,13 +1,13 @@
-#include "platform/screen.h"
+#include "screen/screen.h"
 
 #include <algorithm>
 
-namespace tf {
+namespace screen {
 
 Screen::Screen() { clear(); }
 
 void Screen::clear() {
-  for (auto& line : cells_) line.fill(Cell{' ', video_});
+  for (auto& line : cells_) line.fill(Cell{' ', attribute_});
   stampAll();
   row_ = 1;
   col_ = 1;
@@ -21,7 +21,7 @@ void Screen::moveTo(int row, int col) {
 }
 
 void Screen::write(std::string_view text) {
-  for (char c : text) put(static_cast<uint8_t>(c));
+  for (char c : text) teletype(static_cast<uint8_t>(c));
 }
 
 void Screen::writeLine(std::string_view text) {
@@ -39,15 +39,21 @@ void Screen::lineEnd() {
   }
 }
 
+void Screen::put(int row, int col, Cell cell) {
+  if (row < 1 || row > kRows || col < 1 || col > kCols) return;
+  cells_[row - 1][col - 1] = cell;
+  stamps_[row - 1][col - 1] = ++writes_;
+}
+
 std::string Screen::rowText(int row) const {
   std::string text(kCols, ' ');
   for (int c = 0; c < kCols; ++c) text[c] = static_cast<char>(cells_[row - 1][c].ch);
   return text;
 }
 
-void Screen::put(uint8_t ch) {
+void Screen::teletype(uint8_t ch) {
   if (pending_wrap_) lineEnd();
-  cells_[row_ - 1][col_ - 1] = Cell{ch, video_};
+  cells_[row_ - 1][col_ - 1] = Cell{ch, attribute_};
   stamps_[row_ - 1][col_ - 1] = ++writes_;
   if (col_ == kCols) {
     pending_wrap_ = true;
@@ -58,7 +64,7 @@ void Screen::put(uint8_t ch) {
 
 void Screen::scrollUp() {
   std::move(cells_.begin() + 1, cells_.end(), cells_.begin());
-  cells_.back().fill(Cell{' ', video_});
+  cells_.back().fill(Cell{' ', attribute_});
   std::move(stamps_.begin() + 1, stamps_.end(), stamps_.begin());
   stamps_.back().fill(++writes_);
   ++scrolls_;
@@ -69,4 +75,4 @@ void Screen::stampAll() {
   for (auto& line : stamps_) line.fill(writes_);
 }
 
-}  // namespace tf
+}  // namespace screen

@@ -1,10 +1,10 @@
-#include "platform/renderer.h"
+#include "screen/renderer.h"
 
 #include <vector>
 
 #include "doslib/cp437.h"
 
-namespace tf {
+namespace screen {
 namespace {
 
 constexpr const char* kHideCursor = "\x1b[?25l";
@@ -41,6 +41,27 @@ std::string absoluteMove(int row, int col) {
   return s + "H";
 }
 
+// The ECMA-48 colour number of each of the PC's eight base colours (whose order differs: blue is
+// 1 on the PC, 4 on the terminal).
+constexpr int kTerminalColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// How bright each of the 16 colours looks (the CGA palette's luma, 0 to 255): in plain video a
+// cell is reverse where its background is the brighter.
+constexpr int kBrightness[16] = {0,  19,  100, 119, 51,  70,  101, 170,
+                                 85, 104, 185, 205, 135, 154, 236, 255};
+
+// The SGR parameters of an attribute in colour: foreground, background (30-37 and 40-47, the
+// bright halves 90-97 and 100-107), then 5 for blink.
+std::string colourParameters(Attribute attribute, bool blinking) {
+  int foreground = static_cast<int>(attribute.foreground());
+  int background = static_cast<int>(attribute.background());
+  bool bright_ground = attribute.blink() && !blinking;
+  std::string p = std::to_string((foreground < 8 ? 30 : 90) + kTerminalColour[foreground & 7]);
+  p += ';' + std::to_string((bright_ground ? 100 : 40) + kTerminalColour[background]);
+  if (attribute.blink() && blinking) p += ";5";
+  return p;
+}
+
 const std::string& shortest(const std::vector<std::string>& options) {
   const std::string* best = &options.front();
   for (const auto& o : options) {
@@ -53,11 +74,17 @@ const std::string& shortest(const std::vector<std::string>& options) {
 
 Renderer::Renderer(bool plain) : plain_(plain) {}
 
+bool Renderer::plainShowsReverse(Attribute attribute, bool blinking) {
+  int background =
+      static_cast<int>(attribute.background()) + (attribute.blink() && !blinking ? 8 : 0);
+  return kBrightness[background] > kBrightness[static_cast<int>(attribute.foreground())];
+}
+
 void Renderer::forget() {
   known_ = false;
   for (auto& line : stale_) line.fill(false);
   cursor_ = Cursor{};
-  video_known_ = false;
+  rendition_known_ = false;
   cursor_shown_known_ = false;
 }
 
@@ -65,7 +92,7 @@ void Renderer::childWroteOver(const Screen& screen) {
   for (auto& line : stale_) line.fill(true);
   stale_since_ = screen.writeCount();
   cursor_ = Cursor{};
-  video_known_ = false;
+  rendition_known_ = false;
   cursor_shown_known_ = false;
 }
 
@@ -84,6 +111,14 @@ std::string Renderer::frame(const Screen& screen) {
   std::string out;
   bool everything = !known_;
   if (everything) fullClear(out);
+  if (screen.blinking() != blinking_) {
+    // Bit 7 now means the other thing: every row that shows it is drawn again.
+    blinking_ = screen.blinking();
+    for (int row = 0; row < Screen::kRows; ++row) {
+      for (const Cell& cell : shown_[row])
+        row_unknown_[row] = row_unknown_[row] || cell.attribute.blink();
+    }
+  }
   const uint64_t scrolled = screen.scrollCount() - scrolls_seen_;
   scrolls_seen_ = screen.scrollCount();
   if (!everything && scrolled > 0) {
@@ -122,7 +157,7 @@ void Renderer::scrollTerminal(std::string& out, int rows) {
     cursor_shown_ = false;
     cursor_shown_known_ = true;
   }
-  setVideo(out, Video::kNormal);
+  setRendition(out, kLightGreyOnBlack);
   out += "\x1b[1;" + std::to_string(Screen::kRows) + "r" + absoluteMove(Screen::kRows, 1);
   out += std::string(static_cast<size_t>(rows), '\n');
   out += "\x1b[r";
@@ -143,12 +178,13 @@ void Renderer::fullClear(std::string& out) {
   cursor_ = Cursor{1, 1};
   // In plain video the cleared terminal shows exactly normal video; in colour it shows the
   // terminal's own default colours, which every cell then overwrites.
-  video_known_ = plain_;
-  video_ = Video::kNormal;
+  rendition_known_ = plain_;
+  rendition_ = rendition(kLightGreyOnBlack);
+  blink_in_force_ = false;
 }
 
 void Renderer::drawCell(std::string& out, int row, int col, const Cell& cell) {
-  setVideo(out, cell.video);
+  setRendition(out, cell.attribute);
   out += glyphs()[cell.ch];
   shown_[row - 1][col - 1] = cell;
   // At column 80 terminals differ in where the cursor stays: forget it, the next move is absolute.
@@ -159,29 +195,38 @@ void Renderer::drawCell(std::string& out, int row, int col, const Cell& cell) {
   }
 }
 
-void Renderer::setVideo(std::string& out, Video video) {
-  if (video_known_ && video == video_) return;
+uint16_t Renderer::rendition(Attribute attribute) const {
+  if (plain_) return plainShowsReverse(attribute, blinking_) ? 1 : 0;
+  return static_cast<uint16_t>(attribute.value | (blinking_ ? 0x100 : 0));
+}
+
+void Renderer::setRendition(std::string& out, Attribute attribute) {
+  uint16_t wanted = rendition(attribute);
+  if (rendition_known_ && wanted == rendition_) return;
   if (plain_) {
-    if (video == Video::kReverse) {
-      out += video_known_ ? "\x1b[7m" : "\x1b[0;7m";
+    if (wanted == 1) {
+      out += rendition_known_ ? "\x1b[7m" : "\x1b[0;7m";
     } else {
       out += "\x1b[m";
     }
   } else {
-    const char* colours = video == Video::kReverse ? "30;47m" : "37;40m";
-    out += video_known_ ? "\x1b[" : "\x1b[0;";
-    out += colours;
+    bool blink = attribute.blink() && blinking_;
+    // Blink is switched off only by a reset; colours are always sent whole.
+    out += rendition_known_ && (blink || !blink_in_force_) ? "\x1b[" : "\x1b[0;";
+    out += colourParameters(attribute, blinking_);
+    out += 'm';
+    blink_in_force_ = blink;
   }
-  video_ = video;
-  video_known_ = true;
+  rendition_ = wanted;
+  rendition_known_ = true;
 }
 
 int Renderer::rewriteCost(int col) const {
-  if (!known_ || !video_known_ || col - cursor_.col > kMaxRewrite) return -1;
+  if (!known_ || !rendition_known_ || col - cursor_.col > kMaxRewrite) return -1;
   int cost = 0;
   for (int c = cursor_.col; c < col; ++c) {
     const Cell& cell = shown_[cursor_.row - 1][c - 1];
-    if (cell.video != video_ || stale_[cursor_.row - 1][c - 1]) return -1;
+    if (rendition(cell.attribute) != rendition_ || stale_[cursor_.row - 1][c - 1]) return -1;
     cost += static_cast<int>(glyphs()[cell.ch].size());
   }
   return cost;
@@ -217,4 +262,4 @@ void Renderer::moveCursor(std::string& out, int row, int col) {
   cursor_ = Cursor{row, col};
 }
 
-}  // namespace tf
+}  // namespace screen

@@ -1,4 +1,4 @@
-#include "platform/terminal_keyboard.h"
+#include "screen/terminal_keyboard.h"
 
 #include <errno.h>
 #include <poll.h>
@@ -10,7 +10,7 @@
 
 #include "doslib/terminal_keys.h"
 
-namespace tf {
+namespace screen {
 namespace {
 
 constexpr uint8_t kCtrlC = 3;
@@ -127,4 +127,4 @@ void TerminalKeyboard::take(bool shown, const Key& key) {
   }
 }
 
-}  // namespace tf
+}  // namespace screen

@@ -8,11 +8,11 @@
 #include <deque>
 #include <string>
 
-#include "platform/keyboard.h"
+#include "screen/keyboard.h"
 
-namespace tf {
+namespace screen {
 
-// What the keyboard shows around its waits (TerminalDisplay; a fake in tests).
+// What the keyboard shows around its waits (the program's display; a fake in tests).
 class KeyboardDisplay {
  public:
   virtual ~KeyboardDisplay() = default;
@@ -57,4 +57,4 @@ class TerminalKeyboard : public Keyboard {
   std::deque<Key> keys_;
 };
 
-}  // namespace tf
+}  // namespace screen

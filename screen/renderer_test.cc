@@ -1,10 +1,10 @@
-#include "platform/renderer.h"
+#include "screen/renderer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace tf {
+namespace screen {
 namespace {
 
 constexpr const char* kHide = "\x1b[?25l";
@@ -64,9 +64,9 @@ TEST(RendererTest, ColoursAndPlainVideo) {
   for (bool plain : {false, true}) {
     Drawn d(plain);
     d.screen.moveTo(2, 1);
-    d.screen.setVideo(Video::kReverse);
+    d.screen.setAttribute(kBlackOnLightGrey);
     d.screen.write("R");
-    d.screen.setVideo(Video::kNormal);
+    d.screen.setAttribute(kLightGreyOnBlack);
     d.screen.write("N");
     std::string reverse = plain ? "\x1b[7m" : "\x1b[30;47m";
     std::string normal = plain ? "\x1b[m" : "\x1b[37;40m";
@@ -78,13 +78,100 @@ TEST(RendererTest, ColoursAndPlainVideo) {
 
 TEST(RendererTest, PlainVideoUsesNoColours) {
   Screen screen;
-  screen.setVideo(Video::kReverse);
+  screen.setAttribute(kBlackOnLightGrey);
   screen.write("x");
   Renderer renderer(true);
   std::string out = renderer.frame(screen);
   EXPECT_EQ(out.find("37;40"), std::string::npos);
   EXPECT_EQ(out.find("30;47"), std::string::npos);
   EXPECT_NE(out.find("\x1b[7mx"), std::string::npos);
+}
+
+struct ColourCase {
+  uint8_t attribute;
+  bool blinking;
+  const char* sgr;
+};
+
+// Each attribute as SGR: the PC's colour order turned into the terminal's (the PC's blue is the
+// terminal's 4, its red 1, its brown the terminal's dark yellow), bright foregrounds as 90-97, and
+// bit 7 as blink or, with blinking off, a bright background as 100-107.
+TEST(RendererTest, EveryAttributeAsSgr) {
+  const ColourCase cases[] = {
+      {0x07, true, "37;40"},   {0x70, true, "30;47"},   {0x01, true, "34;40"},
+      {0x04, true, "31;40"},   {0x06, true, "33;40"},   {0x08, true, "90;40"},
+      {0x1f, true, "97;44"},   {0x4e, true, "93;41"},   {0x3b, true, "96;46"},
+      {0x5d, true, "95;45"},   {0x2a, true, "92;42"},   {0x0c, true, "91;40"},
+      {0x09, true, "94;40"},   {0x8f, true, "97;40;5"}, {0x8f, false, "97;100"},
+      {0xf0, false, "30;107"}, {0xc7, false, "37;101"}, {0x9e, true, "93;44;5"},
+  };
+  for (const ColourCase& c : cases) {
+    Screen screen;
+    screen.setBlinking(c.blinking);
+    screen.put(1, 1, Cell{'x', Attribute{c.attribute}});
+    Renderer renderer(false);
+    std::string out = renderer.frame(screen);
+    // The first cell after the clear, in attributes set from a reset.
+    const std::string first = std::string(kHide) + "\x1b[0m\x1b[H\x1b[2J\x1b[0;" + c.sgr + "mx";
+    EXPECT_EQ(out.substr(0, first.size()), first) << int(c.attribute);
+  }
+}
+
+// Going on from a blinking cell resets first (only a reset is sure to end blinking); between
+// cells that do not blink the colours alone are sent.
+TEST(RendererTest, BlinkEndsWithAReset) {
+  Drawn d;
+  d.screen.setCursorVisible(false);
+  d.renderer.frame(d.screen);
+  d.screen.setAttribute(Attribute{0x8e});
+  d.screen.write("a");
+  d.screen.setAttribute(Attribute{0x1e});
+  d.screen.write("b");
+  d.screen.setAttribute(Attribute{0x07});
+  d.screen.write("c");
+  EXPECT_EQ(d.renderer.frame(d.screen), "\x1b[93;40;5ma\x1b[0;93;44mb\x1b[37;40mc");
+}
+
+// The screen's blink setting changes what bit 7 means: the cells that have it are drawn again,
+// and no others.
+TEST(RendererTest, TurningBlinkingOffRedrawsTheCellsWithBit7) {
+  Drawn d;
+  d.screen.setCursorVisible(false);
+  d.screen.put(4, 1, Cell{'b', Attribute{0xc7}});
+  d.screen.put(6, 1, Cell{'n', Attribute{0x47}});
+  d.renderer.frame(d.screen);
+  d.screen.setBlinking(false);
+  std::string out = d.renderer.frame(d.screen);
+  EXPECT_NE(out.find("37;101mb"), std::string::npos) << out;
+  EXPECT_EQ(out.find('n'), std::string::npos) << out;
+  EXPECT_EQ(d.renderer.frame(d.screen), "");
+}
+
+struct PlainCase {
+  uint8_t attribute;
+  bool blinking;
+  bool reverse;
+};
+
+// Without colours an attribute is reverse video where its background is the brighter: menus in
+// black on cyan stand out, text in white on blue reads as normal.
+TEST(RendererTest, PlainVideoReversesWhereTheGroundIsBrighter) {
+  const PlainCase cases[] = {
+      {0x07, true, false}, {0x70, true, true},  {0x1f, true, false}, {0x30, true, true},
+      {0x1e, true, false}, {0x71, true, true},  {0x0f, true, false}, {0x00, true, false},
+      {0x78, true, true},  {0x87, true, false}, {0xf0, false, true}, {0x4f, true, false},
+      {0x6e, true, false}, {0x2e, true, false}, {0x20, true, true},  {0x8f, false, false},
+  };
+  for (const PlainCase& c : cases) {
+    EXPECT_EQ(Renderer::plainShowsReverse(Attribute{c.attribute}, c.blinking), c.reverse)
+        << int(c.attribute) << " blinking " << c.blinking;
+    Drawn d(true);
+    d.screen.setBlinking(c.blinking);
+    d.screen.setCursorVisible(false);
+    d.renderer.frame(d.screen);
+    d.screen.put(1, 1, Cell{'x', Attribute{c.attribute}});
+    EXPECT_EQ(d.renderer.frame(d.screen), c.reverse ? "\x1b[7mx" : "x") << int(c.attribute);
+  }
 }
 
 TEST(RendererTest, ControlGlyphsNeverReachTheTerminalRaw) {
@@ -158,4 +245,4 @@ TEST(RendererTest, AScrollMovesWhatAChildLeftUpWithIt) {
 }
 
 }  // namespace
-}  // namespace tf
+}  // namespace screen

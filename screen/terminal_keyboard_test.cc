@@ -1,4 +1,4 @@
-#include "platform/terminal_keyboard.h"
+#include "screen/terminal_keyboard.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-namespace tf {
+namespace screen {
 namespace {
 
 using std::chrono::milliseconds;
@@ -52,7 +52,7 @@ class TerminalKeyboardTest : public ::testing::Test {
 };
 
 // A runaway escape sequence (longer than any key's) is dropped whole: none of its digits reach
-// the menu bar, where a digit would pick an item.
+// the program, where a digit may pick a menu item.
 TEST_F(TerminalKeyboardTest, RunawaySequenceLeavesNoKeysBehind) {
   TerminalKeyboard& kb = keyboard();
   type("\x1b[" + std::string(60, '3') + "~x");
@@ -150,4 +150,4 @@ TEST_F(TerminalKeyboardTest, LongPasteArrivesWhole) {
 }
 
 }  // namespace
-}  // namespace tf
+}  // namespace screen
