@@ -10,10 +10,10 @@
 #include <iterator>
 
 #include "console.h"
+#include "dos_limits.h"
 #include "doslib/wildcard.h"
 #include "environment.h"
 #include "file_helpers.h"
-#include "dos_limits.h"
 #include "parser.h"
 
 namespace cmd {
@@ -53,9 +53,9 @@ LineRead readBatchLine(BatchFrame& frame, uint64_t& offset, std::string& line) {
   if (offset == UINT64_MAX) return LineRead::kEnd;
   struct stat st;
   if (::stat(frame.host_path.c_str(), &st) != 0) return LineRead::kMissing;
-  const uint64_t identity[6] = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+  const uint64_t identity[6] = {static_cast<uint64_t>(st.st_dev),  static_cast<uint64_t>(st.st_ino),
                                 static_cast<uint64_t>(st.st_size), nanoseconds(st.st_ctim),
-                                nanoseconds(st.st_mtim), 0};
+                                nanoseconds(st.st_mtim),           0};
   BatchFrame::Block& block = frame.block;
   if (!sameFile(block, identity)) block.valid = false;
   constexpr size_t kKeep = kMaxLineLength * 4 + 1;  // UTF-8 letters take up to 4 bytes

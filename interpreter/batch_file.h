@@ -45,7 +45,6 @@ std::string batchText(BatchFrame& frame, const std::string& line);
 std::string labelKey(std::string_view text);
 
 // %0-%9 (after SHIFT), %NAME% and %% put into a line, as DOS does before it reads the line.
-std::string expandBatchLine(const BatchFrame& frame, const Environment& env,
-                            std::string_view line);
+std::string expandBatchLine(const BatchFrame& frame, const Environment& env, std::string_view line);
 
 }  // namespace cmd

@@ -15,6 +15,12 @@ std::string_view skipDelimiters(std::string_view text) {
   return text.substr(i);
 }
 
+std::string trimDelimiters(std::string_view text) {
+  text = skipDelimiters(text);
+  while (!text.empty() && isDelimiter(text.back())) text.remove_suffix(1);
+  return std::string(text);
+}
+
 std::string takeWord(std::string_view& text) {
   text = skipDelimiters(text);
   size_t end = 0;

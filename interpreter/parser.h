@@ -12,8 +12,9 @@ namespace cmd {
 // DOS's argument delimiters: blank, TAB, comma, semicolon, equals sign.
 bool isDelimiter(char c);
 
-// The text with its leading delimiters skipped.
+// The text with its leading delimiters skipped; with those at both ends taken off.
 std::string_view skipDelimiters(std::string_view text);
+std::string trimDelimiters(std::string_view text);
 
 struct Redirection {
   enum Kind { kInput, kOutput, kAppend };

@@ -9,9 +9,9 @@
 namespace cmd {
 
 struct Switch {
-  char letter = 0;      // upper case
-  bool off = false;     // "/-W": the switch cancelled (after DIRCMD's)
-  std::string value;    // what follows the letter, its ':' left out ("/O:-D" -> "-D")
+  char letter = 0;       // upper case
+  bool off = false;      // "/-W": the switch cancelled (after DIRCMD's)
+  std::string value;     // what follows the letter, its ':' left out ("/O:-D" -> "-D")
   std::string as_typed;  // "/O:-D", for messages
 };
 

@@ -13,14 +13,8 @@ namespace cmd::builtins {
 
 namespace {
 
-std::string trimmed(std::string_view text) {
-  text = skipDelimiters(text);
-  while (!text.empty() && isDelimiter(text.back())) text.remove_suffix(1);
-  return std::string(text);
-}
-
 void onOff(Session& s, std::string_view tail, const char* name, bool& state) {
-  std::string word = dos::upperCase(trimmed(tail));
+  std::string word = dos::upperCase(trimDelimiters(tail));
   if (word.empty()) {
     s.console.line(std::string(name) + " is " + (state ? "on" : "off"));
   } else if (word == "ON" || word == "OFF") {
@@ -34,7 +28,7 @@ void onOff(Session& s, std::string_view tail, const char* name, bool& state) {
 
 void echo(Session& s, const Invocation& call) {
   std::string_view tail = call.tail;
-  std::string word = dos::upperCase(trimmed(tail));
+  std::string word = dos::upperCase(trimDelimiters(tail));
   if (word.empty() && skipDelimiters(tail).empty()) {
     s.console.line(s.echo ? msg::kEchoOn : msg::kEchoOff);
   } else if (word == "ON") {

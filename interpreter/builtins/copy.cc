@@ -127,13 +127,14 @@ void reportCopied(Session& s, int count, int meant = 1) {
 void touchFile(Session& s, const std::string& name) {
   dos::ResolvedPath r;
   int attributes = 0;
-  if (s.system.resolve(name, r) != 0 || !r.exists || s.system.getAttributes(name, attributes) != 0 ||
-      (attributes & dos::kDirectory)) {
+  if (s.system.resolve(name, r) != 0 || !r.exists ||
+      s.system.getAttributes(name, attributes) != 0 || (attributes & dos::kDirectory)) {
     s.console.error(msg::kFileNotFoundNamed + dos::upperCase(name));
     reportCopied(s, 0);
     return;
   }
-  if ((attributes & dos::kReadOnly) || ::utimensat(AT_FDCWD, r.host_path.c_str(), nullptr, 0) != 0) {
+  if ((attributes & dos::kReadOnly) ||
+      ::utimensat(AT_FDCWD, r.host_path.c_str(), nullptr, 0) != 0) {
     s.console.error(msg::kAccessDenied);
     reportCopied(s, 0);
     return;
@@ -231,7 +232,8 @@ void copy(Session& s, const Invocation& call) {
       std::string dos_folder = target.substr(0, target.size() - dos::baseName(target).size());
       dos::ResolvedPath folder;
       if (s.system.resolve(dos_folder.empty() ? "." : dos_folder, folder) == 0)
-        to.host_path = folder.host_path + "/" + applyHostTemplate(f.host_name, dos::baseName(target));
+        to.host_path =
+            folder.host_path + "/" + applyHostTemplate(f.host_name, dos::baseName(target));
     }
     return to;
   };

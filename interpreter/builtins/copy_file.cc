@@ -216,8 +216,9 @@ bool copyFiles(Session& s, const std::vector<std::string>& sources, const CopyTa
     creationError(s, to.dos_name);
     return false;
   }
-  WriteMode mode = to.device ? WriteMode::kDevice : t.exists ? WriteMode::kReplace
-                                                              : WriteMode::kCreate;
+  WriteMode mode = to.device  ? WriteMode::kDevice
+                   : t.exists ? WriteMode::kReplace
+                              : WriteMode::kCreate;
   if (t.exists) {
     auto target_id = identityOf(t.host_path);
     for (size_t i = 0; i < sources.size(); ++i) {
@@ -256,7 +257,7 @@ bool copyFiles(Session& s, const std::vector<std::string>& sources, const CopyTa
   }
   if (status == CopyStatus::kInterrupted) return false;
   s.console.error(status == CopyStatus::kWriteError ? msg::kInsufficientDiskSpace
-                                                   : msg::kAccessDenied);
+                                                    : msg::kAccessDenied);
   return false;
 }
 

@@ -29,12 +29,18 @@ struct DirOptions {
 
 int attributeBit(char letter) {
   switch (letter) {
-    case 'H': return dos::kHidden;
-    case 'S': return dos::kSystem;
-    case 'D': return dos::kDirectory;
-    case 'A': return dos::kArchive;
-    case 'R': return dos::kReadOnly;
-    default: return 0;
+    case 'H':
+      return dos::kHidden;
+    case 'S':
+      return dos::kSystem;
+    case 'D':
+      return dos::kDirectory;
+    case 'A':
+      return dos::kArchive;
+    case 'R':
+      return dos::kReadOnly;
+    default:
+      return 0;
   }
 }
 
@@ -46,11 +52,21 @@ bool readOptions(const Arguments& dircmd, const Arguments& typed, DirOptions& o,
   for (const Switch& sw : all) {
     bool on = !sw.off;
     switch (sw.letter) {
-      case 'P': o.paged = on; break;
-      case 'W': o.wide = on; break;
-      case 'B': o.bare = on; break;
-      case 'S': o.recurse = on; break;
-      case 'L': o.lower = on; break;
+      case 'P':
+        o.paged = on;
+        break;
+      case 'W':
+        o.wide = on;
+        break;
+      case 'B':
+        o.bare = on;
+        break;
+      case 'S':
+        o.recurse = on;
+        break;
+      case 'L':
+        o.lower = on;
+        break;
       case 'A':
         o.include = on ? dos::kHidden | dos::kSystem : 0;
         o.required = o.refused = 0;
@@ -91,24 +107,24 @@ std::string upperExtension(const std::string& name) {
 // (by name) decides what all keys leave equal.
 void sortEntries(std::vector<dos::DirEntry>& entries, const std::string& order) {
   if (order.empty()) return;
-  std::stable_sort(entries.begin(), entries.end(), [&](const dos::DirEntry& a,
-                                                        const dos::DirEntry& b) {
-    for (size_t i = 0; i < order.size(); ++i) {
-      bool reverse = order[i] == '-' && i + 1 < order.size();
-      char key = order[reverse ? ++i : i];
-      int c = 0;
-      if (key == 'N') c = dos::upperCase(a.name).compare(dos::upperCase(b.name));
-      if (key == 'E') c = upperExtension(a.name).compare(upperExtension(b.name));
-      if (key == 'S') c = a.size < b.size ? -1 : a.size > b.size ? 1 : 0;
-      if (key == 'D') c = a.mtime < b.mtime ? -1 : a.mtime > b.mtime ? 1 : 0;
-      if (key == 'G') {
-        bool da = a.attributes & dos::kDirectory, db = b.attributes & dos::kDirectory;
-        c = da == db ? 0 : da ? -1 : 1;
-      }
-      if (c != 0) return reverse ? c > 0 : c < 0;
-    }
-    return false;
-  });
+  std::stable_sort(
+      entries.begin(), entries.end(), [&](const dos::DirEntry& a, const dos::DirEntry& b) {
+        for (size_t i = 0; i < order.size(); ++i) {
+          bool reverse = order[i] == '-' && i + 1 < order.size();
+          char key = order[reverse ? ++i : i];
+          int c = 0;
+          if (key == 'N') c = dos::upperCase(a.name).compare(dos::upperCase(b.name));
+          if (key == 'E') c = upperExtension(a.name).compare(upperExtension(b.name));
+          if (key == 'S') c = a.size < b.size ? -1 : a.size > b.size ? 1 : 0;
+          if (key == 'D') c = a.mtime < b.mtime ? -1 : a.mtime > b.mtime ? 1 : 0;
+          if (key == 'G') {
+            bool da = a.attributes & dos::kDirectory, db = b.attributes & dos::kDirectory;
+            c = da == db ? 0 : da ? -1 : 1;
+          }
+          if (c != 0) return reverse ? c > 0 : c < 0;
+        }
+        return false;
+      });
 }
 
 // What DIR lists: a folder means everything in it; a name without extension means NAME.*.
@@ -198,7 +214,8 @@ class Listing {
     bytes_ += bytes;
     if (o_.bare) {
       std::string prefix = dos_folder + (dos_folder.back() == '\\' ? "" : "\\");
-      for (const dos::DirEntry& e : entries) line((o_.recurse ? prefix : "") + bareName(e, o_.lower));
+      for (const dos::DirEntry& e : entries)
+        line((o_.recurse ? prefix : "") + bareName(e, o_.lower));
       return;
     }
     if (o_.recurse) {
@@ -255,8 +272,7 @@ class Listing {
 void dir(Session& s, const Invocation& call) {
   Arguments dircmd;
   std::string bad;
-  if (auto text = s.env.get("DIRCMD");
-      text && !splitArguments(*text, "PWBSLA:O:", dircmd, bad)) {
+  if (auto text = s.env.get("DIRCMD"); text && !splitArguments(*text, "PWBSLA:O:", dircmd, bad)) {
     s.console.error(std::string(msg::kInvalidSwitch) + " - " + bad);
     return;
   }

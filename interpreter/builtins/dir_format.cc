@@ -55,8 +55,8 @@ std::string entryLine(const dos::DirEntry& e, bool lower) {
   splitName(e.name, stem, ext);
   // A longer host name is shown whole and pushes the columns on rather than being cut.
   std::string name = padRight(stem, 8) + " " + padRight(ext, 3);
-  std::string size = (e.attributes & dos::kDirectory) ? " <DIR>    "
-                                                        : padLeft(std::to_string(e.size), 10);
+  std::string size =
+      (e.attributes & dos::kDirectory) ? " <DIR>    " : padLeft(std::to_string(e.size), 10);
   if (size[0] != ' ') size = " " + size;  // more than 9 digits: keep the columns apart
   return lowered(name, lower) + size + " " + dateTimeColumns(e.mtime);
 }
@@ -74,7 +74,9 @@ std::string countLine(uint64_t files, uint64_t bytes) {
          padLeft(std::to_string(bytes), 10) + msg::kBytes;
 }
 
-std::string freeLine(uint64_t bytes) { return padLeft(std::to_string(bytes), 28) + msg::kBytesFree; }
+std::string freeLine(uint64_t bytes) {
+  return padLeft(std::to_string(bytes), 28) + msg::kBytesFree;
+}
 
 std::string volumeLine(char drive, const std::string& label) {
   if (label.empty()) return std::string(msg::kVolumeInDrive) + drive + msg::kNoLabel;

@@ -5,16 +5,6 @@
 
 namespace cmd::builtins {
 
-namespace {
-
-std::string trimmed(std::string_view text) {
-  text = skipDelimiters(text);
-  while (!text.empty() && isDelimiter(text.back())) text.remove_suffix(1);
-  return std::string(text);
-}
-
-}  // namespace
-
 void set(Session& s, const Invocation& call) {
   std::string_view tail = call.tail;
   std::string_view text = tail;
@@ -34,7 +24,7 @@ void set(Session& s, const Invocation& call) {
 
 void path(Session& s, const Invocation& call) {
   std::string_view tail = call.tail;
-  std::string value = trimmed(tail);
+  std::string value = trimDelimiters(tail);
   // ';' is also a delimiter, so "PATH ;" (DOS's way to clear the path) trims to nothing.
   bool clear = value.empty() && tail.find(';') != std::string_view::npos;
   if (value.empty() && !clear) {

@@ -20,7 +20,8 @@ using cmd::testing::runLine;
 // in DOS's 28 columns.
 std::string masked(const std::string& out, const std::string& serial) {
   std::string text = out;
-  for (size_t at; (at = text.find(serial)) != std::string::npos;) text.replace(at, serial.size(), "S");
+  for (size_t at; (at = text.find(serial)) != std::string::npos;)
+    text.replace(at, serial.size(), "S");
   std::string result;
   size_t start = 0;
   while (start < text.size()) {
@@ -28,10 +29,12 @@ std::string masked(const std::string& out, const std::string& serial) {
     if (end == std::string::npos) end = text.size();
     std::string line = text.substr(start, end - start);
     const std::string tail = " bytes free";
-    if (line.size() >= 28 + tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0) {
+    if (line.size() >= 28 + tail.size() &&
+        line.compare(line.size() - tail.size(), tail.size(), tail) == 0) {
       std::string figure = line.substr(0, line.size() - tail.size());
       size_t digits = figure.find_first_not_of(' ');
-      if (digits != std::string::npos && figure.find_first_not_of("0123456789", digits) == std::string::npos)
+      if (digits != std::string::npos &&
+          figure.find_first_not_of("0123456789", digits) == std::string::npos)
         line = "N" + tail;
     }
     result += line + (end < text.size() ? "\n" : "");
@@ -51,7 +54,7 @@ class DirTest : public ::testing::Test {
     ASSERT_EQ(::truncate((drive.path() + "/DOS/BIG.DAT").c_str(), 5'000'000'000), 0);
     // Times in the test's TZ (UTC): 12-28-92 2:04a, 3-17-87 8:00p, 1-01-2000 11:59p.
     const std::pair<const char*, time_t> times[] = {
-        {"README.DOC", 725508240}, {"DOS", 543009600},       {"notes", 946771140},
+        {"README.DOC", 725508240}, {"DOS", 543009600},         {"notes", 946771140},
         {".profile", 946771140},   {"DOS/BIG.DAT", 946771140}, {"", 946771140}};
     for (const auto& [name, t] : times) {
       struct timespec ts[2] = {{t, 0}, {t, 0}};
@@ -87,7 +90,8 @@ TEST_F(DirTest, TheLayoutOfDos5) {
                               "        3 file(s)        540 bytes\nN bytes free\n");
   EXPECT_EQ(run("DIR /S"), std::string(kHeader) + " Directory of C:\\\n\n" + kRootListing +
                                "        3 file(s)        540 bytes\n\n"
-                               " Directory of C:\\DOS\n\n" + kDosListing +
+                               " Directory of C:\\DOS\n\n" +
+                               kDosListing +
                                "        3 file(s) 5000000000 bytes\n\n"
                                "Total files listed:\n"
                                "        6 file(s) 5000000540 bytes\nN bytes free\n");
@@ -132,7 +136,8 @@ TEST_F(DirTest, SwitchesAloneAndTogether) {
 }
 
 TEST_F(DirTest, DircmdGivesDefaultSwitchesThatTypedOnesCancel) {
-  drive.write("T.BAT", "@ECHO OFF\r\nSET DIRCMD=/B /L\r\nDIR\r\nDIR /-L\r\nSET DIRCMD=/Z\r\nDIR\r\n");
+  drive.write("T.BAT",
+              "@ECHO OFF\r\nSET DIRCMD=/B /L\r\nDIR\r\nDIR /-L\r\nSET DIRCMD=/Z\r\nDIR\r\n");
   EXPECT_EQ(run("T"),
             "dos\nreadme.doc\nt.bat\nnotes\nDOS\nREADME.DOC\nT.BAT\nnotes\nInvalid switch - /Z\n");
 }
