@@ -176,7 +176,7 @@ TEST_F(FiltersTest, DirPipedToMorePagesAtATerminal) {
   EXPECT_EQ(std::count(r.output.begin(), r.output.begin() + prompt, '\n'), 24) << r.output;
   EXPECT_EQ(r.output.find("-- More --", prompt + 1), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("F139     TXT"), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("File(s)"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("file(s)"), std::string::npos) << r.output;
   EXPECT_TRUE(r.line_mode_back);
 }
 
