@@ -57,6 +57,7 @@ Kernel::Kernel(Memory& m, Cpu& c, Console& con, dos::System& s, HostLauncher& h)
   addHandleServices(services_);
   addDiskServices(services_);
   addFcbServices(services_);
+  addFindServices(services_);
   addProcessServices(services_);
   addSystemServices(services_);
 }
@@ -101,6 +102,18 @@ void Kernel::fail(Registers& regs, int error) {
 std::string Kernel::pathAt(uint16_t segment, uint16_t offset) const {
   // DOS takes every name in capitals: a file a program creates as "out.txt" is OUT.TXT.
   return dos::upperCase(memory.cString(segment, offset, 128));
+}
+
+uint32_t Kernel::startSearch(Search s) {
+  uint32_t id = ++last_search_;
+  searches_[id] = std::move(s);
+  if (searches_.size() > 256) searches_.erase(searches_.begin());
+  return id;
+}
+
+Kernel::Search* Kernel::search(uint32_t id) {
+  auto it = searches_.find(id);
+  return it == searches_.end() ? nullptr : &it->second;
 }
 
 // --- handles ---------------------------------------------------------------------------------

@@ -81,6 +81,14 @@ class Kernel {
   void setLastError(int error) { last_error_ = error; }
   int lastError() const { return last_error_; }
 
+  // The searches of FindFirst in progress, by the number kept in the DTA (or FCB). A program
+  // that stops half-way never says so: past a bound the oldest are forgotten.
+  struct Search {
+    std::vector<dos::DirEntry> entries;
+  };
+  uint32_t startSearch(Search s);
+  Search* search(uint32_t id);
+
   // The SFT index behind a handle of the running program, or -1.
   int fileIndex(uint16_t handle) const;
   OpenFile* file(uint16_t handle);
@@ -133,7 +141,9 @@ class Kernel {
   // The registers of each program waiting in EXEC for its child: DOS gives them back when the
   // child ends, as its kernel kept them on the caller's stack.
   std::vector<Registers> exec_callers_;
-  std::string line_rest_;  // what a handle read of the console left of the typed line
+  std::string line_rest_;
+  uint32_t last_search_ = 0;
+  std::map<uint32_t, Search> searches_;  // what a handle read of the console left of the typed line
 };
 
 // The families of INT 21h functions, each in its own file.
@@ -141,6 +151,7 @@ void addConsoleServices(ServiceTable& table);
 void addHandleServices(ServiceTable& table);
 void addDiskServices(ServiceTable& table);
 void addFcbServices(ServiceTable& table);
+void addFindServices(ServiceTable& table);
 void addProcessServices(ServiceTable& table);
 void addSystemServices(ServiceTable& table);
 

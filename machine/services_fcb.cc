@@ -20,9 +20,9 @@ namespace {
 
 // The fields of an FCB (after the seven bytes of an extended FCB's header, when there is one).
 namespace fcb {
-constexpr uint16_t kDrive = 0x00, kName = 0x01, kBlock = 0x0c, kRecordSize = 0x0e,
-                   kFileSize = 0x10, kDate = 0x14, kTime = 0x16, kOpenFile = 0x18,
-                   kOpenMark = 0x19, kRecord = 0x20, kRandom = 0x21, kNewName = 0x11;
+constexpr uint16_t kDrive = 0x00, kName = 0x01, kBlock = 0x0c, kRecordSize = 0x0e, kFileSize = 0x10,
+                   kDate = 0x14, kTime = 0x16, kOpenFile = 0x18, kOpenMark = 0x19, kRecord = 0x20,
+                   kRandom = 0x21, kNewName = 0x11;
 }
 constexpr uint8_t kMark = 0xfc;  // in DOS's reserved bytes: this FCB holds an open file
 
@@ -39,7 +39,8 @@ uint32_t at(const Registers& regs, uint16_t start, uint16_t field) {
 std::string fcbPath(Kernel& k, const Registers& regs, uint16_t start, uint16_t name_field) {
   char name[11];
   for (int i = 0; i < 11; ++i)
-    name[i] = static_cast<char>(k.memory.byte(at(regs, start, static_cast<uint16_t>(name_field + i))));
+    name[i] =
+        static_cast<char>(k.memory.byte(at(regs, start, static_cast<uint16_t>(name_field + i))));
   uint8_t drive = k.memory.byte(at(regs, start, fcb::kDrive));
   char letter = drive == 0 ? k.system.currentDrive() : static_cast<char>('A' + drive - 1);
   return std::string(1, letter) + ":" + fcbNameText(name);
@@ -63,7 +64,8 @@ void fillOpened(Kernel& k, const Registers& regs, uint16_t start, int index, int
   k.memory.setByte(at(regs, start, fcb::kOpenFile), static_cast<uint8_t>(index));
   k.memory.setByte(at(regs, start, fcb::kOpenMark), kMark);
   if (k.memory.byte(at(regs, start, fcb::kDrive)) == 0)
-    k.memory.setByte(at(regs, start, fcb::kDrive), static_cast<uint8_t>(k.system.currentDrive() - 'A' + 1));
+    k.memory.setByte(at(regs, start, fcb::kDrive),
+                     static_cast<uint8_t>(k.system.currentDrive() - 'A' + 1));
 }
 
 void openOrCreate(Kernel& k, Registers& regs, bool create) {  // 0Fh, 16h
@@ -330,7 +332,8 @@ void renameFcb(Kernel& k, Registers& regs) {  // 17h
   std::string path = fcbPath(k, regs, start, fcb::kName);
   char pattern[11];
   for (int i = 0; i < 11; ++i)
-    pattern[i] = static_cast<char>(k.memory.byte(at(regs, start, static_cast<uint16_t>(fcb::kNewName + i))));
+    pattern[i] =
+        static_cast<char>(k.memory.byte(at(regs, start, static_cast<uint16_t>(fcb::kNewName + i))));
   bool any = false, failed = false;
   for (const auto& e : matching(k, path, 0)) {
     std::string to = renamedTo(e.name, pattern);
@@ -349,7 +352,8 @@ void parseName(Kernel& k, Registers& regs) {  // 29h
   uint16_t target = regs.di();
   f.drive = k.memory.byte(linear(regs.es, target));
   for (int i = 0; i < 11; ++i)
-    f.name[i] = static_cast<char>(k.memory.byte(linear(regs.es, static_cast<uint16_t>(target + 1 + i))));
+    f.name[i] =
+        static_cast<char>(k.memory.byte(linear(regs.es, static_cast<uint16_t>(target + 1 + i))));
   size_t used = parseFcbName(text, regs.al(), f);
   k.memory.setByte(linear(regs.es, target), f.drive);
   k.memory.write(regs.es, static_cast<uint16_t>(target + 1), std::string_view(f.name, 11));

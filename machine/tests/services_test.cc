@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "doslib/dos_name.h"
 #include "machine/tests/machine_run.h"
 
 namespace machine::testing {
@@ -144,6 +145,40 @@ INSTANTIATE_TEST_SUITE_P(
                   "FAULTS\\.COM stopped: it jumped to address 00000, where no program code is\\."},
         FaultCase{" H", "FAULTS\\.COM stopped the processor with interrupts off\\."}),
     [](const auto& info) { return std::string(1, info.param.tail[1]); });
+
+}  // namespace
+}  // namespace machine::testing
+
+namespace machine::testing {
+namespace {
+
+// FindFirst over long host names: each comes back under its alias, in the 13 bytes DOS has;
+// hidden entries only when asked for; "." and ".." in a subfolder; the FCB form too.
+TEST(Find, ListsEveryEntryByItsDosName) {
+  tf::support::TempFolder folder;
+  folder.write("readme.txt", "hello");
+  folder.write("Meeting notes 2026.txt", "long one");
+  folder.write("SUB/inner.dat", "x");
+  folder.write("SUB/.hidden", "");
+  folder.write(".hidden", "");
+  std::string alias = dos::aliasOf("Meeting notes 2026.txt");
+  ASSERT_EQ(alias.size(), 12u);
+  std::string fcb_alias = alias.substr(0, 8) + alias.substr(9);
+  DosRun r = runInMachine(fixture("FIND.COM"), "", folder);
+  EXPECT_EQ(r.output, alias +
+                          " attr -0020\r\n size -0008\r\n"
+                          "README.TXT attr -0020\r\n size -0005\r\n"
+                          "SUB attr -0010\r\n size -0000\r\nend E0012\r\n" +
+                          alias +
+                          " attr -0020\r\n size -0008\r\n"
+                          "README.TXT attr -0020\r\n size -0005\r\nend E0012\r\n"
+                          ". attr -0010\r\n size -0000\r\n.. attr -0010\r\n size -0000\r\n" +
+                          dos::aliasOf(".hidden") +
+                          " attr -0022\r\n size -0000\r\n"
+                          "INNER.DAT attr -0020\r\n size -0001\r\nend E0012\r\n"
+                          "find none E0012\r\nfcb " +
+                          fcb_alias + "\r\nfcb README  TXT\r\n");
+}
 
 }  // namespace
 }  // namespace machine::testing
