@@ -78,6 +78,9 @@ class Kernel {
   // Success: carry clear. Failure: carry set, AX the DOS error, which 59h reports.
   void succeed(Registers& regs);
   void fail(Registers& regs, int error);
+  // fail(), but a disk or device error DOS makes critical (write protection, a device not
+  // ready, ...) goes through INT 24h first.
+  void failCritical(Registers& regs, int error, bool writing, std::string_view device = "");
   void setLastError(int error) { last_error_ = error; }
   int lastError() const { return last_error_; }
 
@@ -113,6 +116,14 @@ class Kernel {
   // True when the call must not go on (the program was ended or its handler runs first).
   bool handleBreak(Registers& regs);
 
+  // A critical error (DOS's INT 24h) in the call being served: the program's handler runs, or
+  // DOS's own asks "Abort, Retry, Fail?" at the terminal (and fails where nobody can answer).
+  // True when the call is taken over (retried, ended, or the handler runs now); false when it
+  // is to fail, with error 83.
+  bool criticalError(Registers& regs, int error, bool writing, std::string_view device);
+  // The program's INT 24h handler returned with its answer in AL.
+  void criticalErrorAnswered(Registers& regs);
+
   // Ends the running program with `code` (AL) and `how` (0 normal, 1 Ctrl-C, 2 critical
   // error, 3 resident); back in its parent, or the end of the machine.
   void terminate(Registers& regs, uint8_t code, uint8_t how, uint16_t keep_paragraphs = 0);
@@ -142,6 +153,8 @@ class Kernel {
   // child ends, as its kernel kept them on the caller's stack.
   std::vector<Registers> exec_callers_;
   std::string line_rest_;
+  Registers call_;  // the caller's registers of the INT 21h being served
+  bool in_critical_ = false;
   uint32_t last_search_ = 0;
   std::map<uint32_t, Search> searches_;  // what a handle read of the console left of the typed line
 };

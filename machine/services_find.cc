@@ -27,11 +27,9 @@ int listFor(Kernel& k, const std::string& pattern, uint16_t wanted, Search& out)
     // In a subfolder DOS shows "." and ".." first.
     std::string folder = pattern.substr(0, pattern.size() - base.size());
     dos::ResolvedPath r;
-    if (k.system.resolve(folder.empty() ? "." : folder + ".", r) == 0 &&
-        r.dos_path.size() > 3) {
+    if (k.system.resolve(folder.empty() ? "." : folder + ".", r) == 0 && r.dos_path.size() > 3) {
       for (const char* dots : {".", ".."}) {
-        if (!dos::matchesWildcard(base, dots) && base != "*.*" && base != "????????.???")
-          continue;
+        if (!dos::matchesWildcard(base, dots) && base != "*.*" && base != "????????.???") continue;
         dos::DirEntry d;
         d.name = dots;
         d.attributes = dos::kDirectory;
@@ -101,7 +99,8 @@ void fcbFind(Kernel& k, Registers& regs, bool first) {
   uint32_t id = 0, index = 0;
   if (first) {
     char name[11];
-    for (int i = 0; i < 11; ++i) name[i] = static_cast<char>(m.byte(field(static_cast<uint16_t>(1 + i))));
+    for (int i = 0; i < 11; ++i)
+      name[i] = static_cast<char>(m.byte(field(static_cast<uint16_t>(1 + i))));
     uint8_t drive = m.byte(field(0));
     char letter = drive == 0 ? k.system.currentDrive() : static_cast<char>('A' + drive - 1);
     std::string text = fcbNameText(name);
@@ -139,7 +138,8 @@ void fcbFind(Kernel& k, Registers& regs, bool first) {
     parseFcbName(e.name, 0, parsed);
   }
   uint8_t drive = m.byte(field(0));
-  m.setByte(linear(seg, out), drive == 0 ? static_cast<uint8_t>(k.system.currentDrive() - 'A' + 1) : drive);
+  m.setByte(linear(seg, out),
+            drive == 0 ? static_cast<uint8_t>(k.system.currentDrive() - 'A' + 1) : drive);
   m.write(seg, static_cast<uint16_t>(out + 1), std::string_view(parsed.name, 11));
   m.setByte(linear(seg, static_cast<uint16_t>(out + 0x0c)), static_cast<uint8_t>(e.attributes));
   uint16_t date = 0, time = 0;
@@ -151,8 +151,8 @@ void fcbFind(Kernel& k, Registers& regs, bool first) {
   regs.setAl(0);
 }
 
-void fcbFindFirst(Kernel& k, Registers& regs) { fcbFind(k, regs, true); }    // 11h
-void fcbFindNext(Kernel& k, Registers& regs) { fcbFind(k, regs, false); }    // 12h
+void fcbFindFirst(Kernel& k, Registers& regs) { fcbFind(k, regs, true); }  // 11h
+void fcbFindNext(Kernel& k, Registers& regs) { fcbFind(k, regs, false); }  // 12h
 
 }  // namespace
 

@@ -98,6 +98,15 @@ const ServiceCase kCases[] = {
      "delete *.BAK -0000\r\ndelete again -00FF\r\n",
      0,
      {{"DATA.TXT", ""}, {"DATA.BAK", ""}}},
+    {"CriticalErrorsThroughInt24",
+     "CRITICAL.COM",
+     "",
+     "",
+     "\r\nNot ready error writing device PRN\r\nAbort, Retry, Fail?F\r\n"
+     "default handler E0053\r\nhandler fails E0053\r\nhandler ignores -0000\r\n"
+     "retry then fail E0053\r\nhandler calls E0002\r\ncode and kind EB902\r\n",
+     0,
+     {}},
     {"DivideByZero", "FAULTS.COM", " D", "", "\r\nDivide overflow\r\n", 255, {}},
     {"NoCoprocessor",
      "FAULTS.COM",
