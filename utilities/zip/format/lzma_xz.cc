@@ -12,7 +12,7 @@ namespace {
 constexpr uint16_t kFlagEndMarker = 0x02;
 
 // Runs `stream` over `header` and then the rest of `in`; "" once it ends or `out` is full.
-std::string pump(lzma_stream& stream, ByteInput& in, ByteOutput& out,
+std::string pump(lzma_stream& stream, util::ByteReader& in, util::BoundedOutput& out,
                  const uint8_t* header = nullptr, size_t header_size = 0) {
   uint8_t buffer[1 << 16];
   while (!out.done()) {
@@ -43,17 +43,17 @@ constexpr uint64_t kMemoryLimit = uint64_t{1} << 31;
 
 }  // namespace
 
-std::string decodeLzma(ByteInput& in, ByteOutput& out, const EntryShape& entry) {
+std::string decodeLzma(util::ByteReader& in, util::BoundedOutput& out, const EntryShape& entry) {
   uint8_t header[13];
   uint8_t zip_header[4];
   for (uint8_t& byte : zip_header) {
-    int value = in.get();
+    int value = in.next();
     if (value < 0) return "the data ends early";
     byte = static_cast<uint8_t>(value);
   }
   if ((zip_header[2] | zip_header[3] << 8) != 5) return "bad LZMA properties";
   for (int i = 0; i < 5; ++i) {
-    int value = in.get();
+    int value = in.next();
     if (value < 0) return "the data ends early";
     header[i] = static_cast<uint8_t>(value);
   }
@@ -66,7 +66,7 @@ std::string decodeLzma(ByteInput& in, ByteOutput& out, const EntryShape& entry) 
   return problem;
 }
 
-std::string decodeXz(ByteInput& in, ByteOutput& out, const EntryShape&) {
+std::string decodeXz(util::ByteReader& in, util::BoundedOutput& out, const EntryShape&) {
   lzma_stream stream = LZMA_STREAM_INIT;
   if (lzma_stream_decoder(&stream, kMemoryLimit, 0) != LZMA_OK) return "out of memory";
   std::string problem = pump(stream, in, out);

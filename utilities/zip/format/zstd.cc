@@ -7,7 +7,7 @@
 
 namespace zipkit::format {
 
-std::string decodeZstd(ByteInput& in, ByteOutput& out, const EntryShape&) {
+std::string decodeZstd(util::ByteReader& in, util::BoundedOutput& out, const EntryShape&) {
   std::unique_ptr<ZSTD_DStream, size_t (*)(ZSTD_DStream*)> stream(ZSTD_createDStream(),
                                                                   ZSTD_freeDStream);
   if (!stream) return "out of memory";
