@@ -1,6 +1,6 @@
 // A small child program for the hand-over tests: takes the state its parent handed over, prints
 // what it found, runs the steps named on its command line, and hands the result back.
-//   handover_child [cd=DOS-PATH | drive=LETTER | dos-time=EPOCH-SECONDS]...
+//   handover_child [cd=DOS-PATH | drive=LETTER | dos-time=EPOCH-SECONDS | level=N]...
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,10 +16,15 @@ int main(int argc, char** argv) {
     std::printf("%c=%s\n", letter, directory.c_str());
   }
   std::printf("clock offset %lld\n", static_cast<long long>(system.clockOffsetNanoseconds()));
+  std::printf("interpreter level %d\n", system.interpreterLevel());
   for (int i = 1; i < argc; ++i) {
     int error = 1;
     if (std::strncmp(argv[i], "cd=", 3) == 0) error = system.changeDirectory(argv[i] + 3);
     if (std::strncmp(argv[i], "drive=", 6) == 0) error = system.setCurrentDrive(argv[i][6]);
+    if (std::strncmp(argv[i], "level=", 6) == 0) {
+      system.setInterpreterLevel(std::atoi(argv[i] + 6));
+      error = 0;
+    }
     if (std::strncmp(argv[i], "dos-time=", 9) == 0) {
       system.setDosNow(timespec{static_cast<time_t>(std::atoll(argv[i] + 9)), 0});
       error = 0;

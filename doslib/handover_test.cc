@@ -79,8 +79,8 @@ TEST_F(HandOverTest, ChildSeesTheStateAndHandsBackItsChanges) {
       runChild(env, {"cd=C:\\WORK", std::string("cd=D:\\") + kOddFolderDos + "\\inner", "drive=d"},
                channel, status);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << printed;
-  EXPECT_EQ(printed,
-            std::string("C:\\Work\\Sub\nC=Work\\Sub\nD=") + kOddFolderDos + "\nclock offset 0\n");
+  EXPECT_EQ(printed, std::string("C:\\Work\\Sub\nC=Work\\Sub\nD=") + kOddFolderDos +
+                         "\nclock offset 0\ninterpreter level 0\n");
 
   ASSERT_TRUE(channel.collect(parent));
   EXPECT_EQ(parent.currentDrive(), 'D');
@@ -115,6 +115,22 @@ TEST_F(HandOverTest, TheDosClockGoesToTheChildAndComesBack) {
   clock_gettime(CLOCK_REALTIME, &host_now);
   EXPECT_LT(host_now.tv_sec, 1924992000 - 86400) << "the host clock was set";
   EXPECT_EQ(host_clock.steppedNanoseconds(), 0);
+}
+
+TEST_F(HandOverTest, TheInterpreterLevelGoesDownToChildrenOnly) {
+  System parent(drives());
+  parent.setInterpreterLevel(3);
+  std::map<std::string, std::string> env;
+  parent.handOverEnvironment(env);
+  System::HandBackChannel channel;
+  channel.addTo(env);
+  int status = -1;
+  const std::string printed = runChild(env, {"level=4", "cd=C:\\WORK"}, channel, status);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << printed;
+  EXPECT_NE(printed.find("interpreter level 3\n"), std::string::npos) << printed;
+  ASSERT_TRUE(channel.collect(parent));
+  EXPECT_EQ(parent.currentPath(), "C:\\Work") << "the rest of the state comes back";
+  EXPECT_EQ(parent.interpreterLevel(), 3) << "a child's own level stays the child's";
 }
 
 TEST_F(HandOverTest, NothingHandedBackChangesNothing) {
@@ -177,6 +193,9 @@ TEST_F(HandOverTest, StateRoundTripAndMalformedStates) {
       "TFS1;cur=C;clk=12x;C=/x,",
       "TFS1;cur=C;clk=99999999999999999999;C=/x,",  // out of range
       "TFS1;cur=C;clk=5",                           // no drive
+      "TFS1;cur=C;lvl=-1;C=/x,",
+      "TFS1;cur=C;lvl=2x;C=/x,",
+      "TFS1;cur=C;lvl=;C=/x,",
   };
   for (const char* text : malformed) {
     EXPECT_EQ(other.restoreState(text), 1) << text;

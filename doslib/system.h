@@ -146,8 +146,8 @@ class System {
 
   // --- Across processes -------------------------------------------------------------------------
   // The variables of the hand-over: the whole state (drive map, every drive's directory, the
-  // current drive, the DOS clock's offset), and "fd:inode" of the hand-back pipe.
-  // DriveMap::kVariable is set beside them so that a child reading only the map sees the same
+  // current drive, the DOS clock's offset, the interpreter level), and "fd:inode" of the hand-back
+  // pipe. DriveMap::kVariable is set beside them so that a child reading only the map sees the same
   // drives.
   static constexpr const char* kStateVariable = "TALLYFORGE_STATE";
   static constexpr const char* kHandBackVariable = "TALLYFORGE_HANDBACK_FD";
@@ -162,8 +162,15 @@ class System {
 
   // The state as one text, and back (the form of the hand-back).
   std::string serializeState() const;
-  // 0 when `state` was well formed and applied; 1 otherwise (nothing changed).
+  // 0 when `state` was well formed and applied; 1 otherwise (nothing changed). The interpreter
+  // level stays this program's own: a child's hand-back must not raise it.
   int restoreState(std::string_view state);
+
+  // How many command interpreters stand above this program, across processes: handed to every
+  // child with the state, so that a line that starts the interpreter from within itself is
+  // stopped at a limit instead of filling the machine's process table. 0 outside any.
+  int interpreterLevel() const { return interpreter_level_; }
+  void setInterpreterLevel(int level) { interpreter_level_ = level; }
 
   // The parent side of the hand-back: makes a pipe, adds its number to `env`; after the child
   // has ended, collect() reads what the child wrote and applies it (nothing when it wrote nothing).
@@ -207,6 +214,8 @@ class System {
   // chdir() to the current drive's current directory (its root when that is gone).
   int enterCurrentDirectory();
   int openForWriting(std::string_view dos_path, int flags, int& fd);
+  // restoreState, and with `take_level` the interpreter level too (a hand-over, not a back).
+  int restore(std::string_view state, bool take_level);
 
   DriveMap drives_;
   char current_drive_ = 'C';
@@ -214,6 +223,7 @@ class System {
   std::array<std::string, 26> current_host_;  // per drive, host form below the drive's folder
   int hand_back_fd_ = -1;                     // the parent's pipe, when handed over
   int64_t clock_offset_ns_ = 0;               // DOS clock minus host clock
+  int interpreter_level_ = 0;
 };
 
 }  // namespace dos

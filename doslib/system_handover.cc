@@ -77,18 +77,37 @@ struct ParsedState {
   std::array<std::string, 26> directories;
   char current = 0;
   int64_t clock_offset_ns = 0;
+  int interpreter_level = 0;
 };
 
-// "clk=<nanoseconds>", the DOS clock's offset from the host's; absent means none.
-bool parseClockField(std::string_view field, int64_t& offset) {
-  if (field.substr(0, 4) != "clk=" || field.size() == 4 || field.size() > 4 + 20) return false;
+// The number of "name=<decimal>" (name of three letters and '='); false when malformed.
+bool parseNumberField(std::string_view field, int64_t& number) {
+  if (field.size() == 4 || field.size() > 4 + 20) return false;
   const std::string digits(field.substr(4));
   char* end = nullptr;
   errno = 0;
   const long long value = std::strtoll(digits.c_str(), &end, 10);
   if (errno != 0 || *end != '\0') return false;
-  offset = value;
+  number = value;
   return true;
+}
+
+// The fields before the drives, each optional: "clk=" the DOS clock's offset from the host's in
+// nanoseconds, "lvl=" how many command interpreters stand above the program.
+bool parseOptionalField(std::string_view field, ParsedState& state) {
+  int64_t number = 0;
+  if (field.substr(0, 4) == "clk=") {
+    if (!parseNumberField(field, number)) return false;
+    state.clock_offset_ns = number;
+    return true;
+  }
+  if (!parseNumberField(field, number) || number < 0 || number > 1 << 20) return false;
+  state.interpreter_level = static_cast<int>(number);
+  return true;
+}
+
+bool isOptionalField(std::string_view field) {
+  return field.substr(0, 4) == "clk=" || field.substr(0, 4) == "lvl=";
 }
 
 std::optional<ParsedState> parseState(std::string_view text) {
@@ -99,9 +118,8 @@ std::optional<ParsedState> parseState(std::string_view text) {
   if (current.size() != 5 || current.substr(0, 4) != "cur=") return std::nullopt;
   state.current = current[4];
   size_t first_drive = 2;
-  if (fields[2].substr(0, 4) == "clk=") {
-    if (!parseClockField(fields[2], state.clock_offset_ns)) return std::nullopt;
-    first_drive = 3;
+  for (; first_drive < fields.size() && isOptionalField(fields[first_drive]); ++first_drive) {
+    if (!parseOptionalField(fields[first_drive], state)) return std::nullopt;
   }
   for (size_t i = first_drive; i < fields.size(); ++i) {
     const std::string_view field = fields[i];
@@ -157,6 +175,7 @@ std::string System::serializeState() const {
   out += ";cur=";
   out += current_drive_;
   if (clock_offset_ns_ != 0) out += ";clk=" + std::to_string(clock_offset_ns_);
+  if (interpreter_level_ != 0) out += ";lvl=" + std::to_string(interpreter_level_);
   for (char letter : drives_.letters()) {
     out += ';';
     out += letter;
@@ -168,9 +187,12 @@ std::string System::serializeState() const {
   return out;
 }
 
-int System::restoreState(std::string_view state) {
+int System::restoreState(std::string_view state) { return restore(state, false); }
+
+int System::restore(std::string_view state, bool take_level) {
   auto parsed = parseState(state);
   if (!parsed) return 1;
+  if (take_level) interpreter_level_ = parsed->interpreter_level;
   drives_ = std::move(parsed->drives);
   for (int i = 0; i < 26; ++i) setDirectory(static_cast<char>('A' + i), parsed->directories[i]);
   current_drive_ = parsed->current;
@@ -189,7 +211,7 @@ System System::fromEnvironment(const std::string& dos_programs_dir) {
     unsetenv(kHandBackVariable);
   }
   const char* state = std::getenv(kStateVariable);
-  if (state && system.restoreState(state) == 0) {
+  if (state && system.restore(state, true) == 0) {
     // The working directory is the truth for the current drive: a program started without a
     // fresh hand-over may carry an older state than the folder it was started in.
     if (!sameFolder(system.currentHostDirectory(system.current_drive_), cwd) &&

@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "dos_limits.h"
 #include "doslib/cp437.h"
 #include "interpreter.h"
+#include "interrupt.h"
+#include "messages.h"
 #include "startup.h"
 
 extern char** environ;
@@ -19,6 +22,15 @@ int main(int argc, char** argv) {
   dos::System system = dos::System::fromEnvironment(cmd::folderOf(self));
   cmd::installInterruptHandler();
   cmd::HostConsole console;
+  // One more interpreter inside those above it, in this process or its parents: past DOS's
+  // limit the line that started it ("TYPE SELF.BAT | COMMAND" in SELF.BAT) ends here, instead
+  // of filling the machine's process table. Nothing is handed back.
+  const int level = system.interpreterLevel() + 1;
+  if (level > cmd::kMaxInterpreterLevels) {
+    console.error(cmd::msg::kInsufficientMemory);
+    return 1;
+  }
+  system.setInterpreterLevel(level);
   cmd::DosClock clock(system);
   cmd::Interpreter interpreter(system, console, clock, cmd::dosEnvironment(environ, system, self),
                                cmd::settingsFor(environ, system, self));
@@ -28,7 +40,7 @@ int main(int argc, char** argv) {
   } else {
     // Started at the cursor wherever the caller left it (Shell to Dos leaves it at the end of
     // the Main Menu): a fresh line and the banner, as DOS's secondary COMMAND.COM showed.
-    if (::isatty(STDIN_FILENO)) interpreter.cmdVer("");
+    if (::isatty(STDIN_FILENO)) interpreter.runLine("VER");
     interpreter.runInteractive();
   }
   system.handBack();

@@ -11,6 +11,10 @@
 
 namespace cmd {
 
+// The host path of the file a redirection names, "" for a device (NUL, CON, PRN, AUX) or a name
+// that does not resolve.
+std::string redirectedFile(const dos::System& system, const Redirection& r);
+
 class RedirectionScope {
  public:
   RedirectionScope(dos::System& system, const std::vector<Redirection>& redirections);

@@ -22,6 +22,7 @@ ROOT = Path(__file__).resolve().parent.parent
 # tree whose bare includes may mean that folder's headers. "" is the whole tree.
 SCOPES = {
     "doslib": [""],
+    "screen": [""],
     "utilities/common": [""],
     # the two archive readers each have an archive.h: each is meant only inside its own archiver
     "utilities/arc/format": ["utilities/arc/", "fuzz/arc/"],

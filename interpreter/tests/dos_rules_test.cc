@@ -2,6 +2,7 @@
 // the folder tree it leaves; then the limits that stop a batch file from exhausting the machine,
 // the full disk, the /C and /D forms of the command tail, and names that hold control bytes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -106,7 +107,7 @@ const BatchCase kCases[] = {
      {{"A.TXT", "a"}, {"OLD/", ""}},
      "@ECHO OFF\nVER\nTYPE *.TXT\nMD OLD\nCOPY NONE.TXT X.TXT\n",
      "\nTallyforge DOS Version 5.00\n\nInvalid filename or file not found\n"
-     "Unable to create directory\nFile not found - NONE.TXT\n        0 File(s) copied\n",
+     "Unable to create directory\nFile not found - NONE.TXT\n        0 file(s) copied\n",
      {"A.TXT=a", "OLD/"}},
     {"DEL of a plain name deletes the one file it names, not its other-case namesakes",
      {{"CASE.TXT", "upper"}, {"Case.txt", "mixed"}},
@@ -116,9 +117,61 @@ const BatchCase kCases[] = {
     {"COPY CON streams what is piped in, up to ^Z",
      {},
      "@ECHO OFF\nCOPY CON NOTE.TXT\n",
-     "        1 File(s) copied\n",
+     "        1 file(s) copied\n",
      {"NOTE.TXT=first\r\nsecond\r\nthird"},
      "first\nsecond\r\nthird\x1a rest\n"},
+    {"a switch a built-in does not take is refused, and nothing is done",
+     {{"A.TXT", "a"}},
+     "@ECHO OFF\nDEL /Q A.TXT\nDEL /S A.TXT\nTYPE /Z A.TXT\nMD /Z NEW\nCOPY /X A.TXT B.TXT\n"
+     "CD /Y\n",
+     "Invalid switch - /Q\nInvalid switch - /S\nInvalid switch - /Z\nInvalid switch - /Z\n"
+     "Invalid switch - /X\nInvalid switch - /Y\n",
+     {"A.TXT=a"}},
+    {"DIR /B > LIST, the common idiom",
+     {{"A.TXT", "a"}, {"SUB/", ""}},
+     "@ECHO OFF\nDIR /B > LIST\nDIR /B /AD\n",
+     "SUB\n",
+     {"A.TXT=a", "SUB/", "LIST=A.TXT\r\nLIST\r\nSUB\r\nT.BAT\r\n"}},
+    {"COPY with devices, and the date stamp of FILE+,,",
+     {{"A.TXT", "a"}},
+     "@ECHO OFF\nCOPY /B A.TXT+,,\nCOPY NUL EMPTY.TXT\nCOPY A.TXT NUL\nCOPY A.TXT PRN\n"
+     "COPY A.TXT CON\n",
+     "        1 file(s) copied\n        1 file(s) copied\n        1 file(s) copied\n"
+     "        1 file(s) copied\na        1 file(s) copied\n",
+     {"A.TXT=a", "EMPTY.TXT="}},
+    {"CTTY NUL hides what runs until CTTY CON",
+     {},
+     "@ECHO OFF\nCTTY NUL\nECHO hidden\nDIR NONE.TXT\nCTTY CON\nECHO shown\nCTTY LPT1\n",
+     "shown\nInvalid device\n",
+     {}},
+    {"a batch line is cut at 127 characters after its variables are put in, silently",
+     {},
+     "@ECHO OFF\nSET X=0123456789012345678901234567890123456789012345678901234567890123456789\n"
+     "ECHO %X%%X%\n",
+     "0123456789012345678901234567890123456789012345678901234567890123456789"
+     "0123456789012345678901234567890123456789012345678901\n",
+     {}},
+    {"REN renames files only",
+     {{"OLDDIR/", ""}, {"A.TXT", "a"}, {"ADIR/", ""}},
+     "@ECHO OFF\nREN OLDDIR NEWDIR\nREN A* *.OLD\n",
+     "Invalid path or file name\n",
+     {"OLDDIR/", "A.OLD=a", "ADIR/"}},
+    {"DEL /P asks with the full name",
+     {{"C.DAT", "c"}, {"SUB/D.DAT", "d"}},
+     "@ECHO OFF\nDEL /P C.DAT\nDEL /P SUB\\*.DAT\n",
+     "C:\\C.DAT,    Delete (Y/N)? n\nC:\\SUB\\D.DAT,    Delete (Y/N)? y\n",
+     {"C.DAT=c", "SUB/"},
+     "n\ny\n"},
+    {"a batch file started with a redirection leaves the file empty and shows its text",
+     {{"SUB.BAT", "@ECHO in sub\r\n"}},
+     "@CALL SUB > OUT.TXT\n@SUB > OUT2.TXT\n",
+     "in sub\nin sub\n",
+     {"SUB.BAT=@ECHO in sub\r\n", "OUT.TXT=", "OUT2.TXT="}},
+    {"FOR's command has its own redirection for each item",
+     {},
+     "@FOR %%F IN (a b) DO @ECHO %%F> LAST.TXT\n@FOR %%F IN (a b) DO @ECHO %%F>> ALL.TXT\n",
+     "",
+     {"LAST.TXT=b\r\n", "ALL.TXT=a\r\nb\r\n"}},
 };
 
 class DosRulesTest : public ::testing::Test {
@@ -149,27 +202,39 @@ TEST_F(DosRulesTest, BatchFilesGiveDosOutputAndTree) {
 std::string longLine(size_t size) { return "ECHO " + std::string(size - 5, 'x'); }
 
 TEST_F(DosRulesTest, LimitsStopWithAMessageInsteadOfAnAbort) {
-  // The environment bomb: a variable doubled thirty times.
-  std::string bomb = "@ECHO OFF\nSET X=0123456789abcdef\n";
-  for (int i = 0; i < 30; ++i) bomb += "SET X=%X%%X%\n";
-  bomb += "ECHO %X%\nSET Y=still room for a small one\nECHO %Y%\n";
+  // The environment bomb: variables of 116 bytes each (name, '=', value, NUL) until DOS's 32 KiB
+  // are full; every one past that is refused and changes nothing, and room made is room again.
+  std::string bomb = "@ECHO OFF\n";
+  const std::string value(110, 'v');
+  for (int i = 100; i < 400; ++i) bomb += "SET V" + std::to_string(i) + "=" + value + "\n";
+  bomb += "SET W999=" + value + "\nSET V100=\nSET V101=\nSET Y=room again\nECHO %Y%\nSET\n";
   drive.write("BOMB.BAT", dosText(bomb));
   cmd::testing::Outcome o = cmd::testing::runLine(drive, "BOMB");
   EXPECT_EQ(o.signal, 0);
   EXPECT_EQ(o.exit_code, 0);
   std::string out = lf(o.output);
   const std::string refused = "Out of environment space\n";
-  // 16 bytes doubled ten times is 16 KiB; the eleventh doubling would pass 32 KiB.
-  std::string x = "0123456789abcdef";
-  for (int i = 0; i < 10; ++i) x += x;
-  std::string expected;
-  for (int i = 0; i < 20; ++i) expected += refused;
-  EXPECT_EQ(out, expected + x + "\nstill room for a small one\n");
+  size_t first_refusal = out.find(refused);
+  ASSERT_NE(first_refusal, std::string::npos) << out;
+  size_t refusals = 0;
+  for (size_t at = first_refusal; at < out.size() && out.compare(at, refused.size(), refused) == 0;
+       at += refused.size())
+    ++refusals;
+  size_t kept = 0;  // the V variables SET lists at the end
+  for (size_t at = 0; (at = out.find("\nV", at)) != std::string::npos; ++at) ++kept;
+  EXPECT_EQ(kept + 2 + refusals, 301u) << "each SET either made its variable or was refused";
+  EXPECT_LE((kept + 2) * 116, 32768u);
+  EXPECT_GT((kept + 2) * 116, 32768u - 1024) << "the refusals began when the space was full";
+  EXPECT_NE(out.find(refused + "room again\n"), std::string::npos) << "room made is room again";
+  EXPECT_EQ(out.find("W999"), std::string::npos) << "one more of the same size was refused";
 
-  // A line longer than DOS's 127 characters is cut, with a message.
-  drive.write("LONG.BAT", "@ECHO OFF\r\n" + longLine(300) + "\r\nECHO after\r\n");
-  EXPECT_EQ(lf(cmd::testing::runLine(drive, "LONG").output),
-            "Line too long\n" + std::string(122, 'x') + "\nafter\n");
+  // A batch line is cut at DOS's 127 characters as written and again once its parameters and
+  // variables are in, without a word (typed lines say "Line too long", below).
+  drive.write("LONG.BAT", "@ECHO OFF\r\nSET X=" + std::string(100, 'x') + "\r\n" + longLine(300) +
+                              "\r\nECHO %X%%X%\r\nECHO %1%1\r\nECHO after\r\n");
+  EXPECT_EQ(lf(cmd::testing::runLine(drive, "LONG " + std::string(70, 'y')).output),
+            std::string(122, 'x') + "\n" + std::string(122, 'x') + "\n" + std::string(122, 'y') +
+                "\nafter\n");
 
   // The same for a typed line, however long.
   cmd::testing::Run typed;
@@ -189,6 +254,74 @@ TEST_F(DosRulesTest, LimitsStopWithAMessageInsteadOfAnAbort) {
   EXPECT_EQ(lf(o.output), "Batch files nested too deeply\nback on top\n");
 }
 
+// A redirection onto the file the command reads would feed it for ever (">>") or empty it before
+// it is read (">"): refused, by the file's identity, whatever name reaches it.
+TEST_F(DosRulesTest, RedirectionOntoTheFileReadIsRefused) {
+  const std::string text = "precious\r\n";
+  drive.write("A.TXT", text);
+  drive.write("SUB.BAT", "@ECHO in sub\r\n");
+  ASSERT_EQ(::symlink("A.TXT", (drive.path() + "/LINK.TXT").c_str()), 0);
+  ASSERT_EQ(::link((drive.path() + "/A.TXT").c_str(), (drive.path() + "/HARD.TXT").c_str()), 0);
+  const char* refused[] = {
+      "TYPE A.TXT >> A.TXT",
+      "TYPE A.TXT > A.TXT",
+      "TYPE a.txt >> LINK.TXT",
+      "TYPE HARD.TXT > A.TXT",
+      "COPY A.TXT CON >> A.TXT",
+      "COPY *.TXT CON > HARD.TXT",
+      "COPY A.TXT B.TXT > A.TXT",
+      "TYPE A.TXT | cat >> A.TXT",
+      "cat < A.TXT > A.TXT",
+      "IF EXIST A.TXT TYPE A.TXT > A.TXT",
+      "CALL SUB > SUB.BAT",
+      "FOR %F IN (A.TXT) DO @TYPE %F >> A.TXT",
+      "COMMAND /C TYPE A.TXT >> A.TXT",
+  };
+  for (const char* line : refused) {
+    cmd::testing::Run run;
+    run.args = {"/C", line};
+    run.env = {{"TALLYFORGE_DRIVES", "C=" + drive.path()}};
+    run.cwd = drive.path();
+    run.file_size_limit = 1 << 20;  // a regression ends at a full disk, not at the machine's
+    cmd::testing::Outcome o = cmd::testing::runProgram(cmd::testing::commandCom(), run);
+    EXPECT_NE(lf(o.output).find("Content of destination lost before copy\n"), std::string::npos)
+        << line << ": " << o.output;
+    EXPECT_EQ(o.exit_code, 1) << line;
+    EXPECT_EQ(drive.read("A.TXT"), text) << line;
+    EXPECT_EQ(drive.read("SUB.BAT"), "@ECHO in sub\r\n") << line;
+    EXPECT_FALSE(drive.exists("B.TXT")) << line;
+  }
+  // Another file, or a device, is no such case.
+  EXPECT_EQ(lf(cmd::testing::runLine(drive, "TYPE A.TXT >> B.TXT").output), "");
+  EXPECT_EQ(drive.read("B.TXT"), text);
+  EXPECT_EQ(lf(cmd::testing::runLine(drive, "TYPE A.TXT > NUL").output), "");
+}
+
+// One line that starts the interpreter from within itself nests it, process inside process:
+// it stops at DOS's limit with DOS's message instead of filling the machine's process table.
+TEST_F(DosRulesTest, InterpretersInsideInterpretersStopAtALimit) {
+  ASSERT_EQ(::chmod(drive.path().c_str(), 0755), 0);  // the limited run may be another user
+  const char* lines[] = {"TYPE SELF.BAT | COMMAND.COM", "COMMAND /C SELF"};
+  for (const char* line : lines) {
+    drive.write("SELF.BAT", dosText(std::string("@ECHO OFF\nECHO nested\n") + line + "\n"));
+    cmd::testing::Run run;
+    run.args = {"/C", "SELF"};
+    run.env = {{"TALLYFORGE_DRIVES", "C=" + drive.path()}};
+    run.cwd = drive.path();
+    run.process_limit = 200;  // a regression runs into this, not into the machine's
+    cmd::testing::Outcome o = cmd::testing::runProgram(cmd::testing::commandCom(), run);
+    std::string out = lf(o.output);
+    size_t levels = 0, refusals = 0;
+    for (size_t at = 0; (at = out.find("nested\n", at)) != std::string::npos; ++at) ++levels;
+    for (size_t at = 0; (at = out.find("Insufficient memory\n", at)) != std::string::npos; ++at)
+      ++refusals;
+    EXPECT_EQ(levels, 32u) << line << ": " << out;
+    EXPECT_EQ(refusals, 1u) << line << ": " << out;
+    EXPECT_EQ(o.signal, 0) << line;
+    EXPECT_EQ(out.find("Unable to start"), std::string::npos) << "the limit was ours: " << out;
+  }
+}
+
 // Runs COMMAND.COM /C `line` under a file size limit of 2 KiB: writes beyond it fail as they
 // would on a full disk.
 cmd::testing::Outcome runWithFullDisk(const cmd::testing::TempFolder& drive,
@@ -204,7 +337,7 @@ TEST_F(DosRulesTest, AFullDiskLosesNothingAndIsReported) {
   drive.write("BIG.TXT", std::string(64 << 10, 'b'));
   drive.write("OLD.TXT", "the old file");
   cmd::testing::Outcome o = runWithFullDisk(drive, "COPY BIG.TXT OLD.TXT");
-  EXPECT_EQ(lf(o.output), "Insufficient disk space\n        0 File(s) copied\n");
+  EXPECT_EQ(lf(o.output), "Insufficient disk space\n        0 file(s) copied\n");
   EXPECT_EQ(drive.read("OLD.TXT"), "the old file") << "the target is whole";
   EXPECT_EQ(treeOf(drive.path()).size(), 2u) << "no temporary file is left";
 
@@ -212,7 +345,7 @@ TEST_F(DosRulesTest, AFullDiskLosesNothingAndIsReported) {
   ASSERT_EQ(::symlink("OLD.TXT", (drive.path() + "/LINK.TXT").c_str()), 0);
   drive.write("SMALL.TXT", "new");
   EXPECT_EQ(lf(cmd::testing::runLine(drive, "COPY SMALL.TXT LINK.TXT").output),
-            "        1 File(s) copied\n");
+            "        1 file(s) copied\n");
   EXPECT_TRUE(std::filesystem::is_symlink(drive.path() + "/LINK.TXT"));
   EXPECT_EQ(drive.read("OLD.TXT"), "new");
 

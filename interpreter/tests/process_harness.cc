@@ -29,6 +29,8 @@ Outcome runProgram(const std::string& program, const Run& run) {
   options.input = run.input;
   options.interrupt_when = run.interrupt_when;
   options.after_interrupt = run.after_interrupt;
+  options.file_size_limit = run.file_size_limit;
+  options.process_limit = run.process_limit;
   const tf::support::ProcessResult result = tf::support::runProcess(argv, options);
   Outcome o;
   o.output = result.output;

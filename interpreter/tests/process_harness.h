@@ -4,6 +4,7 @@
 
 #include <signal.h>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -35,6 +36,8 @@ struct Run {
   // (once) and then writes `after_interrupt` to its input.
   std::function<bool(const std::string& output_so_far)> interrupt_when;
   std::string after_interrupt;
+  uint64_t file_size_limit = 0;  // as tf::support::ProcessOptions: a runaway writer stops
+  unsigned process_limit = 0;    // as tf::support::ProcessOptions: a runaway nest stops
 };
 
 // The path of the built COMMAND.COM.

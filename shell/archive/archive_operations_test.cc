@@ -292,10 +292,10 @@ TEST(ArchiveOperations, ListingScreensHeadingsAndContinueTexts) {
     const Screen& s = shell.keyboard.screenAtWait(keysBefore({">C:\\ARC"}, 1));
     std::string heading = c.heading;
     EXPECT_EQ(textAt(s, 5, c.column, heading.size()), heading);
-    EXPECT_EQ(videoIs(s, 5, c.column, heading.size(), Video::kReverse), c.reversed) << heading;
+    EXPECT_EQ(videoIs(s, 5, c.column, heading.size(), video::kReverse), c.reversed) << heading;
     EXPECT_EQ(textAt(s, 7, 1, 12), "BACKUP  .ARC");
     EXPECT_EQ(textAt(s, 23, c.continue_column, 25), c.continue_text);
-    EXPECT_TRUE(videoIs(s, 23, c.continue_column, 25, Video::kNormal));
+    EXPECT_TRUE(videoIs(s, 23, c.continue_column, 25, video::kNormal));
   }
 }
 

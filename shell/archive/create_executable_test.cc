@@ -98,7 +98,7 @@ TEST(CreateExecutable, SearchBranchEndsWithTheCopiedMessage) {
             "If you see PKSFX.PGM, please make note of where it is....");
   const Screen& done = shell.keyboard.screenAtWait(shell.keyboard.waits() - 1);
   EXPECT_EQ(textAt(done, 12, 12, 58), "File copied if your path was correct..  Lets try again!...");
-  EXPECT_TRUE(videoIs(done, 12, 12, 58, Video::kReverse));
+  EXPECT_TRUE(videoIs(done, 12, 12, 58, video::kReverse));
   EXPECT_EQ(shell.runner.lines.back(), "Copy C:\\UTILS\\PKSFX.PGM C:\\ARC");
 }
 

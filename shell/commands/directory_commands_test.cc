@@ -172,8 +172,8 @@ TEST_F(DirectoryCommandsTest, CreateWithAnEmptyParentMakesItInTheRoot) {
   EXPECT_TRUE(shell.dos.isDirectory("C:\\TEMP"));
   const Screen& done = lastScreen(shell);
   EXPECT_EQ(textAt(done, 12, 25, 31), "\\TEMP  Was created Sucessfully!");
-  EXPECT_TRUE(videoIs(done, 12, 25, 5, Video::kReverse));
-  EXPECT_TRUE(videoIs(done, 12, 30, 26, Video::kNormal));
+  EXPECT_TRUE(videoIs(done, 12, 25, 5, video::kReverse));
+  EXPECT_TRUE(videoIs(done, 12, 30, 26, video::kNormal));
 }
 
 TEST_F(DirectoryCommandsTest, CreateJoinsARootParentWithTwoBackslashes) {

@@ -67,7 +67,7 @@ TEST(ErrorAlarm, TenTonesAndEightyColumnsOnRow10) {
       EXPECT_EQ(shell.screen.rowText(row), std::string(80, ' ')) << row;
     }
   }
-  EXPECT_TRUE(videoIs(shell.screen, 10, 1, 80, Video::kNormal));
+  EXPECT_TRUE(videoIs(shell.screen, 10, 1, 80, video::kNormal));
 }
 
 TEST(WarningSweep, RisingThenFallingInStepsOfFive) {
@@ -90,8 +90,8 @@ TEST(ErrorScreens, MainMenuAfterTheMissingFileScreenIsDrawnCorrectly) {
   TestShell shell;
   shell.keyboard.press("x Esc");
   EXPECT_EQ(shell.runStep(missingFileScreen), StepEnd::kMainMenu);
-  EXPECT_EQ(shell.screen.video(), Video::kReverse);
-  EXPECT_TRUE(videoIs(shell.screen, 23, 27, 25, Video::kReverse));
+  EXPECT_EQ(shell.screen.attribute(), video::kReverse);
+  EXPECT_TRUE(videoIs(shell.screen, 23, 27, 25, video::kReverse));
   menuBar(shell.ctx, mainMenuTable(), kMenuBarTitle, shell.ctx.profile.method_name);
   EXPECT_TRUE(matchesGolden(shell.screen, "main_menu_1_commands_i_root"));
 }
@@ -111,9 +111,9 @@ TEST(ErrorTrap, ShowsTheScreenArmedLast) {
     shell.ctx.trap.arm(ErrorScreen::kInvalidDrive);
     shell.ctx.trap.arm(c.armed);  // arming replaces what was armed before
     shell.keyboard.press("x");
-    shell.screen.setVideo(Video::kReverse);  // caught in the middle of a highlighted text
+    shell.screen.setAttribute(video::kReverse);  // caught in the middle of a highlighted text
     EXPECT_EQ(shell.runStep([](Context& ctx) { showTrappedFailure(ctx, 3); }), StepEnd::kMainMenu);
-    EXPECT_TRUE(videoIs(shell.keyboard.screenAtWait(0), 1, 1, 80, Video::kNormal));
+    EXPECT_TRUE(videoIs(shell.keyboard.screenAtWait(0), 1, 1, 80, video::kNormal));
     std::string_view message = c.message;
     EXPECT_EQ(textAt(shell.keyboard.screenAtWait(0), 12, c.message_column, message.size()),
               message);

@@ -20,7 +20,7 @@ TEST(MainLoop, EscAndExitClearTheScreenAndEndWithZero) {
     shell.keyboard.press(keys);
     EXPECT_EQ(shell.run(), 0) << keys;
     EXPECT_TRUE(isBlank(shell.screen)) << keys;
-    EXPECT_EQ(shell.screen.video(), Video::kNormal) << keys;
+    EXPECT_EQ(shell.screen.attribute(), video::kNormal) << keys;
     EXPECT_EQ(shell.keyboard.keysLeft(), 0u) << keys;
   }
 }

@@ -129,7 +129,7 @@ TEST(MenuBar, MovingToExitErasesTheCommandsIBox) {
   runMenuBar(shell);
   for (int row = 4; row <= 14; ++row) {
     EXPECT_EQ(textAt(shell.screen, row, 1, 32), std::string(32, ' ')) << row;
-    EXPECT_TRUE(videoIs(shell.screen, row, 1, 32, Video::kNormal)) << row;
+    EXPECT_TRUE(videoIs(shell.screen, row, 1, 32, video::kNormal)) << row;
   }
 }
 
@@ -140,11 +140,11 @@ TEST(MenuBar, DescriptionLinesAreCentred) {
   const Screen& first = shell.keyboard.screenAtWait(0);
   EXPECT_EQ(first.rowText(25),
             std::string(23, ' ') + " Some very usful system commands " + std::string(24, ' '));
-  EXPECT_TRUE(videoIs(first, 25, 1, 79, Video::kReverse));
-  EXPECT_TRUE(videoIs(first, 25, 80, 1, Video::kNormal));  // the 79-character line leaves it
+  EXPECT_TRUE(videoIs(first, 25, 1, 79, video::kReverse));
+  EXPECT_TRUE(videoIs(first, 25, 80, 1, video::kNormal));  // the 79-character line leaves it
   EXPECT_EQ(shell.screen.rowText(25),
             std::string(26, ' ') + " More usful system commands " + std::string(26, ' '));
-  EXPECT_TRUE(videoIs(shell.screen, 25, 1, 80, Video::kReverse));
+  EXPECT_TRUE(videoIs(shell.screen, 25, 1, 80, video::kReverse));
 }
 
 TEST(MenuBar, TitleIsCentredInTheTopBorder) {
@@ -166,11 +166,11 @@ TEST(MenuBar, StatusLinesShowMethodAndPath) {
   shell.keyboard.press("Esc");
   runMenuBar(shell);
   EXPECT_EQ(textAt(shell.screen, 22, 1, 41), "Current Method to Compress files  ==> ZIP");
-  EXPECT_TRUE(videoIs(shell.screen, 22, 39, 3, Video::kReverse));
+  EXPECT_TRUE(videoIs(shell.screen, 22, 39, 3, video::kReverse));
   EXPECT_EQ(textAt(shell.screen, 23, 1, 50),
             "Logged Drive and Sub Directory is ==> C:\\Work\\Zips");
-  EXPECT_TRUE(videoIs(shell.screen, 23, 39, 12, Video::kReverse));
-  EXPECT_TRUE(videoIs(shell.screen, 23, 51, 1, Video::kNormal));
+  EXPECT_TRUE(videoIs(shell.screen, 23, 39, 12, video::kReverse));
+  EXPECT_TRUE(videoIs(shell.screen, 23, 51, 1, video::kNormal));
 }
 
 // A host folder deeper than any DOS path must not push the Main Menu off the screen: the
@@ -194,9 +194,9 @@ TEST(MenuBar, HighlightCoversNumberAndTextOnly) {
   TestShell shell;
   shell.keyboard.press("Down Esc");
   runMenuBar(shell);
-  EXPECT_TRUE(videoIs(shell.screen, 5, 2, 29, Video::kNormal));
-  EXPECT_TRUE(videoIs(shell.screen, 6, 2, 29, Video::kReverse));
-  EXPECT_TRUE(videoIs(shell.screen, 6, 31, 2, Video::kNormal));
+  EXPECT_TRUE(videoIs(shell.screen, 5, 2, 29, video::kNormal));
+  EXPECT_TRUE(videoIs(shell.screen, 6, 2, 29, video::kReverse));
+  EXPECT_TRUE(videoIs(shell.screen, 6, 31, 2, video::kNormal));
 }
 
 }  // namespace

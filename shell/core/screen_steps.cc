@@ -29,8 +29,8 @@ bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 
-void normalVideo(Context& ctx) { ctx.screen.setVideo(Video::kNormal); }
-void reverseVideo(Context& ctx) { ctx.screen.setVideo(Video::kReverse); }
+void normalVideo(Context& ctx) { ctx.screen.setAttribute(video::kNormal); }
+void reverseVideo(Context& ctx) { ctx.screen.setAttribute(video::kReverse); }
 
 void drawPromptBox(Context& ctx) {
   ctx.screen.moveTo(kPromptBoxRow, 1);

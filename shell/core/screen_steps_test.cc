@@ -105,8 +105,8 @@ TEST(KeyWaitReturn, ReverseTextOneKeyThenMainMenu) {
   shell.keyboard.press("x");
   EXPECT_EQ(shell.runStep(keyWaitReturn), StepEnd::kMainMenu);
   EXPECT_EQ(textAt(shell.screen, 23, 29, 25), "Press any key to continue");
-  EXPECT_TRUE(videoIs(shell.screen, 23, 29, 25, Video::kReverse));
-  EXPECT_EQ(shell.screen.video(), Video::kNormal);
+  EXPECT_TRUE(videoIs(shell.screen, 23, 29, 25, video::kReverse));
+  EXPECT_EQ(shell.screen.attribute(), video::kNormal);
   EXPECT_EQ(shell.keyboard.keysLeft(), 0u);
   EXPECT_EQ(shell.runStep([](Context&) { directReturn(); }), StepEnd::kMainMenu);
 }
@@ -116,11 +116,11 @@ TEST(KeyPauses, NormalAndHighlighted) {
   shell.keyboard.press("a b");
   keyPause(shell.ctx, "Press any key when ready");
   EXPECT_EQ(textAt(shell.screen, 23, 29, 24), "Press any key when ready");
-  EXPECT_TRUE(videoIs(shell.screen, 23, 29, 24, Video::kNormal));
+  EXPECT_TRUE(videoIs(shell.screen, 23, 29, 24, video::kNormal));
   highlightedKeyPause(shell.ctx, 21, "Press any key to Continue");
   EXPECT_EQ(textAt(shell.screen, 21, 29, 25), "Press any key to Continue");
-  EXPECT_TRUE(videoIs(shell.screen, 21, 29, 25, Video::kReverse));
-  EXPECT_EQ(shell.screen.video(), Video::kNormal);
+  EXPECT_TRUE(videoIs(shell.screen, 21, 29, 25, video::kReverse));
+  EXPECT_EQ(shell.screen.attribute(), video::kNormal);
   EXPECT_EQ(shell.keyboard.keysLeft(), 0u);
 }
 
@@ -128,11 +128,11 @@ TEST(ReverseVideoLine, WritesWithLineEndThenNormal) {
   TestShell shell;
   shell.screen.moveTo(12, 40);
   reverseVideoLine(shell.ctx, "PKZIP ");
-  EXPECT_TRUE(videoIs(shell.screen, 12, 40, 6, Video::kReverse));
-  EXPECT_TRUE(videoIs(shell.screen, 12, 46, 1, Video::kNormal));
+  EXPECT_TRUE(videoIs(shell.screen, 12, 40, 6, video::kReverse));
+  EXPECT_TRUE(videoIs(shell.screen, 12, 46, 1, video::kNormal));
   EXPECT_EQ(shell.screen.row(), 13);
   EXPECT_EQ(shell.screen.col(), 1);
-  EXPECT_EQ(shell.screen.video(), Video::kNormal);
+  EXPECT_EQ(shell.screen.attribute(), video::kNormal);
 }
 
 TEST(TimedPause, WaitsWholeSecondsAndKeepsTheKey) {

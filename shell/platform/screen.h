@@ -1,85 +1,19 @@
-// The 25x80 text screen as the program sees it: CP437 cells in one of two colour pairs, a
-// cursor, and DOS teletype rules (text past column 80 wraps, past row 25 scrolls). It knows
-// nothing of terminals; the renderer shows it.
+// The shell's screen: the shared 25x80 text screen (screen/screen.h), drawn in two colour pairs
+// only.
 #pragma once
 
-#include <array>
-#include <cstdint>
-#include <string>
-#include <string_view>
+#include "screen/screen.h"
 
 namespace tf {
 
-enum class Video : uint8_t {
-  kNormal,   // light grey on black
-  kReverse,  // black on light grey
-};
+using screen::Attribute;
+using screen::Cell;
+using screen::Screen;
 
-struct Cell {
-  uint8_t ch = ' ';
-  Video video = Video::kNormal;
-  bool operator==(const Cell&) const = default;
-};
-
-class Screen {
- public:
-  static constexpr int kRows = 25;
-  static constexpr int kCols = 80;
-
-  Screen();
-
-  // Blanks all cells in the video in force; cursor to row 1, column 1.
-  void clear();
-  // Rows and columns count from 1; out-of-range values are clamped to the screen.
-  void moveTo(int row, int col);
-  // Writes CP437 bytes at the cursor; every byte is a glyph (no control codes are interpreted).
-  // Past column 80 the text goes on at column 1 of the next row; past row 25 the screen scrolls.
-  void write(std::string_view text);
-  // write(), then a line end: the cursor goes to column 1 of the next row (scrolling at row 25).
-  void writeLine(std::string_view text);
-  void lineEnd();
-
-  void setVideo(Video video) { video_ = video; }
-  Video video() const { return video_; }
-
-  int row() const { return row_; }
-  int col() const { return col_; }
-  // True while the cursor waits on column 80 after filling it: the next byte goes to the row below.
-  bool wrapPending() const { return pending_wrap_; }
-  void setCursorVisible(bool visible) { cursor_visible_ = visible; }
-  bool cursorVisible() const { return cursor_visible_; }
-
-  const Cell& at(int row, int col) const { return cells_[row - 1][col - 1]; }
-  // The 80 CP437 bytes of a row.
-  std::string rowText(int row) const;
-
-  // A count of cell writes so far, and the count at the last write of one cell (clear writes
-  // every cell; a scroll moves each cell's count up with it and writes the new bottom row). The
-  // renderer uses them to tell which cells the program wrote after a child program wrote over
-  // the terminal, even where a write left a cell's value as it was.
-  uint64_t writeCount() const { return writes_; }
-  uint64_t lastWrite(int row, int col) const { return stamps_[row - 1][col - 1]; }
-  // How many times the screen has scrolled up: the renderer scrolls the terminal as often, so
-  // what a child program left there moves up with the rest, as on DOS.
-  uint64_t scrollCount() const { return scrolls_; }
-
- private:
-  void put(uint8_t ch);
-  void scrollUp();
-
-  void stampAll();
-
-  std::array<std::array<Cell, kCols>, kRows> cells_;
-  std::array<std::array<uint64_t, kCols>, kRows> stamps_{};
-  uint64_t writes_ = 0;
-  uint64_t scrolls_ = 0;
-  Video video_ = Video::kNormal;
-  int row_ = 1;
-  int col_ = 1;
-  // After a write fills column 80 the cursor waits there; the next byte wraps (as the PC's BIOS
-  // teletype did), so writing exactly 80 characters on row 25 does not scroll.
-  bool pending_wrap_ = false;
-  bool cursor_visible_ = true;
-};
+// The two colour pairs: light grey on black and black on light grey.
+namespace video {
+inline constexpr Attribute kNormal = screen::kLightGreyOnBlack;
+inline constexpr Attribute kReverse = screen::kBlackOnLightGrey;
+}  // namespace video
 
 }  // namespace tf

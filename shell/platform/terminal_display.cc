@@ -26,7 +26,8 @@ std::vector<std::string> tooSmallMessage(int rows, int cols) {
   return lines;
 }
 
-TerminalDisplay::TerminalDisplay(Terminal& terminal, const Screen& screen, Renderer& renderer)
+TerminalDisplay::TerminalDisplay(Terminal& terminal, const Screen& screen,
+                                 screen::Renderer& renderer)
     : terminal_(terminal), screen_(screen), renderer_(renderer) {}
 
 bool TerminalDisplay::present() {

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/renderer.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
 #include "platform/terminal_handoff.h"
-#include "platform/terminal_keyboard.h"
+#include "screen/renderer.h"
+#include "screen/terminal_keyboard.h"
 
 namespace tf {
 
@@ -17,9 +17,9 @@ namespace tf {
 // than `cols` (words wrapped; a word longer than the line is cut).
 std::vector<std::string> tooSmallMessage(int rows, int cols);
 
-class TerminalDisplay : public TerminalHandoff, public KeyboardDisplay {
+class TerminalDisplay : public TerminalHandoff, public screen::KeyboardDisplay {
  public:
-  TerminalDisplay(Terminal& terminal, const Screen& screen, Renderer& renderer);
+  TerminalDisplay(Terminal& terminal, const Screen& screen, screen::Renderer& renderer);
 
   // Sends what changed on the screen, or shows the size message. True when the screen is shown
   // (keys may then be taken); false while the terminal is too small.
@@ -36,7 +36,7 @@ class TerminalDisplay : public TerminalHandoff, public KeyboardDisplay {
 
   Terminal& terminal_;
   const Screen& screen_;
-  Renderer& renderer_;
+  screen::Renderer& renderer_;
   int message_rows_ = 0;  // the size the message was drawn for; 0: not shown
   int message_cols_ = 0;
 };

@@ -22,7 +22,9 @@ std::vector<std::string> lines(const std::string& text) {
 std::string videoRow(const Screen& screen, int row) {
   std::string marks;
   for (int col = 1; col <= Screen::kCols; ++col) {
-    marks += screen.at(row, col).video == Video::kReverse ? '#' : '.';
+    Attribute attribute = screen.at(row, col).attribute;
+    // The shell draws in its two colour pairs only: any other attribute is a fault to show.
+    marks += attribute == video::kNormal ? '.' : attribute == video::kReverse ? '#' : '?';
   }
   return marks;
 }
@@ -84,9 +86,9 @@ std::string textAt(const Screen& screen, int row, int col, size_t length) {
   return screen.rowText(row).substr(col - 1, length);
 }
 
-bool videoIs(const Screen& screen, int row, int col, size_t length, Video video) {
+bool videoIs(const Screen& screen, int row, int col, size_t length, Attribute video) {
   for (size_t i = 0; i < length; ++i) {
-    if (screen.at(row, col + static_cast<int>(i)).video != video) return false;
+    if (screen.at(row, col + static_cast<int>(i)).attribute != video) return false;
   }
   return true;
 }

@@ -2,7 +2,8 @@
 //
 // A picture has two parts. First the characters: 25 lines, each the 80 cells of a row as UTF-8
 // glyphs (CP437 as the PC shows it) between two '|' so that trailing blanks stay visible. Then a
-// separator line and the colours: 25 lines of 80 marks, '.' for normal video, '#' for reverse.
+// separator line and the colours: 25 lines of 80 marks, '.' for normal video, '#' for reverse
+// ('?' for any other attribute, which the shell never draws).
 //
 //   EXPECT_TRUE(matchesGolden(shell.screen, "main_menu_exit"));
 //
@@ -26,7 +27,7 @@ std::string rowGlyphs(const Screen& screen, int row);
 // `length` cells from (row, col) as CP437 bytes, the way the program wrote them.
 std::string textAt(const Screen& screen, int row, int col, size_t length);
 // True when all `length` cells from (row, col) are in `video`.
-bool videoIs(const Screen& screen, int row, int col, size_t length, Video video);
+bool videoIs(const Screen& screen, int row, int col, size_t length, Attribute video);
 // True when every cell of the screen is a blank.
 bool isBlank(const Screen& screen);
 

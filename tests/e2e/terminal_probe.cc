@@ -13,11 +13,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/renderer.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
 #include "platform/terminal_display.h"
-#include "platform/terminal_keyboard.h"
+#include "screen/renderer.h"
+#include "screen/terminal_keyboard.h"
 
 namespace {
 
@@ -73,15 +73,15 @@ int main() {
     return 1;
   }
   tf::Screen screen;
-  tf::Renderer renderer(false);
+  screen::Renderer renderer(false);
   tf::TerminalDisplay display(*terminal, screen, renderer);
-  tf::TerminalKeyboard keyboard(terminal->inputFd(), terminal->wakeFd(), display);
+  screen::TerminalKeyboard keyboard(terminal->inputFd(), terminal->wakeFd(), display);
   screen.moveTo(1, 1);
   screen.write("Probe ready");
   screen.moveTo(25, 80);
   screen.write("#");
   for (int count = 1;; ++count) {
-    tf::Key key = keyboard.waitKey();
+    dos::Key key = keyboard.waitKey();
     if (!key.extended && key.code == 'q') return 0;
     if (!key.extended) endAsAsked(key.code);
     if (const char* command = key.extended ? nullptr : childCommand(key.code)) {

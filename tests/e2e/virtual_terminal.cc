@@ -120,6 +120,20 @@ bool VirtualTerminal::plainAttributes(int row, int col) const {
          VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) && VTERM_COLOR_IS_DEFAULT_BG(&cell.bg);
 }
 
+VirtualTerminal::Look VirtualTerminal::look(int row, int col) const {
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &cell);
+  auto index = [](const VTermColor& colour, bool is_default) {
+    return !is_default && VTERM_COLOR_IS_INDEXED(&colour) ? colour.indexed.idx : -1;
+  };
+  Look look;
+  look.foreground = index(cell.fg, VTERM_COLOR_IS_DEFAULT_FG(&cell.fg));
+  look.background = index(cell.bg, VTERM_COLOR_IS_DEFAULT_BG(&cell.bg));
+  look.blink = cell.attrs.blink;
+  look.reverse = cell.attrs.reverse;
+  return look;
+}
+
 int VirtualTerminal::cursorRow() const {
   VTermPos pos;
   vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);

@@ -33,6 +33,15 @@ class VirtualTerminal {
   bool reversed(int row, int col) const;
   // True when the cell has the terminal's default attributes (no colours, no reverse, no bold).
   bool plainAttributes(int row, int col) const;
+  // The SGR state of a cell: the colours as indexes into the terminal's 16 (-1 for the default
+  // colour or one given as RGB), blink and reverse.
+  struct Look {
+    int foreground = -1;
+    int background = -1;
+    bool blink = false;
+    bool reverse = false;
+  };
+  Look look(int row, int col) const;
 
   bool altScreen() const { return alt_screen_; }
   bool cursorVisible() const { return cursor_visible_; }

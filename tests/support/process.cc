@@ -1,6 +1,8 @@
 #include "tests/support/process.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -10,6 +12,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
@@ -23,8 +26,41 @@ namespace {
 struct ChildPlan {
   std::vector<std::string> env_strings;
   std::vector<char*> argv;
-  std::vector<char*> envp;  // empty: the test's own environment with `env` set on top
+  std::vector<char*> envp;   // empty: the test's own environment with `env` set on top
+  rlim_t process_limit = 0;  // RLIMIT_NPROC for the child, 0: none
+  uid_t run_as = 0;          // as root: the user id the limited child runs as, else 0
 };
+
+// How many processes run under our real user id now (the limit counts them all).
+rlim_t processesOfThisUser() {
+  rlim_t count = 0;
+  DIR* proc = opendir("/proc");
+  if (!proc) return count;
+  const std::string wanted = "Uid:\t" + std::to_string(getuid()) + "\t";
+  while (dirent* e = readdir(proc)) {
+    if (e->d_name[0] < '0' || e->d_name[0] > '9') continue;
+    std::ifstream status(std::string("/proc/") + e->d_name + "/status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.rfind("Uid:", 0) != 0) continue;
+      if (line.rfind(wanted, 0) == 0) ++count;
+      break;
+    }
+  }
+  closedir(proc);
+  return count;
+}
+
+// The process limit of a plan: as root a user id of its own (none of the machine's accounts
+// sits this high), else the processes we already run plus the ones allowed.
+void planProcessLimit(ChildPlan& p, unsigned limit) {
+  if (limit == 0) return;
+  if (geteuid() == 0) {
+    p.run_as = static_cast<uid_t>(0x7ff00000u + (static_cast<unsigned>(getpid()) & 0xfffffu));
+    p.process_limit = limit;
+  } else {
+    p.process_limit = processesOfThisUser() + limit;
+  }
+}
 
 std::map<std::string, std::string> childEnvironment(const ProcessOptions& options) {
   std::map<std::string, std::string> env;
@@ -50,10 +86,12 @@ ChildPlan plan(std::vector<std::string>& argv, const ProcessOptions& options) {
   p.argv.push_back(nullptr);
   for (std::string& entry : p.env_strings) p.envp.push_back(entry.data());
   p.envp.push_back(nullptr);
+  planProcessLimit(p, options.process_limit);
   return p;
 }
 
-// In the child: the working folder, the file size limit, the default signals, then exec.
+// In the child: the working folder, the file size and process limits, the default signals, then
+// exec.
 [[noreturn]] void becomeProgram(const ChildPlan& p, const ProcessOptions& options) {
   if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
   if (options.file_size_limit != 0) {
@@ -61,6 +99,14 @@ ChildPlan plan(std::vector<std::string>& argv, const ProcessOptions& options) {
                                  static_cast<rlim_t>(options.file_size_limit)};
     setrlimit(RLIMIT_FSIZE, &limit);
     signal(SIGXFSZ, SIG_IGN);  // writes past the limit fail with EFBIG instead
+  }
+  if (p.process_limit != 0) {
+    const struct rlimit limit = {p.process_limit, p.process_limit};
+    if (setrlimit(RLIMIT_NPROC, &limit) != 0) _exit(126);
+    if (p.run_as != 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(p.run_as) != 0 || setuid(p.run_as) != 0)) {
+      _exit(126);
+    }
   }
   signal(SIGPIPE, SIG_DFL);
   execvpe(p.argv[0], p.argv.data(), p.envp.data());

@@ -21,6 +21,11 @@ struct ProcessOptions {
   std::string input;  // fed to stdin, which is then closed
   // RLIMIT_FSIZE for the child when not 0 (a full disk as write() sees it; SIGXFSZ ignored).
   uint64_t file_size_limit = 0;
+  // When not 0, at most this many more processes at once for the child and all it starts
+  // (RLIMIT_NPROC), so that a runaway cannot fill the machine's process table. Root is not held
+  // by that limit, so as root the child runs as an otherwise unused user id: what it must read,
+  // run or write has to be open to others.
+  unsigned process_limit = 0;
   bool separate_stderr = false;  // when false, stderr goes into `output` with stdout
   // When set, called with the output so far after each new piece; the first time it returns
   // true the child gets SIGINT, then `after_interrupt` on stdin, which is then closed (stdin

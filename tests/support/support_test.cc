@@ -85,6 +85,24 @@ TEST(RunProcess, LimitsTheSizeOfFilesTheChildWrites) {
   EXPECT_EQ(folder.read("big").size(), 10u);
 }
 
+TEST(RunProcess, LimitsHowManyProcessesTheChildMayRunAtOnce) {
+  // Each level starts the next and waits for it, so a nest of N levels holds N processes.
+  TempFolder folder;
+  folder.write("nest",
+               "#!/bin/sh\nif [ \"$1\" -gt 1 ]; then \"$0\" $(($1 - 1)) || exit 1; fi\n"
+               "echo level $1\n",
+               0755);
+  ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);  // as root the child is another user
+  ProcessOptions options;
+  options.process_limit = 8;
+  ProcessResult r = runProcess({folder / "nest", "4"}, options);
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("level 4\n"), std::string::npos) << r.output;
+  r = runProcess({folder / "nest", "20"}, options);
+  EXPECT_NE(r.status, 0) << r.output;
+  EXPECT_EQ(r.output.find("level 20\n"), std::string::npos) << "the limit held: " << r.output;
+}
+
 TEST(StartProcess, RunsWithoutWaitingAndGivesTheStatusLater) {
   TempFolder folder;
   ProcessOptions options;
