@@ -28,8 +28,7 @@ class ArchiveSource {
 class MemoryArchive : public ArchiveSource {
  public:
   explicit MemoryArchive(ByteView data) : data_(data) {}
-  MemoryArchive(const void* data, size_t size)
-      : data_(static_cast<const uint8_t*>(data), size) {}
+  MemoryArchive(const void* data, size_t size) : data_(static_cast<const uint8_t*>(data), size) {}
   uint64_t size() const override { return data_.size(); }
   size_t read(uint64_t pos, uint8_t* out, size_t n) const override;
   const uint8_t* direct() const override { return data_.data(); }

@@ -69,7 +69,8 @@ class BitReader {
     if (at_hand >= 8) {
       uint64_t word;
       std::memcpy(&word, p, 8);
-      if constexpr ((kOrder == BitOrder::kHighFirst) == (std::endian::native == std::endian::little)) {
+      if constexpr ((kOrder == BitOrder::kHighFirst) ==
+                    (std::endian::native == std::endian::little)) {
         word = __builtin_bswap64(word);  // the stream's first byte in the bits taken first
       }
       const int bytes = (63 - count_) >> 3;

@@ -28,8 +28,7 @@ class ByteSource {
 class MemorySource : public ByteSource {
  public:
   explicit MemorySource(ByteView data) : data_(data) {}
-  MemorySource(const void* data, size_t size)
-      : data_(static_cast<const uint8_t*>(data), size) {}
+  MemorySource(const void* data, size_t size) : data_(static_cast<const uint8_t*>(data), size) {}
   size_t read(uint8_t* out, size_t n) override {
     if (n > data_.size() - pos_) n = data_.size() - pos_;
     if (n > 0) std::memcpy(out, data_.data() + pos_, n);

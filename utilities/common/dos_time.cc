@@ -10,7 +10,8 @@ DosTime toDosTime(time_t when) {
   const int year = std::min(local.tm_year - 80, 127);
   DosTime dos;
   dos.date = static_cast<uint16_t>((year << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
-  dos.time = static_cast<uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
+  dos.time =
+      static_cast<uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
   return dos;
 }
 

@@ -69,8 +69,8 @@ std::string boundDictionaries(lzma_filter* filters, uint64_t entry_size) {
 }
 
 // One block of an XZ stream whose header's first byte was `first`.
-std::string decodeXzBlock(util::ByteReader& in, util::BoundedOutput& out, uint8_t first, lzma_check check,
-                          uint64_t entry_size) {
+std::string decodeXzBlock(util::ByteReader& in, util::BoundedOutput& out, uint8_t first,
+                          lzma_check check, uint64_t entry_size) {
   uint8_t header[LZMA_BLOCK_HEADER_SIZE_MAX];
   header[0] = first;
   lzma_filter filters[LZMA_FILTERS_MAX + 1];
