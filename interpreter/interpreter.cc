@@ -12,6 +12,7 @@
 #include "builtins/builtin.h"
 #include "dos_limits.h"
 #include "doslib/cp437.h"
+#include "doslib/program_environment.h"
 #include "doslib/wildcard.h"
 #include "file_identity.h"
 #include "host_arguments.h"
@@ -262,6 +263,8 @@ void Interpreter::runProgram(const Program& program, const Command& command) {
   for (const std::string& a : programArguments(command.tail))
     request.args.push_back(ours ? dos::dosNameToHost(a) : hostArgument(s_.system, a));
   request.env = childEnvironment();
+  // And the tail as typed, which tells a quoted string from a word (FIND "text").
+  if (ours) request.env[dos::kCommandTailVariable] = dos::dosNameToHost(command.tail);
   request.dos_extension = program.kind == Program::kDosProgram;
   request.dos_tail = command.tail;
   // Our own programs (COMMAND.COM, the utilities) hand back their current directories.

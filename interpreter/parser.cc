@@ -34,8 +34,15 @@ namespace {
 
 bool endsWord(char c) { return isDelimiter(c) || c == '<' || c == '>' || c == '|'; }
 
-bool sameWord(std::string_view a, std::string_view b) {
-  return dos::upperCase(a) == dos::upperCase(b);
+// `word` is `upper` (upper case, ASCII) in any case.
+bool sameWord(std::string_view word, std::string_view upper) {
+  if (word.size() != upper.size()) return false;
+  for (size_t i = 0; i < word.size(); ++i) {
+    char c = word[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != upper[i]) return false;
+  }
+  return true;
 }
 
 // A switch is '/' and one letter or digit standing alone ("/B", "/W"); "/tmp" or "C:/WORK" are
@@ -213,26 +220,28 @@ std::string wordInPlace(std::string_view s, size_t& end, std::vector<Redirection
 Command parseCommand(std::string_view segment, ParseError& error) {
   error = ParseError::kNone;
   Command c;
-  // FOR's command keeps its redirections: they belong to each repetition, as in DOS.
   size_t end = 0;
   std::vector<Redirection> leading;
   std::string first = wordInPlace(segment, end, leading, error);
-  std::string rest_of_word;
-  if (error == ParseError::kNone && sameWord(first.substr(0, first.find_first_of(".\\/")), "FOR")) {
+  bool redirected = segment.find_first_of("<>") != std::string_view::npos;
+  if (error == ParseError::kNone &&
+      (!redirected || sameWord(first.substr(0, first.find_first_of(".\\/")), "FOR"))) {
+    // FOR's command keeps its redirections: they belong to each repetition, as in DOS. A line
+    // without redirections (most) is read once.
     c.word = std::move(first);
     c.tail = std::string(segment.substr(end));
     c.redirections = std::move(leading);
-    splitName(c);
-    c.syntax_error = !parseForLoop(c.builtin_tail, c.loop);
-    return c;
+  } else {
+    error = ParseError::kNone;
+    std::string rest = takeRedirections(segment, c.redirections, error);
+    size_t i = 0;
+    c.word = readWord(rest, i);
+    c.tail = rest.substr(i);
   }
-  error = ParseError::kNone;
-  std::string rest = takeRedirections(segment, c.redirections, error);
-  size_t i = 0;
-  c.word = readWord(rest, i);
-  c.tail = rest.substr(i);
   splitName(c);
-  if (sameWord(c.name, "IF")) {
+  if (sameWord(c.name, "FOR")) {
+    c.syntax_error = !parseForLoop(c.builtin_tail, c.loop);
+  } else if (sameWord(c.name, "IF")) {
     std::string_view then;
     c.syntax_error = !parseIfTest(c.builtin_tail, c.test, then);
     ParseError inner = ParseError::kNone;

@@ -1,12 +1,12 @@
 // The table of internal commands, matched before any program is searched for (a DIR.EXE is never
 // reached by typing DIR).
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <string>
 
 #include "builtin.h"
 #include "commands.h"
-#include "doslib/wildcard.h"
 #include "messages.h"
 
 namespace cmd {
@@ -58,9 +58,13 @@ const Builtin kBuiltins[] = {
 
 const Builtin* findBuiltin(std::string_view name) {
   if (name.empty() || name.size() > 6) return nullptr;
-  const std::string key = dos::upperCase(name);
+  char key[8] = {};
+  for (size_t i = 0; i < name.size(); ++i) {
+    char c = name[i];
+    key[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
   auto at = std::find_if(std::begin(kBuiltins), std::end(kBuiltins),
-                         [&key](const Builtin& row) { return key == row.name; });
+                         [&key](const Builtin& row) { return std::strcmp(key, row.name) == 0; });
   return at != std::end(kBuiltins) ? at : nullptr;
 }
 

@@ -172,6 +172,12 @@ const BatchCase kCases[] = {
      "@FOR %%F IN (a b) DO @ECHO %%F> LAST.TXT\n@FOR %%F IN (a b) DO @ECHO %%F>> ALL.TXT\n",
      "",
      {"LAST.TXT=b\r\n", "ALL.TXT=a\r\nb\r\n"}},
+    {"FIND takes its string in double quotes",
+     {{"A.TXT", "alpha\r\nbeta\r\n"}},
+     "@ECHO OFF\nFIND alpha A.TXT\nFIND\nFIND \"alpha\" A.TXT\n",
+     "FIND: Parameter format not correct\nFIND: Required parameter missing\n\n---------- A.TXT\n"
+     "alpha\n",
+     {"A.TXT=alpha\r\nbeta\r\n"}},
 };
 
 class DosRulesTest : public ::testing::Test {
