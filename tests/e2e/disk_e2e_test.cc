@@ -201,5 +201,28 @@ TEST_F(DiskE2eTest, SetTimeAndDateIsWhatAShellToDosShowsAndTheHostClockStays) {
   EXPECT_EQ(host_clock.steppedNanoseconds(), 0);
 }
 
+// A wrong time and a wrong date: TIME's questions stay, and DATE's go on below them, where TIME
+// left the cursor, as two lines run one after the other do at a DOS prompt.
+TEST_F(DiskE2eTest, SetTimeAndDateShowTheirQuestionsOneBelowTheOther) {
+  dos::testing::HostClockGuard host_clock;
+  Session s = start();
+  choose(s, 9);
+  reply(s, "Enter the Current Time: HH:MM:SS", std::string("99") + keys::kEnter);
+  reply(s, "Enter the Current Date: MM/DD/YY", std::string("13/45/99") + keys::kEnter);
+  ASSERT_TRUE(s.waitForCursorAfter("Enter new time: ")) << s.screen().dump();
+  s.send(keys::kEnter);
+  ASSERT_TRUE(s.waitForCursorAfter("Enter new date (mm-dd-yy): ")) << s.screen().dump();
+  s.send(keys::kEnter);
+  ASSERT_TRUE(s.waitForText(kPressAnyKey)) << s.screen().dump();
+  const VirtualTerminal& t = s.screen();
+  EXPECT_EQ(t.rowText(1).substr(0, 12), "Invalid time") << t.dump();
+  EXPECT_EQ(t.rowText(2).substr(0, 16), "Enter new time: ") << t.dump();
+  EXPECT_EQ(t.rowText(3).substr(0, 12), "Invalid date") << t.dump();
+  EXPECT_EQ(t.rowText(4).substr(0, 27), "Enter new date (mm-dd-yy): ") << t.dump();
+  s.send(" ");
+  end(s);
+  EXPECT_EQ(host_clock.steppedNanoseconds(), 0);
+}
+
 }  // namespace
 }  // namespace tf::e2e
