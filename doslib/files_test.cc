@@ -249,6 +249,15 @@ TEST_F(FilesTest, DeleteRemovesALinkNotItsTarget) {
   EXPECT_TRUE(exists(host("README")));
   ASSERT_EQ(system.deleteFile("dangling"), 0);
   EXPECT_FALSE(exists(host("Dangling")));
+  // Links that lead nowhere in other ways: round a loop, and through a file.
+  ASSERT_EQ(symlink("Loop", host("Loop").c_str()), 0);
+  ASSERT_EQ(symlink("README/inside", host("Through").c_str()), 0);
+  for (const char* name : {"loop", "through"}) {
+    EXPECT_EQ(system.deleteFile(name), 0) << name;
+  }
+  EXPECT_FALSE(exists(host("Loop")));
+  EXPECT_FALSE(exists(host("Through")));
+  EXPECT_TRUE(exists(host("README")));
 }
 
 TEST_F(FilesTest, RenameNeverReplaces) {

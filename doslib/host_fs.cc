@@ -67,7 +67,10 @@ std::vector<std::string_view> split(std::string_view text, std::string_view sepa
 
 bool statEntry(const std::string& path, struct stat& st) {
   if (stat(path.c_str(), &st) == 0) return true;
-  return errno == ENOENT && lstat(path.c_str(), &st) == 0;
+  // A link may lead to a missing name, through a file (ENOTDIR) or round in a loop (ELOOP): it
+  // is still an entry of its own. lstat() answers for the way to the link itself.
+  if (errno != ENOENT && errno != ENOTDIR && errno != ELOOP) return false;
+  return lstat(path.c_str(), &st) == 0;
 }
 
 int findEntry(const std::string& dir, std::string_view dos_name, std::string& host_name,

@@ -22,7 +22,8 @@ std::vector<std::string_view> split(std::string_view text, std::string_view sepa
 int findEntry(const std::string& dir, std::string_view dos_name, std::string& host_name,
               bool& is_dir);
 
-// stat(), or lstat() for a link that leads nowhere (so that it can still be named and deleted).
+// stat(), or lstat() for a link that leads nowhere: to a missing name, through a file or round a
+// loop (so that it can still be named, moved and deleted).
 bool statEntry(const std::string& path, struct stat& st);
 
 // DOS attribute bits of a host entry from its mode, name and user.DOSATTRIB.

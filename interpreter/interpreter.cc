@@ -348,6 +348,7 @@ void Interpreter::runProgram(const Program& program, const ParsedCommand& comman
     request.args.push_back(ours ? dos::dosNameToHost(a) : hostArgument(system_, a));
   request.env = childEnvironment();
   request.dos_extension = program.kind == Program::kDosProgram;
+  request.dos_tail = command.tail;
   // Our own programs (COMMAND.COM, the utilities) hand back their current directories.
   request.hand_back = program.kind == Program::kDosProgram;
   clearInterrupt();

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "doslib/child_process.h"
+#include "doslib/cp437.h"
 
 namespace cmd {
 
@@ -26,26 +27,48 @@ ProgramFormat programFormat(const std::string& host_path) {
   return ProgramFormat::kUnknown;
 }
 
+std::string dosMachinePath(const std::string& dos_programs_dir) {
+  size_t slash = dos_programs_dir.rfind('/');
+  std::string parent = slash == std::string::npos ? "." : dos_programs_dir.substr(0, slash);
+  return (parent.empty() ? "/" : parent) + "/tallyforge-machine";
+}
+
+namespace {
+
+// The folder this program runs from (COMMAND.COM is in the folder of our DOS programs).
+std::string ownFolder() {
+  char buf[4096];
+  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return ".";
+  std::string self(buf, static_cast<size_t>(n));
+  return self.substr(0, self.rfind('/'));
+}
+
+}  // namespace
+
 LaunchResult launchProgram(const LaunchRequest& request, dos::System& system) {
   LaunchResult result;
   ProgramFormat format = programFormat(request.host_path);
   // An MZ header says what the file is whatever its permissions (one copied from a DOS disk by
-  // host tools has no run permission): "Access denied" would send the user the wrong way.
-  if (format == ProgramFormat::kDosMz) {
-    result.outcome = LaunchResult::kDosExecutable;
-    return result;
-  }
-  if (format == ProgramFormat::kUnreadable || ::access(request.host_path.c_str(), X_OK) != 0) {
+  // host tools has no run permission), and so does a .COM that is no host program.
+  bool genuine = format == ProgramFormat::kDosMz ||
+                 (request.dos_extension && format == ProgramFormat::kUnknown);
+  if (!genuine &&
+      (format == ProgramFormat::kUnreadable || ::access(request.host_path.c_str(), X_OK) != 0)) {
     result.outcome = LaunchResult::kAccessDenied;
-    return result;
-  }
-  if (request.dos_extension && format != ProgramFormat::kHost) {
-    result.outcome = LaunchResult::kDosExecutable;
     return result;
   }
   dos::ChildRequest child;
   child.path = request.host_path;
   child.args = request.args;
+  if (genuine) {
+    child.path = dosMachinePath(ownFolder());
+    if (::access(child.path.c_str(), X_OK) != 0) {
+      result.outcome = LaunchResult::kDosExecutable;
+      return result;
+    }
+    child.args = {request.host_path, dos::cp437ToUtf8(request.dos_tail)};
+  }
   child.env = request.env;
   if (request.hand_back) child.hand_back = &system;
   // Started by the shell on its alternate screen: back to it after a full-screen program.

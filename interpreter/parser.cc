@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "doslib/program_environment.h"
+
 namespace cmd {
 
 bool isDelimiter(char c) { return c == ' ' || c == '\t' || c == ',' || c == ';' || c == '='; }
@@ -171,25 +173,7 @@ std::vector<std::string> builtinArguments(std::string_view tail) {
 }
 
 std::vector<std::string> programArguments(std::string_view tail) {
-  std::vector<std::string> args;
-  std::string current;
-  bool quoted = false;
-  bool have = false;
-  for (char c : tail) {
-    if (c == '"') {
-      quoted = !quoted;
-      have = true;
-    } else if (!quoted && isBlank(c)) {
-      if (have) args.push_back(std::move(current));
-      current.clear();
-      have = false;
-    } else {
-      current += c;
-      have = true;
-    }
-  }
-  if (have) args.push_back(std::move(current));
-  return args;
+  return dos::splitCommandTail(tail);
 }
 
 }  // namespace cmd

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "doslib/cp437.h"
+#include "doslib/program_environment.h"
 #include "doslib/wildcard.h"
 #include "program_search.h"
 
@@ -14,20 +15,10 @@ namespace cmd {
 
 namespace {
 
-std::string variable(char** environ_list, std::string_view name) {
-  for (char** p = environ_list; p && *p; ++p) {
-    std::string_view e(*p);
-    if (e.size() > name.size() && e.substr(0, name.size()) == name && e[name.size()] == '=')
-      return std::string(e.substr(name.size() + 1));
-  }
-  return {};
-}
+using dos::isHandOverVariable;
 
-bool isHandOverVariable(std::string_view name) {
-  // Our own plumbing between the programs: it is rebuilt for every child and means nothing to
-  // the user. TALLYFORGE_DRIVES and other settings the user made stay.
-  if (name.substr(0, 11) != "TALLYFORGE_") return false;
-  return name != "TALLYFORGE_DRIVES" && name != "TALLYFORGE_SOUND";
+std::string variable(char** environ_list, std::string_view name) {
+  return dos::environmentValue(environ_list, name);
 }
 
 }  // namespace

@@ -6,10 +6,12 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "archive/host_archive_members.h"
 #include "core/context.h"
@@ -26,6 +28,8 @@
 #include "platform/terminal_display.h"
 #include "screen/renderer.h"
 #include "screen/terminal_keyboard.h"
+#include "settings/config_file.h"
+#include "settings/options.h"
 
 namespace {
 
@@ -71,8 +75,8 @@ int runShell(tf::Terminal& terminal) {
   return tf::runMainLoop(ctx, tf::menuCommands());
 }
 
-// A TALLYFORGE_DRIVES that cannot be used is refused before anything is drawn: taking the
-// default map instead would quietly put C: on the host's root, where Delete and Create act.
+// A drive map that cannot be used is refused before anything is drawn: taking the default map
+// instead would quietly put C: on the host's root, where Delete and Create act.
 bool driveMapUsable(std::string& error) {
   const char* spec = std::getenv(dos::DriveMap::kVariable);
   if (spec == nullptr) return true;
@@ -88,12 +92,59 @@ bool driveMapUsable(std::string& error) {
   return true;
 }
 
+// --help and --version answer at once; any other argument is refused (exit 2).
+std::optional<int> answerCommandLine(int argc, char** argv) {
+  namespace settings = tf::settings;
+  settings::CommandLine line =
+      settings::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  switch (line.request) {
+    case settings::Request::kRun:
+      return std::nullopt;
+    case settings::Request::kHelp:
+      std::fputs(settings::helpText(settings::configPath(settings::processEnvironment)).c_str(),
+                 stdout);
+      return 0;
+    case settings::Request::kVersion:
+      std::fputs(settings::versionText().c_str(), stdout);
+      return 0;
+    case settings::Request::kRefuse:
+      std::fprintf(stderr, "tallyforge: unknown option '%s'\n%sTry 'tallyforge --help'.\n",
+                   line.refused.c_str(), settings::usageLine().c_str());
+      return 2;
+  }
+  return 2;
+}
+
+// The config file's settings become the variables they stand for, where those are not set.
+// Where the drive map came from goes into `map_source`, for the messages about it.
+bool applyConfigFile(std::string& map_source, std::string& error) {
+  namespace settings = tf::settings;
+  std::string path = settings::configPath(settings::processEnvironment);
+  std::map<std::string, std::string> variables;
+  if (!settings::loadConfigVariables(path, settings::processEnvironment, variables, error)) {
+    return false;
+  }
+  map_source = dos::DriveMap::kVariable;
+  if (variables.count(dos::DriveMap::kVariable) != 0) map_source = path;
+  for (const auto& [name, value] : variables) setenv(name.c_str(), value.c_str(), 1);
+  return true;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (std::optional<int> code = answerCommandLine(argc, argv)) return *code;
   std::string error;
+  std::string map_source;
+  if (!applyConfigFile(map_source, error)) {
+    std::fprintf(stderr, "tallyforge: %s\n", error.c_str());
+    std::fprintf(
+        stderr,
+        "tallyforge: the config file is not used while a line is bad; nothing was started\n");
+    return 1;
+  }
   if (!driveMapUsable(error)) {
-    std::fprintf(stderr, "tallyforge: %s: %s\n", dos::DriveMap::kVariable, error.c_str());
+    std::fprintf(stderr, "tallyforge: %s: %s\n", map_source.c_str(), error.c_str());
     return 1;
   }
   std::unique_ptr<tf::Terminal> terminal = tf::Terminal::open(STDIN_FILENO, STDOUT_FILENO, error);

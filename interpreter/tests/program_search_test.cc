@@ -67,11 +67,12 @@ TEST(ProgramSearchTest, DosOrderThenHostPath) {
   }
 }
 
-TEST(ProgramSearchTest, ProgramsThatCannotRun) {
+TEST(ProgramSearchTest, GenuineDosProgramsRunInTheMachineOthersFailAsDosSays) {
   cmd::testing::TempFolder drive;
   drive.write("REAL.EXE", std::string("MZ\x90\x00\x03\x00", 6), 0755);
   drive.write("COPIED.EXE", std::string("MZ\x90\x00\x03\x00", 6), 0644);
-  drive.write("OLD.COM", std::string("\xb4\x09\xba\x0e\x01\xcd\x21", 7), 0755);
+  // mov ah,9; mov dx,108h; int 21h; ret; "OLD$": a genuine .COM, with the run permission too.
+  drive.write("OLD.COM", std::string("\xb4\x09\xba\x08\x01\xcd\x21\xc3OLD\r\n$", 14), 0755);
   drive.write("NOPERM.EXE", script("x"), 0644);
   drive.write("CRASH.EXE", "#!/bin/sh\nkill -SEGV $$\n", 0755);
   drive.write("FAIL.COM", "#!/bin/sh\nexit 7\n", 0755);
@@ -81,9 +82,9 @@ TEST(ProgramSearchTest, ProgramsThatCannotRun) {
       "@IF ERRORLEVEL 139 ECHO crash level\r\n@FAIL\r\n@IF ERRORLEVEL 7 ECHO seven\r\n");
   cmd::testing::Outcome o = cmd::testing::runLine(drive, "T");
   EXPECT_EQ(lf(o.output),
-            "Cannot run a DOS program on this system: REAL.EXE\nlevel set\n"
-            "Cannot run a DOS program on this system: COPIED.EXE\n"
-            "Cannot run a DOS program on this system: OLD.COM\n"
+            "Error in EXE file\nlevel set\n"
+            "Error in EXE file\n"
+            "OLD\n"
             "Access denied\n"
             "Program terminated by signal 11 (Segmentation fault)\ncrash level\nseven\n");
   EXPECT_EQ(o.exit_code, 7) << "/C ends with the last ERRORLEVEL";

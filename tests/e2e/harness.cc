@@ -33,6 +33,9 @@ std::vector<std::string> environmentFor(std::map<std::string, std::string> env) 
   }
   all["TERM"] = "xterm";
   all["TALLYFORGE_SOUND"] = "off";
+  // A config file of whoever runs the tests must not change what the shell does: the config
+  // folder is one that does not exist, unless a test gives its own.
+  all["XDG_CONFIG_HOME"] = "/nonexistent/tallyforge-tests";
   for (auto& [name, value] : env) all[name] = value;
   std::vector<std::string> out;
   for (auto& [name, value] : all) out.push_back(name + "=" + value);

@@ -1,7 +1,14 @@
 #include "dos_text.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <new>
 
 #include "doslib/cp437.h"
 #include "interpreter/console.h"
@@ -10,32 +17,129 @@
 
 namespace filters {
 
-bool DosTextReader::next(std::string& line) {
-  line.clear();
-  if (ended_) return false;
-  bool any = false;
-  for (int c; (c = std::getc(in_)) != EOF;) {
-    if (c == 0x1a) {  // ^Z: the end of DOS text
-      ended_ = true;
-      break;
+namespace {
+
+constexpr size_t kBlock = 256 << 10;
+
+}  // namespace
+
+bool isAscii(std::string_view text) {
+  const char* p = text.data();
+  size_t n = text.size();
+  uint64_t any = 0;
+  for (; n >= 8; p += 8, n -= 8) {
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    any |= word;
+  }
+  for (; n > 0; ++p, --n) any |= static_cast<unsigned char>(*p);
+  return (any & 0x8080808080808080ull) == 0;
+}
+
+std::string_view takeLine(std::string_view& lines) {
+  const void* lf = std::memchr(lines.data(), '\n', lines.size());
+  size_t length = lf ? static_cast<const char*>(lf) - lines.data() : lines.size();
+  std::string_view line = lines.substr(0, length);
+  lines.remove_prefix(lf ? length + 1 : length);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
+void TextKind::see(std::string_view lines) {
+  if (decided_ || isAscii(lines)) return;
+  size_t at = 0;
+  while (static_cast<unsigned char>(lines[at]) < 0x80) ++at;
+  size_t start = lines.rfind('\n', at);
+  std::string_view rest = lines.substr(start == std::string_view::npos ? 0 : start + 1);
+  host_text_ = cmd::isValidUtf8(takeLine(rest));
+  decided_ = true;
+}
+
+std::string_view TextKind::hostText(std::string_view line, std::string& scratch) const {
+  if (host_text_ || isAscii(line)) return line;
+  scratch = cmd::cp437ToHostText(line);
+  return scratch;
+}
+
+void DosTextReader::readMore() {
+  if (begin_ > 0) {  // keep the unfinished line at the front
+    std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  if (end_ + kBlock / 4 > capacity_) {
+    size_t grown = capacity_ == 0 ? kBlock : capacity_ * 2;
+    // realloc moves large blocks by remapping their pages: no second copy of a long text.
+    void* bigger = std::realloc(buffer_.get(), grown);
+    if (!bigger) throw std::bad_alloc();
+    buffer_.release();
+    buffer_.reset(static_cast<char*>(bigger));
+    capacity_ = grown;
+  }
+  ssize_t got;
+  do {
+    got = ::read(fd_, buffer_.get() + end_, std::min(capacity_ - end_, size_t{16} << 20));
+  } while (got < 0 && errno == EINTR);
+  if (got <= 0) {
+    failed_ = got < 0;
+    at_end_ = true;
+    return;
+  }
+  // ^Z ends DOS text, wherever it stands.
+  if (const void* eof = std::memchr(buffer_.get() + end_, 0x1a, static_cast<size_t>(got))) {
+    end_ = static_cast<const char*>(eof) - buffer_.get();
+    at_end_ = true;
+    return;
+  }
+  end_ += static_cast<size_t>(got);
+}
+
+std::string_view DosTextReader::nextLines() {
+  for (;;) {
+    const char* start = buffer_.get() + begin_;
+    size_t available = end_ - begin_;
+    const void* last = available ? ::memrchr(start, '\n', available) : nullptr;
+    if (last || at_end_) {
+      size_t length = last ? static_cast<const char*>(last) - start + 1 : available;
+      begin_ += length;
+      std::string_view lines(start, length);
+      kind_.see(lines);
+      return lines;
     }
-    any = true;
-    if (c == '\n') break;
-    line += static_cast<char>(c);
+    readMore();
   }
-  if (!any) {
-    ended_ = true;
-    return false;
+}
+
+std::string_view DosTextReader::readAll() {
+  struct stat st {};
+  if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && capacity_ == 0) {
+    capacity_ = static_cast<size_t>(st.st_size) + kBlock;
+    buffer_.reset(static_cast<char*>(std::malloc(capacity_)));
+    if (!buffer_) throw std::bad_alloc();
   }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  bool ascii = std::all_of(line.begin(), line.end(),
-                           [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (ascii) return true;
-  if (!decided_) {
-    host_text_ = cmd::isValidUtf8(line);
-    decided_ = true;
+  while (!at_end_) {
+    size_t kept = begin_;
+    begin_ = 0;  // nothing may move: the whole text stays in one piece
+    readMore();
+    begin_ = kept;
   }
-  if (!host_text_) line = cmd::cp437ToHostText(line);
+  std::string_view text(buffer_.get() + begin_, end_ - begin_);
+  begin_ = end_;
+  kind_.see(text);
+  return text;
+}
+
+bool DosTextReader::next(std::string& line) {
+  while (pending_.empty()) {
+    pending_ = nextLines();
+    if (pending_.empty()) {
+      line.clear();
+      return false;
+    }
+  }
+  std::string_view raw = takeLine(pending_);
+  std::string_view host = kind_.hostText(raw, line);
+  if (host.data() != line.data()) line.assign(host);
   return true;
 }
 

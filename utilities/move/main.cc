@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@
 #include "doslib/cp437.h"
 #include "doslib/system.h"
 #include "doslib/wildcard.h"
+#include "leftovers.h"
 #include "move_file.h"
 #include "utilities/common/console_key.h"
 #include "utilities/common/self_extract.h"
@@ -37,7 +39,8 @@ constexpr const char* kHelp[] = {
     "",
     "The COPYCMD environment variable may hold /Y or /-Y; the command line wins.",
     "Across drives on different disks each file is copied, checked and only then",
-    "deleted; a failure leaves the original where it was.",
+    "deleted; a failure leaves the original where it was. What a MOVE stopped by",
+    "force leaves behind is put right by the next MOVE in that directory.",
 };
 
 struct Source {
@@ -174,6 +177,42 @@ bool targetExists(const Target& target) {
   return ::lstat(target.host_path.c_str(), &st) == 0;
 }
 
+// The DOS folder that holds a DOS path: C:\DST for C:\DST\A.TXT, C:\ for C:\A.TXT.
+std::string dosFolderOf(const std::string& dos_path) {
+  size_t slash = dos_path.rfind('\\');
+  if (slash == std::string::npos) return dos_path;
+  return dos_path.substr(0, slash == 2 ? 3 : slash);
+}
+
+// What tidying a folder did, one line for each entry an interrupted MOVE had left there.
+void reportTidied(const std::vector<move::Tidied>& tidied, const std::string& dos_folder) {
+  using Action = move::Tidied::Action;
+  for (const move::Tidied& t : tidied) {
+    std::string target = joinDos(dos_folder, dos::hostNameToDos(t.target));
+    std::string leftover = joinDos(dos_folder, dos::hostNameToDos(t.leftover));
+    switch (t.action) {
+      case Action::kRemovedCopy:
+        say((t.target.empty() ? leftover : target) +
+            ": a temporary file left by an interrupted MOVE was removed");
+        break;
+      case Action::kRestored:
+        say(target + ": put back under its name; an interrupted MOVE had set it aside");
+        break;
+      case Action::kRemovedOld:
+        say(target + ": the old file an interrupted MOVE had replaced was removed");
+        break;
+      case Action::kKept:
+        say(leftover +
+            ": set aside by an interrupted MOVE, its name unknown; rename it to keep it");
+        break;
+      case Action::kFailed:
+        say(leftover + ": left by an interrupted MOVE, not tidied (" + std::strerror(t.error) +
+            ")");
+        break;
+    }
+  }
+}
+
 void onSignal(int) { move::requestStop(); }
 
 void catchSignals() {
@@ -268,6 +307,18 @@ int main(int argc, char** argv) {
   }
 
   catchSignals();
+  // The folder the targets go to, held while this MOVE works there, and the current folder:
+  // each is tidied first of what an earlier MOVE, killed, left behind.
+  std::string work_folder = dest.host_path.substr(0, dest.host_path.rfind('/'));
+  if (into_folder) work_folder = dest.host_path;
+  if (work_folder.empty()) work_folder = "/";
+  move::FolderClaim claim;
+  dos::ResolvedPath here;
+  if (system.resolve(".", here) == 0 && here.host_path != work_folder) {
+    reportTidied(move::FolderClaim().claim(here.host_path, false), here.dos_path);
+  }
+  reportTidied(claim.claim(work_folder, true),
+               into_folder ? dest.dos_path : dosFolderOf(dest.dos_path));
   FolderNames names(into_folder ? dest.host_path : std::string());
   int moved = 0;
   bool replace_all = !options.ask;
@@ -277,7 +328,9 @@ int main(int argc, char** argv) {
                                 : Target{dest.dos_path, dest.host_path};
     std::string line = source.dos_path + " => " + target.dos_path;
     move::Replace replace = replace_all ? move::Replace::kYes : move::Replace::kNever;
-    if (!replace_all && targetExists(target) && source.host_path != target.host_path) {
+    // A file onto itself (a hard link, a link to it) is refused at once, never asked about.
+    if (!replace_all && targetExists(target) &&
+        !move::sameFile(source.host_path, target.host_path)) {
       std::fputs(dos::cp437ToUtf8("Overwrite " + target.dos_path + " (Yes/No/All)? ").c_str(),
                  stdout);
       std::fflush(stdout);

@@ -1,6 +1,7 @@
 #include "move_file.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include "doslib/host_fs.h"
 #include "doslib/system.h"
 #include "doslib/write_all.h"
+#include "leftovers.h"
 
 namespace move {
 namespace {
@@ -139,8 +141,11 @@ void syncFolder(const std::string& folder) {
   ::close(fd);
 }
 
+std::string nameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
 // An existing target the user agreed to replace, renamed beside itself until the move is sure: a
 // source that cannot be removed afterwards must leave the old target as it was, not lose it.
+// Only where the file system cannot exchange two names in one step (see finishAcross).
 class SetAside {
  public:
   // 0, or the errno of the failure. Nothing is set aside when `to` does not exist.
@@ -148,8 +153,7 @@ class SetAside {
     struct stat st {};
     if (::lstat(to.c_str(), &st) != 0) return 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
-      std::string name =
-          folderOf(to) + "/.MOVE-old-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+      std::string name = folderOf(to) + "/" + leftoverName(LeftoverKind::kOld, attempt, nameOf(to));
       int err = dos::host::renameNoReplace(to, name);
       if (err == 0) {
         original_ = to;
@@ -174,11 +178,37 @@ class SetAside {
   std::string original_, aside_;
 };
 
+bool exchangeUnsupported(int err) { return err == EINVAL || err == ENOSYS || err == ENOTSUP; }
+
+int exchange(const std::string& a, const std::string& b) {
+  return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0 ? 0 : errno;
+}
+
+// Removes the source once its copy is at `to`; on failure the copy goes instead. 0 or errno.
+int removeSource(const std::string& from) {
+  if (::unlink(from.c_str()) == 0) return 0;
+  return errno == ENOENT ? EACCES : errno;
+}
+
 // Puts the finished temporary file at `to` (an existing target is replaced only on kYes) and
 // then removes the source; when the source cannot go, the copy goes instead and a replaced
-// target comes back, so that the file is never in two places or none.
+// target comes back, so that the file is never in two places or none. An existing target is
+// swapped with the copy in one step where the file system can: its name is never missing, and
+// a MOVE killed half-way leaves only a temporary entry that is safe to remove.
 MoveResult finishAcross(Temporary& temp, const std::string& from, const std::string& to,
                         Replace replace) {
+  if (replace == Replace::kYes) {
+    const int err = exchange(temp.path, to);
+    if (err == 0) {  // the temporary name now holds the old target
+      syncFolder(folderOf(to));
+      const int gone = removeSource(from);
+      if (gone == 0) return MoveResult::kMoved;  // ~Temporary removes the old target
+      // Back as it was; should that fail, the copy stays at `to` and the old target is kept.
+      if (exchange(temp.path, to) != 0) temp.keep = true;
+      return fromErrno(gone);
+    }
+    if (err != ENOENT && !exchangeUnsupported(err)) return fromErrno(err);
+  }
   SetAside old_target;
   if (replace == Replace::kYes) {
     if (int err = old_target.take(to); err != 0) return fromErrno(err);
@@ -186,13 +216,12 @@ MoveResult finishAcross(Temporary& temp, const std::string& from, const std::str
   if (int err = dos::host::renameNoReplace(temp.path, to); err != 0) return fromErrno(err);
   temp.keep = true;
   syncFolder(folderOf(to));
-  if (::unlink(from.c_str()) == 0) {
-    old_target.drop();
-    return MoveResult::kMoved;
+  if (int err = removeSource(from); err != 0) {
+    ::unlink(to.c_str());
+    return fromErrno(err);
   }
-  int err = errno;
-  ::unlink(to.c_str());
-  return fromErrno(err == ENOENT ? EACCES : err);
+  old_target.drop();
+  return MoveResult::kMoved;
 }
 
 MoveResult copyLink(const std::string& from, const std::string& to, Replace replace) {
@@ -200,9 +229,31 @@ MoveResult copyLink(const std::string& from, const std::string& to, Replace repl
   ssize_t n = ::readlink(from.c_str(), target.data(), target.size() - 1);
   if (n < 0) return fromErrno(errno);
   target[static_cast<size_t>(n)] = 0;
-  Temporary temp{folderOf(to) + "/.MOVE-link-" + std::to_string(::getpid())};
-  if (::symlink(target.data(), temp.path.c_str()) != 0) return fromErrno(errno);
+  Temporary temp;
+  for (int attempt = 0; temp.path.empty(); ++attempt) {
+    std::string name = folderOf(to) + "/" + leftoverName(LeftoverKind::kCopy, attempt, nameOf(to));
+    if (::symlink(target.data(), name.c_str()) == 0) {
+      temp.path = name;
+    } else if (errno != EEXIST || attempt == 99) {
+      return fromErrno(errno);
+    }
+  }
   return finishAcross(temp, from, to, replace);
+}
+
+// A new empty file beside `to` for its copy, named as a MOVE's temporary entry. The descriptor,
+// or -1 with errno set.
+int createCopy(const std::string& to, Temporary& temp) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = folderOf(to) + "/" + leftoverName(LeftoverKind::kCopy, attempt, nameOf(to));
+    int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      temp.path = name;
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  return -1;
 }
 
 MoveResult copyAcross(const std::string& from, const struct stat& st, const std::string& to,
@@ -214,12 +265,8 @@ MoveResult copyAcross(const std::string& from, const struct stat& st, const std:
   if (in.fd < 0) return fromErrno(errno);
 
   Temporary temp;
-  std::string pattern = folderOf(to) + "/.MOVE-XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back(0);
-  Fd out(::mkostemp(name.data(), O_CLOEXEC));
+  Fd out(createCopy(to, temp));
   if (out.fd < 0) return fromErrno(errno);
-  temp.path = name.data();
 
   bool read_failed = false;
   int err = copyData(in.fd, out.fd, read_failed);
@@ -244,17 +291,30 @@ MoveResult copyAcross(const std::string& from, const struct stat& st, const std:
   return finishAcross(temp, from, to, replace);
 }
 
+bool sameInode(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 }  // namespace
 
 void requestStop() { stop_requested = 1; }
 bool stopRequested() { return stop_requested != 0; }
 
+bool sameFile(const std::string& from, const std::string& to) {
+  struct stat src {
+  }, dst{}, resolved{};
+  if (::lstat(from.c_str(), &src) != 0 || ::lstat(to.c_str(), &dst) != 0) return false;
+  if (sameInode(src, dst)) return true;
+  // A link replacing the file it leads to would leave a link to itself, the data gone.
+  return S_ISLNK(src.st_mode) && ::stat(from.c_str(), &resolved) == 0 && sameInode(resolved, dst);
+}
+
 MoveResult moveFile(const std::string& from, const std::string& to, Replace replace) {
   struct stat src {};
   if (::lstat(from.c_str(), &src) != 0) return fromErrno(errno);
+  if (sameFile(from, to)) return MoveResult::kSameFile;
   struct stat dst {};
   if (::lstat(to.c_str(), &dst) == 0) {
-    if (dst.st_dev == src.st_dev && dst.st_ino == src.st_ino) return MoveResult::kSameFile;
     if (replace == Replace::kNever) return MoveResult::kTargetExists;
     // DOS never writes over a folder or a read-only file, even when told to replace.
     if (S_ISDIR(dst.st_mode) || S_ISDIR(src.st_mode)) return MoveResult::kAccessDenied;

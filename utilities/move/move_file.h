@@ -25,10 +25,15 @@ enum class MoveResult {
   kInterrupted,   // Ctrl-C during a copy; the partial copy was removed, the source is whole
 };
 
+// True when `from` would go onto itself at `to`: the two names are one file (hard links, or
+// one name spelt twice), or `from` is a link that leads to `to`.
+bool sameFile(const std::string& from, const std::string& to);
+
 // Moves host path `from` to host path `to` (the full new name). On every result but kMoved the
 // source is as it was and no partial copy is left at `to`. Keeps the mode (read-only stays
 // read-only), the times, the owner where allowed and the user.* extended attributes (the DOS
-// hidden, system and archive bits). A symbolic link is moved as the link itself.
+// hidden, system and archive bits). A symbolic link is moved as the link itself. Across file
+// systems the copy is made under a temporary name (leftovers.h) beside `to`.
 MoveResult moveFile(const std::string& from, const std::string& to, Replace replace);
 
 // Set from a signal handler: a copy in progress stops, cleans up and returns kInterrupted.

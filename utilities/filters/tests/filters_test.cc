@@ -80,6 +80,78 @@ TEST_F(FiltersTest, FindWithItsSwitches) {
   EXPECT_EQ(run("T"), "found\nnot found\n");
 }
 
+// The edges of DOS text, read the same by all three filters: CR LF or LF alone, ^Z ending the
+// text inside a line, a last line without a line end, a CR inside a line, and CP437 text (its
+// first line that is not ASCII is not UTF-8) written out as UTF-8.
+TEST_F(FiltersTest, EdgesOfDosText) {
+  drive.write("CTRLZ.TXT",
+              "first word\r\nsecond\r\nthird WORD\x1a word after the end\r\nnever\r\n");
+  drive.write("NOEND.TXT", "b line\na last word");
+  drive.write("CR.TXT", "x\ry word\r\r\n\r\nlast word\r");
+  drive.write("CP.TXT", "plain\r\ncaf\x82 word\r\n\x8e\x94 WORD\r\nbe\r\n");
+  struct Case {
+    const char* line;
+    const char* expected;  // exactly as written, CR LF and all
+  } cases[] = {
+      {"FIND \"word\" < CTRLZ.TXT", "first word\r\n"},
+      {"FIND /I \"word\" < CTRLZ.TXT", "first word\r\nthird WORD\r\n"},
+      {"FIND /V /N \"word\" < CTRLZ.TXT", "[2]second\r\n[3]third WORD\r\n"},
+      {"FIND /C \"after\" < CTRLZ.TXT", "0\r\n"},
+      {"SORT /R < CTRLZ.TXT", "third WORD\r\nsecond\r\nfirst word\r\n"},
+      {"MORE < CTRLZ.TXT", "first word\r\nsecond\r\nthird WORD\r\n"},
+      {"FIND /N \"word\" < NOEND.TXT", "[2]a last word\r\n"},
+      {"FIND /V \"word\" < NOEND.TXT", "b line\r\n"},
+      {"SORT < NOEND.TXT", "a last word\r\nb line\r\n"},
+      {"MORE < NOEND.TXT", "b line\r\na last word\r\n"},
+      // Only the CR before the line end goes; one inside a line, or a second one, stays.
+      {"FIND /N \"word\" < CR.TXT", "[1]x\ry word\r\r\n[3]last word\r\n"},
+      {"FIND /C /V \"word\" < CR.TXT", "1\r\n"},
+      {"SORT < CR.TXT", "\r\nlast word\r\nx\ry word\r\r\n"},
+      {"FIND /I \"word\" < CP.TXT", "caf\xc3\xa9 word\r\n\xc3\x84\xc3\xb6 WORD\r\n"},
+      {"FIND \"\xc3\xa9\" < CP.TXT", "caf\xc3\xa9 word\r\n"},
+      {"FIND /V \"word\" < CP.TXT", "plain\r\n\xc3\x84\xc3\xb6 WORD\r\nbe\r\n"},
+      // From the second column: "\x94 WORD" (ö with O), "af\x82 word", "e", "lain".
+      {"SORT /+2 < CP.TXT", "caf\xc3\xa9 word\r\nbe\r\nplain\r\n\xc3\x84\xc3\xb6 WORD\r\n"},
+      {"MORE < CP.TXT", "plain\r\ncaf\xc3\xa9 word\r\n\xc3\x84\xc3\xb6 WORD\r\nbe\r\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(outcome(c.line).output, c.expected) << c.line;
+}
+
+// Text far longer than one read: lines cut by the reads, the first line that is not ASCII (CP437)
+// far in, and ^Z inside a line near the end.
+TEST_F(FiltersTest, LongTextAcrossReads) {
+  std::string text, found, numbered, unmatched_count;
+  long unmatched = 0;
+  for (int i = 1; i <= 40000; ++i) {
+    std::string line = "line " + std::to_string(i) + std::string(i % 50, '.');
+    if (i % 997 == 0) line += " needle";
+    if (i == 30001) line += " caf\x82";
+    if (i == 39000) {
+      text += "end needle\x1a needle never\r\n";
+      break;
+    }
+    text += line + (i % 2 ? "\r\n" : "\n");
+    std::string shown = i == 30001 ? line.substr(0, line.size() - 1) + "\xc3\xa9" : line;
+    if (i % 997 == 0) {
+      found += shown + "\r\n";
+      numbered += "[" + std::to_string(i) + "]" + shown + "\r\n";
+    } else {
+      ++unmatched;
+    }
+  }
+  found += "end needle\r\n";
+  numbered += "[39000]end needle\r\n";
+  drive.write("LONG.TXT", text);
+  EXPECT_EQ(outcome("FIND \"needle\" < LONG.TXT").output, found);
+  EXPECT_EQ(outcome("FIND /N /I \"NEEDLE\" < LONG.TXT").output, numbered);
+  EXPECT_EQ(outcome("FIND /C /V \"needle\" < LONG.TXT").output, std::to_string(unmatched) + "\r\n");
+  EXPECT_EQ(outcome("TYPE LONG.TXT | FIND /C \"line\"").output, "38999\r\n");
+  std::string sorted = outcome("SORT < LONG.TXT").output;
+  EXPECT_EQ(sorted.rfind("end needle\r\nline 1.\r\nline 10..........\r\nline 100\r\n", 0), 0u)
+      << sorted.substr(0, 80);
+  EXPECT_NE(sorted.find("line 30001. caf\xc3\xa9\r\n"), std::string::npos);
+}
+
 TEST_F(FiltersTest, MoreCopiesAllWhenNotAtATerminal) {
   std::string text;
   for (int i = 0; i < 60; ++i) text += "line " + std::to_string(i) + "\r\n";

@@ -1,0 +1,163 @@
+#include "machine/console.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "doslib/cp437.h"
+#include "doslib/terminal_keys.h"
+#include "doslib/write_all.h"
+
+namespace machine {
+
+volatile int Console::interrupted = 0;
+
+namespace {
+
+// The character a host input byte sequence stands for, for input that is not a terminal: UTF-8
+// becomes CP437 where CP437 has the character; any other byte passes as it is (a file already
+// in CP437).
+size_t decodeText(std::string_view bytes, std::string& out) {
+  size_t n = dos::utf8SequenceLength(bytes, 0);
+  if (n <= 1) {
+    out += bytes[0];
+    return 1;
+  }
+  // The code point of the sequence.
+  char32_t c = static_cast<unsigned char>(bytes[0]) & (0x7f >> n);
+  for (size_t i = 1; i < n; ++i) c = (c << 6) | (static_cast<unsigned char>(bytes[i]) & 0x3f);
+  int b = dos::unicodeToCp437(c);
+  if (b < 0) {
+    out += static_cast<char>(dos::kUnspellableKey);
+  } else {
+    out += static_cast<char>(b);
+  }
+  return n;
+}
+
+}  // namespace
+
+Console::Console(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_(out_fd) {
+  in_tty_ = ::isatty(in_fd) == 1;
+  out_tty_ = ::isatty(out_fd) == 1;
+}
+
+Console::~Console() {
+  flush();
+  restoreTerminal();
+}
+
+void Console::write(std::string_view cp437) {
+  for (char ch : cp437) {
+    auto b = static_cast<unsigned char>(ch);
+    if (b < 128) {
+      out_ += ch;
+    } else {
+      dos::appendUtf8(out_, dos::cp437ToUnicode(b));
+    }
+  }
+  if (out_.size() >= 4096) flush();
+}
+
+void Console::writeRaw(std::string_view bytes) {
+  out_.append(bytes);
+  if (out_.size() >= 4096) flush();
+}
+
+void Console::flush() {
+  if (out_.empty()) return;
+  dos::writeAll(out_fd_, out_, dos::WhenFull::kWait);
+  out_.clear();
+}
+
+void Console::enterInputMode() {
+  if (input_mode_ || !in_tty_) return;
+  if (::tcgetattr(in_fd_, &saved_) != 0) return;
+  termios raw = saved_;
+  // Characters one at a time and no echo; Ctrl-C still signals (ISIG), as the programs the
+  // shell starts expect.
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+  raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  if (::tcsetattr(in_fd_, TCSANOW, &raw) == 0) input_mode_ = true;
+}
+
+void Console::restoreTerminal() {
+  if (!input_mode_) return;
+  ::tcsetattr(in_fd_, TCSANOW, &saved_);
+  input_mode_ = false;
+}
+
+bool Console::fill(int timeout_ms) {
+  if (ended_) return false;
+  pollfd p{in_fd_, POLLIN, 0};
+  int r = ::poll(&p, 1, timeout_ms);
+  if (r <= 0) return false;
+  char buf[256];
+  ssize_t n = ::read(in_fd_, buf, sizeof buf);
+  if (n < 0) return false;
+  if (n == 0) {
+    ended_ = true;
+    return false;
+  }
+  raw_.append(buf, static_cast<size_t>(n));
+  return true;
+}
+
+bool Console::decodePending(bool stalled) {
+  bool any = false;
+  while (!raw_.empty()) {
+    if (!in_tty_) {
+      size_t n = dos::utf8SequenceLength(raw_, 0);
+      if (n == 0 && raw_.size() < 4 && !stalled && !ended_ &&
+          static_cast<unsigned char>(raw_[0]) >= 0xc0)
+        break;  // maybe the start of a character cut by the read
+      raw_.erase(0, decodeText(raw_, ready_));
+      any = true;
+      continue;
+    }
+    dos::Decoded d = stalled ? dos::decodeStalled(raw_) : dos::decodeKey(raw_);
+    if (d.status == dos::Decoded::kPartial) break;
+    raw_.erase(0, d.length ? d.length : 1);
+    if (!d.key) continue;
+    if (d.key->extended) ready_ += '\0';
+    ready_ += static_cast<char>(d.key->code);
+    any = true;
+  }
+  return any;
+}
+
+Console::Read Console::readChar(uint8_t& c) {
+  flush();
+  enterInputMode();
+  for (;;) {
+    if (!ready_.empty()) {
+      c = static_cast<uint8_t>(ready_[0]);
+      ready_.erase(0, 1);
+      return Read::kChar;
+    }
+    if (interrupted) return Read::kInterrupted;
+    if (decodePending(false)) continue;
+    if (!raw_.empty()) {
+      // A sequence started: wait a moment for the rest, as the shell's keyboard does.
+      if (!fill(dos::kEscapeTimeMs)) decodePending(true);
+      continue;
+    }
+    if (ended_) return Read::kEnd;
+    fill(-1);
+  }
+}
+
+bool Console::charReady() {
+  flush();
+  enterInputMode();
+  if (!ready_.empty()) return true;
+  while (fill(0)) {
+  }
+  decodePending(false);
+  return !ready_.empty() || (ended_ && raw_.empty());
+}
+
+}  // namespace machine

@@ -1,0 +1,143 @@
+// DOS in the machine: the state DOS keeps (the current program, its PSP and DTA, open files,
+// memory blocks, the last error) and the services of INT 20h-2Fh over the DOS personality
+// library, so that a genuine program sees the same drives, names, attributes, errors and clock
+// as every other program of the system.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "doslib/system.h"
+#include "machine/console.h"
+#include "machine/cpu.h"
+#include "machine/file_table.h"
+#include "machine/memory.h"
+#include "machine/memory_blocks.h"
+#include "machine/registers.h"
+
+namespace machine {
+
+class Kernel;
+using Service = void (*)(Kernel&, Registers&);
+using ServiceTable = std::array<Service, 256>;
+
+// The environment variables of a program, CP437, in order.
+using DosEnvironment = std::vector<std::pair<std::string, std::string>>;
+
+// Where a genuine program's EXEC of a host program (one of ours, COMMAND.COM, or the host's)
+// goes: run it and wait, the console handed over. Returns its exit code, or -1 with a DOS error
+// in `error` when it could not start.
+class HostLauncher {
+ public:
+  virtual ~HostLauncher() = default;
+  virtual int run(const std::string& host_path, bool ours, std::string_view tail_cp437,
+                  const DosEnvironment& env, int& error) = 0;
+};
+
+class Kernel {
+ public:
+  Kernel(Memory& memory, Cpu& cpu, Console& console, dos::System& system, HostLauncher& host);
+
+  // Lays out the machine: interrupt vectors at the ROM's stubs, the BIOS data area, DOS's
+  // tables and one free memory block.
+  void boot();
+
+  // Loads the first program and sets the processor at its start. 0, or the DOS error.
+  int startProgram(const std::string& host_path, const std::string& dos_path, std::string_view tail,
+                   const DosEnvironment& env);
+
+  // The interrupts DOS owns (20h-2Fh).
+  void interrupt(uint8_t vector, Registers& regs);
+
+  bool finished() const { return finished_; }
+  int exitCode() const { return exit_code_; }
+  // A line to show when the machine ends (a program that stayed resident).
+  const std::string& note() const { return note_; }
+
+  // --- for the services ------------------------------------------------------------------
+  Memory& memory;
+  Cpu& cpu;
+  Console& console;
+  dos::System& system;
+  HostLauncher& host;
+  FileTable files;
+  MemoryBlocks blocks;
+
+  uint16_t psp = 0;          // the running program's PSP segment
+  FarPointer dta;            // the disk transfer area
+  bool break_check = false;  // BREAK ON: Ctrl-C is looked for at every call
+  bool verify = false;
+  uint16_t return_code = 0;  // AL the code, AH how it ended (4Dh)
+
+  // Success: carry clear. Failure: carry set, AX the DOS error, which 59h reports.
+  void succeed(Registers& regs);
+  void fail(Registers& regs, int error);
+  void setLastError(int error) { last_error_ = error; }
+  int lastError() const { return last_error_; }
+
+  // The SFT index behind a handle of the running program, or -1.
+  int fileIndex(uint16_t handle) const;
+  OpenFile* file(uint16_t handle);
+  // Puts an SFT entry in the first free handle: the handle, or -1 (table full: error 4).
+  int newHandle(int index);
+  void closeHandle(uint16_t handle);
+  uint16_t handleCount() const;
+
+  // Writes to / reads from a handle: the byte counts, or -1 with the DOS error.
+  long writeHandle(uint16_t handle, std::string_view bytes, int& error);
+  long readHandle(uint16_t handle, size_t count, std::string& out, int& error);
+
+  // Console steps of the character functions: one character read (with Ctrl-C checking), and
+  // the output of characters to standard output (handle 1, as DOS does).
+  bool readConsoleChar(Registers& regs, uint8_t& c, bool check_break);
+  // A line typed at the terminal, edited and echoed as DOS does, at most `max` characters
+  // before the CR. `with_line_feed`: the CR LF stays in `out` and is echoed (a handle read);
+  // else only CR is echoed and left out (function 0Ah). False when Ctrl-C ended it.
+  bool readConsoleLine(size_t max, std::string& out, bool with_line_feed = true);
+  void writeStdout(std::string_view bytes);
+  // When Ctrl-C was pressed: "^C" and INT 23h (the program's handler, or ending the program).
+  // True when the call must not go on (the program was ended or its handler runs first).
+  bool handleBreak(Registers& regs);
+
+  // Ends the running program with `code` (AL) and `how` (0 normal, 1 Ctrl-C, 2 critical
+  // error, 3 resident); back in its parent, or the end of the machine.
+  void terminate(Registers& regs, uint8_t code, uint8_t how, uint16_t keep_paragraphs = 0);
+  // EXEC (4Bh): 0, or the DOS error.
+  int exec(Registers& regs, uint8_t mode);
+
+  // A DOS path given by the program (CP437, NUL-terminated at DS:DX and the like).
+  std::string pathAt(uint16_t segment, uint16_t offset) const;
+  // The program's environment as pairs.
+  DosEnvironment environmentOf(uint16_t env_segment) const;
+
+ private:
+  void buildEnvironmentBlock(uint16_t segment, const DosEnvironment& env,
+                             const std::string& program_path);
+  int loadProcess(const std::string& host_path, const std::string& dos_path, std::string_view tail,
+                  const DosEnvironment& env, uint16_t parent, Registers& start);
+  void buildPsp(uint16_t segment, uint16_t memory_top, uint16_t parent, uint16_t env,
+                std::string_view tail);
+  uint16_t makeShellPsp(const DosEnvironment& env);
+
+  ServiceTable services_{};
+  int last_error_ = 0;
+  bool finished_ = false;
+  int exit_code_ = 0;
+  std::string note_;
+  int depth_ = 0;          // programs running inside the first one
+  std::string line_rest_;  // what a handle read of the console left of the typed line
+};
+
+// The families of INT 21h functions, each in its own file.
+void addConsoleServices(ServiceTable& table);
+void addHandleServices(ServiceTable& table);
+void addDiskServices(ServiceTable& table);
+void addProcessServices(ServiceTable& table);
+void addSystemServices(ServiceTable& table);
+
+}  // namespace machine

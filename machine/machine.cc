@@ -1,0 +1,112 @@
+#include "machine/machine.h"
+
+#include <poll.h>
+#include <time.h>
+
+#include "doslib/wildcard.h"
+#include "machine/bios_data.h"
+
+namespace machine {
+
+namespace {
+
+// Instructions between looks at the clock, the console and Ctrl-Break: a few milliseconds.
+constexpr uint64_t kSlice = 200000;
+
+volatile int64_t last_interrupt_ms = -1000000;
+volatile int stop_requested = 0;
+
+int64_t nowMs() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return int64_t{t.tv_sec} * 1000 + t.tv_nsec / 1000000;
+}
+
+}  // namespace
+
+void Machine::onInterruptSignal() {
+  int64_t now = nowMs();
+  if (now - last_interrupt_ms < 1000) stop_requested = 1;
+  last_interrupt_ms = now;
+  Console::interrupted = 1;
+}
+
+Machine::Machine(dos::System& system, Console& console, HostLauncher& host)
+    : cpu_(memory_, *this), kernel_(memory_, cpu_, console, system, host), bios_(kernel_) {
+  kernel_.boot();
+}
+
+int Machine::load(const std::string& host_path, const std::string& dos_path, std::string_view tail,
+                  const DosEnvironment& env) {
+  program_ = dos::upperCase(dos::baseName(dos_path));
+  return kernel_.startProgram(host_path, dos_path, tail, env);
+}
+
+void Machine::interrupt(uint8_t vector, Registers& regs) {
+  if (vector == 0x00 || (vector >= 0x20 && vector <= 0x2f)) {
+    kernel_.interrupt(vector, regs);
+    return;
+  }
+  bios_.interrupt(vector, regs);
+}
+
+uint32_t Machine::portIn(uint16_t, int size) {
+  // No host port is ever reached: an absent device reads as all ones.
+  return size == 1 ? 0xff : size == 2 ? 0xffff : 0xffffffffu;
+}
+
+void Machine::portOut(uint16_t, uint32_t, int) {}
+
+void Machine::waitForEvent() {
+  // HLT with interrupts on: the next timer tick (or a key) wakes the processor.
+  kernel_.console.flush();
+  pollfd p{kernel_.console.inputFd(), POLLIN, 0};
+  ::poll(&p, 1, 55);
+}
+
+RunResult Machine::run() {
+  RunResult result;
+  stop_requested = 0;
+  for (;;) {
+    Cpu::Stop stop = cpu_.run(kSlice);
+    if (kernel_.finished()) {
+      result.exit_code = kernel_.exitCode();
+      result.message = kernel_.note();
+      break;
+    }
+    if (stop_requested) {
+      result.exit_code = 255;
+      result.message = program_ + " was stopped by Ctrl-Break.";
+      break;
+    }
+    if (stop == Cpu::Stop::kHalted) {
+      if (!(cpu_.registers().flags & kInterruptFlag)) {
+        result.exit_code = 255;
+        result.message = program_ + " stopped the processor with interrupts off.";
+        break;
+      }
+      waitForEvent();
+    } else if (stop == Cpu::Stop::kBadOpcode) {
+      result.exit_code = 255;
+      result.message = program_ + " stopped: an instruction the processor does not know (" +
+                       cpu_.stopDetail() + ").";
+      break;
+    } else if (stop == Cpu::Stop::kNowhere) {
+      result.exit_code = 255;
+      result.message = program_ + " stopped: it jumped to address " + cpu_.stopDetail() +
+                       ", where no program code is.";
+      break;
+    } else if (stop == Cpu::Stop::kException) {
+      result.exit_code = 255;
+      result.message = program_ + " stopped: processor exception " + cpu_.stopDetail() + ".";
+      break;
+    }
+    updateTicks(memory_, kernel_.system);
+    kernel_.console.flush();
+  }
+  kernel_.console.flush();
+  result.instructions = cpu_.instructionCount();
+  return result;
+}
+
+}  // namespace machine

@@ -1,0 +1,52 @@
+// The DOS machine: memory, processor, DOS and BIOS together, running one genuine program (and
+// the genuine programs it starts) to its end.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "doslib/system.h"
+#include "machine/bios.h"
+#include "machine/console.h"
+#include "machine/cpu.h"
+#include "machine/kernel.h"
+#include "machine/memory.h"
+
+namespace machine {
+
+struct RunResult {
+  int exit_code = 0;
+  std::string message;  // why the machine stopped the program, when it did
+  uint64_t instructions = 0;
+};
+
+class Machine : private CpuHost {
+ public:
+  Machine(dos::System& system, Console& console, HostLauncher& host);
+
+  // Loads the program; 0 or the DOS error (2 not found, 8 too little memory, 11 bad format).
+  int load(const std::string& host_path, const std::string& dos_path, std::string_view tail,
+           const DosEnvironment& env);
+  // Runs it to its end.
+  RunResult run();
+
+  Memory& memory() { return memory_; }
+  Kernel& kernel() { return kernel_; }
+
+  // Ctrl-C (SIGINT): the first is DOS's Ctrl-C; a second within a second stops the program.
+  static void onInterruptSignal();
+
+ private:
+  void interrupt(uint8_t vector, Registers& regs) override;
+  uint32_t portIn(uint16_t port, int size) override;
+  void portOut(uint16_t port, uint32_t value, int size) override;
+  void waitForEvent();
+
+  Memory memory_;
+  Cpu cpu_;
+  Kernel kernel_;
+  Bios bios_;
+  std::string program_;
+};
+
+}  // namespace machine

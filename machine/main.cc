@@ -1,0 +1,86 @@
+// The DOS machine program: runs one genuine DOS program (.COM or MZ .EXE) in the terminal, on
+// the drives handed over by COMMAND.COM, and ends with its exit code.
+//
+//   tallyforge-machine PROGRAM [TAIL]
+//
+// PROGRAM is the host path of the program; TAIL its DOS command tail as typed (" /X FILE").
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "doslib/cp437.h"
+#include "doslib/dos_error.h"
+#include "doslib/wildcard.h"
+#include "doslib/write_all.h"
+#include "machine/host_side.h"
+#include "machine/machine.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void onSignal(int) { machine::Machine::onInterruptSignal(); }
+
+// The folder of our DOS programs (the Z: drive): dos/ beside this program.
+std::string dosProgramsFolder() {
+  std::error_code ec;
+  fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return "dos";
+  return (self.parent_path() / "dos").string();
+}
+
+// What COMMAND.COM says when a program cannot be loaded.
+std::string loadError(int error) {
+  if (error == dos::kInsufficientMemory) return "Program too big to fit in memory";
+  if (error == 11) return "Error in EXE file";
+  return std::string(dos::errorText(error));
+}
+
+void say(const std::string& text) { dos::writeAll(STDERR_FILENO, dos::cp437ToUtf8(text) + "\r\n"); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    say("usage: tallyforge-machine PROGRAM [TAIL]");
+    return 2;
+  }
+  struct sigaction sa {};
+  sa.sa_handler = onSignal;
+  sigemptyset(&sa.sa_mask);
+  ::sigaction(SIGINT, &sa, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+
+  std::string dos_programs = dosProgramsFolder();
+  dos::System system = dos::System::fromEnvironment(dos_programs);
+  std::string host_path = fs::absolute(argv[1]).string();
+  std::string dos_path = system.hostToDos(host_path);
+  if (dos_path.empty()) dos_path = dos::utf8ToCp437(host_path);
+  std::string tail = argc > 2 ? dos::utf8ToCp437(argv[2]) : "";
+
+  int exit_code;
+  {
+    machine::Console console(STDIN_FILENO, STDOUT_FILENO);
+    machine::HostPrograms host(system, environ);
+    machine::Machine m(system, console, host);
+    int error = m.load(host_path, dos::upperCase(dos_path), tail,
+                       machine::dosEnvironment(environ, system, dos_programs));
+    if (error != 0) {
+      say(loadError(error));
+      system.handBack();
+      return 1;
+    }
+    machine::RunResult r = m.run();
+    console.flush();
+    console.restoreTerminal();
+    if (!r.message.empty()) say(r.message);
+    exit_code = r.exit_code;
+  }
+  system.handBack();
+  return exit_code;
+}
