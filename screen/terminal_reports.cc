@@ -44,9 +44,9 @@ std::optional<Report> mouseReport(std::string_view bytes) {
     event.button = MouseEvent::Button::kNone;
   } else {
     event.button = static_cast<MouseEvent::Button>(button);
-    event.kind = rest.front() == 'm'  ? MouseEvent::Kind::kRelease
-                 : (code & 32) != 0   ? MouseEvent::Kind::kMove
-                                      : MouseEvent::Kind::kPress;
+    event.kind = rest.front() == 'm' ? MouseEvent::Kind::kRelease
+                 : (code & 32) != 0  ? MouseEvent::Kind::kMove
+                                     : MouseEvent::Kind::kPress;
   }
   return Report{bytes.size() - rest.size() + 1, event};
 }

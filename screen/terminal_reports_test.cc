@@ -24,13 +24,13 @@ TEST(TerminalReportsTest, MouseReports) {
       {"\x1b[<64;3;4M", 10, {Kind::kWheelUp, Button::kNone, 4, 3}},
       {"\x1b[<65;3;4M", 10, {Kind::kWheelDown, Button::kNone, 4, 3}},
       {"\x1b[<32;7;8M", 10, {Kind::kMove, Button::kLeft, 8, 7}},
-      {"\x1b[<16;7;8M", 10, {Kind::kPress, Button::kLeft, 8, 7}},  // with Ctrl
+      {"\x1b[<16;7;8M", 10, {Kind::kPress, Button::kLeft, 8, 7}},          // with Ctrl
       {"\x1b[<0;300;200Mx", 13, {Kind::kPress, Button::kLeft, 200, 300}},  // beyond 223
-      {"\x1b[<0;10;5", 0, {}},    // not complete yet
-      {"\x1b[<0;10M", 0, {}},     // two numbers
-      {"\x1b[<0;10;5X", 0, {}},   // another final byte
+      {"\x1b[<0;10;5", 0, {}},                                             // not complete yet
+      {"\x1b[<0;10M", 0, {}},                                              // two numbers
+      {"\x1b[<0;10;5X", 0, {}},                                            // another final byte
       {"\x1b[<0;123456;5M", 0, {}},  // a number longer than any screen
-      {"\x1b[0;10;5M", 0, {}},    // no '<': not a mouse report
+      {"\x1b[0;10;5M", 0, {}},       // no '<': not a mouse report
   };
   for (const MouseCase& c : cases) {
     std::optional<Report> r = decodeReport(c.bytes, false);

@@ -74,15 +74,50 @@ TEST_F(HostListingTest, HostNamesKeepTheGridAndNeverReachTheTerminalRaw) {
   showDirectoryListing(ctx_, "C:\\NAMES\\");
   const Screen& s = shell_.screen;
   EXPECT_EQ(textAt(s, 1, 1, 4), "C:\\ ");
-  // In byte order of the CP437 form; the name outside CP437 shows '?', long names are cut.
-  EXPECT_EQ(textAt(s, 2, 1, 72),
-            std::string("?       .txt      Sub         <DIR> a-rathe~.ma~      ") +
-                "bell\a   .txt      ");
+  // "." and ".." first, then in byte order of the CP437 form; the name outside CP437 shows '?',
+  // long names are cut.
+  EXPECT_EQ(
+      textAt(s, 2, 1, 72),
+      std::string(".           <DIR> ..          <DIR> ?       .txt      ") + "Sub         <DIR> ");
   // Control and escape bytes stay single bytes in their cells: the screen shows them as CP437
   // glyphs (the renderer never sends a cell's byte as a control code).
-  EXPECT_EQ(textAt(s, 3, 1, 36), "caf\x82    .txt      esc\x1b[2J .txt      ");
+  EXPECT_EQ(textAt(s, 3, 1, 72),
+            std::string("a-rathe~.ma~      bell\a   .txt      caf\x82    .txt      ") +
+                "esc\x1b[2J .txt      ");
   EXPECT_NE(s.rowText(4).find(" Bytes free"), std::string::npos);
   EXPECT_EQ(s.rowText(5), std::string(80, ' '));  // ".hidden" is not listed
+}
+
+// On the real disk too: an empty sub-directory lists "." and "..", an empty root fails as a
+// pattern that matches nothing does.
+TEST_F(HostListingTest, AnEmptyFolderListsItsDotEntriesAnEmptyRootNothing) {
+  fs::create_directories(root_ / "Names" / "Sub" / "Empty");
+  shell_.screen.clear();
+  showDirectoryListing(ctx_, "C:\\NAMES\\SUB\\EMPTY\\");
+  EXPECT_EQ(textAt(shell_.screen, 2, 1, 37), ".           <DIR> ..          <DIR>  ");
+  EXPECT_NE(shell_.screen.rowText(3).find(" Bytes free"), std::string::npos);
+
+  tf::support::TempFolder empty_root("tf-empty-root");
+  dos::DriveMap map = driveMap();
+  map.map('A', empty_root.path());
+  dos::System system(map);
+  HostDosServices dos(system);
+  shell_.screen.clear();
+  StepEnd end = shell_.runStep([&](Context&) {
+    Context on_a{shell_.screen,
+                 shell_.keyboard,
+                 shell_.speaker,
+                 dos,
+                 shell_.runner,
+                 shell_.machine,
+                 {},
+                 {},
+                 {}};
+    showDirectoryListing(on_a, "A:\\");
+  });
+  EXPECT_EQ(end, StepEnd::kTrapped);
+  EXPECT_EQ(shell_.trapped_error, dos::kNoMoreFiles);
+  EXPECT_TRUE(testing::isBlank(shell_.screen));
 }
 
 TEST_F(HostListingTest, HostFailuresAreTrappedBeforeAnythingIsShown) {

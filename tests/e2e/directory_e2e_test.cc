@@ -68,10 +68,11 @@ TEST_F(DirectoryE2eTest, ViewDirectoryOfAFolder) {
   const VirtualTerminal& t = s.screen();
   EXPECT_EQ(t.rowText(1), "C:\\" + std::string(77, ' '));  // the drive's current folder
   EXPECT_EQ(t.rowText(2),
-            "?uro    .txt      NOTES   .TXT      Report  .doc      Sub         <DIR> " +
+            ".           <DIR> ..          <DIR> ?uro    .txt      NOTES   .TXT      " +
                 std::string(8, ' '));
   // The escape byte shows as its CP437 glyph and did nothing to the terminal.
-  EXPECT_EQ(t.text(3, 1, 18), "esc\u2190[2J .txt      ");
+  EXPECT_EQ(t.text(3, 1, 36), "Report  .doc      Sub         <DIR> ");
+  EXPECT_EQ(t.text(3, 37, 18), "esc\u2190[2J .txt      ");
   EXPECT_EQ(t.text(4, 1, 1), " ");
   EXPECT_TRUE(s.waitForText("Press any key to continue"));
   backToMenu(s);
