@@ -368,8 +368,10 @@ TEST_F(ArchiveE2eTest, SelfExtractingProgramsOfTheThreeMethodsRun) {
       answer(s, "What file do you wish to make self extracting?", "backup");
       keyAt(s, "If this is correct, please type 'Y' else press 'N' to Quit!", "y");
       keyAt(s, "Enter your choice > Y, N, D ==> ", "d");
-      // SEARCH looks through the current drive, C:; the stub lives on Z:.
-      ASSERT_TRUE(s.waitForText("File not found")) << s.screen().dump();
+      // SEARCH looks through the current drive, C:; the stub lives on Z:, on the PATH, and
+      // SEARCH says so.
+      ASSERT_TRUE(s.waitForText("Not on drive C:, but in the PATH:")) << s.screen().dump();
+      ASSERT_TRUE(s.waitForText("Z:\\PKSFX.PGM")) << s.screen().dump();
       keyAt(s, "If you see PKSFX.PGM, please make note of where it is....");
       answer(s, "What drive and sub is the PKSFX.PGM program located?", "Z:\\");
       answer(s, "Where is your .ARC file area again or ENTER to Quit", "C:\\ARC");
