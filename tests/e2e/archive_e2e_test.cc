@@ -272,6 +272,36 @@ INSTANTIATE_TEST_SUITE_P(SixDirections, ConvertE2eTest,
                            return std::string(test.param.from) + "to" + (test.param.new_ext + 1);
                          });
 
+// A read-only file converts like any other: PKUNZIP gives it back read-only and LHARC m may not
+// delete it from TEMP#, but the new archive holds it whole, so TEMP# goes and the old archive may
+// be deleted.
+TEST_F(ArchiveE2eTest, AReadOnlyFileConvertsLikeAnyOther) {
+  fs::copy(dir_ / "DOCS" / "ONE.DOC", dir_ / "ARC" / "ONE.DOC");
+  fs::copy(dir_ / "DOCS" / "TWO.DOC", dir_ / "ARC" / "TWO.DOC");
+  const fs::perms writable =
+      fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  fs::permissions(dir_ / "ARC" / "TWO.DOC", writable, fs::perm_options::remove);
+  tf::support::ProcessResult made = host({"zip", "-qm", "BACKUP.ZIP", "ONE.DOC", "TWO.DOC"}, "ARC");
+  ASSERT_EQ(made.status, 0) << made.output;
+
+  Session s = start();
+  choose(s, 6);
+  answer(s, "     Location of Compressed file to convert", "c:\\arc");
+  keyAt(s, "Current Files in this Directory");
+  answer(s, "         What file do you wish to Convert?", "backup");
+  answer(s, "      What format do you wish to Convert to?", "lzh");
+  keyAt(s, "If you wish to quit now, press Q otherwise press any other key");
+  keyAt(s, "Press Y to del BACKUP.ZIP or any key to return to menu", "y");
+  ASSERT_TRUE(s.waitForText(kMenuReady)) << s.screen().dump();
+  quit(s);
+  EXPECT_FALSE(fs::exists(dir_ / "ARC" / "TEMP#"));
+  EXPECT_FALSE(fs::exists(dir_ / "ARC" / "BACKUP.ZIP"));
+  tf::support::ProcessResult peer =
+      host({"lhasa", "xq", (dir_ / "ARC" / "BACKUP.LZH").string()}, "PEER");
+  EXPECT_EQ(peer.status, 0) << peer.output;
+  expectSameFiles("PEER", kDocs);
+}
+
 // A conversion that loses a file keeps the old archive and says what is missing.
 TEST_F(ArchiveE2eTest, ALossyConversionKeepsTheOldArchive) {
   fs::create_directories(dir_ / "TREE" / "A");
