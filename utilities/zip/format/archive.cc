@@ -109,6 +109,23 @@ bool hasFullFieldWithoutZip64(const Directory& directory) {
   return false;
 }
 
+// What our own reading of the directory finds wrong, or "" when nothing.
+std::string damageIn(const Directory& directory) {
+  if (hasFullFieldWithoutZip64(directory)) {
+    return "a size or offset of 0xFFFFFFFF without its ZIP64 field";
+  }
+  if (hasOverlappingEntries(directory)) return "entries overlap one another (a ZIP bomb)";
+  return "";
+}
+
+// The damage our own reader names in an archive libzip would not open, or "": libzip's own
+// words for such records ("No such file") say nothing of what is wrong.
+std::string damageFoundByOurReader(const std::string& host_path) {
+  Directory directory;
+  std::string ignored;
+  return readDirectory(host_path, directory, ignored) ? damageIn(directory) : "";
+}
+
 }  // namespace
 
 OpenError Archive::open(const std::string& host_path, std::string& error) {
@@ -125,13 +142,17 @@ OpenError Archive::open(const std::string& host_path, std::string& error) {
       error = "an archive split over several disks, which is not supported";
       return OpenError::kUnsupported;
     }
+    if (code == ZIP_ER_OPEN || code == ZIP_ER_READ) return OpenError::kUnreadable;
+    if (std::string why = damageFoundByOurReader(host_path); !why.empty()) {
+      error = why;
+      return OpenError::kDamaged;
+    }
     if (code == ZIP_ER_NOZIP || code == ZIP_ER_INCONS) {
       OpenError shifted = openShifted(host_path, error);
       if (shifted != OpenError::kNotZip || code == ZIP_ER_NOZIP) return shifted;
       error = libzipError(code);
       return OpenError::kDamaged;
     }
-    if (code == ZIP_ER_OPEN || code == ZIP_ER_READ) return OpenError::kUnreadable;
     return OpenError::kDamaged;
   }
   return loadEntries(host_path, error);
@@ -186,14 +207,8 @@ OpenError Archive::loadEntries(const std::string& host_path, std::string& error)
   bool have_directory = readDirectory(host_path, directory, ignored);
   zip_int64_t count = zip_get_num_entries(archive_, 0);
   if (have_directory && directory.entries.size() == static_cast<size_t>(count)) {
-    if (hasFullFieldWithoutZip64(directory)) {
-      error = "a size or offset of 0xFFFFFFFF without its ZIP64 field";
-      return OpenError::kDamaged;
-    }
-    if (hasOverlappingEntries(directory)) {
-      error = "entries overlap one another (a ZIP bomb)";
-      return OpenError::kDamaged;
-    }
+    error = damageIn(directory);
+    if (!error.empty()) return OpenError::kDamaged;
   } else {
     have_directory = false;
   }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -49,10 +50,13 @@ class Input {
   int fd_;
 };
 
-bool readAll(Input& in, std::string& data, std::string& error) {
+// The whole file; `expected` (its size when it was opened) sizes the buffer, so a small file
+// costs one read and no zero-filled space. A file that grew meanwhile is still read to its end.
+bool readAll(Input& in, size_t expected, std::string& data, std::string& error) {
   size_t used = 0;
+  data.resize(expected + 1);  // the extra byte sees the end without another round
   for (;;) {
-    if (data.size() - used < kChunk) data.resize(used + kChunk);
+    if (used == data.size()) data.resize(used + std::max(used / 2, kChunk));
     ssize_t n = in.read(data.data() + used, data.size() - used);
     if (n < 0) {
       error = std::strerror(errno);
@@ -78,9 +82,12 @@ uint32_t crcOf(std::string_view data) {
 struct Deflater {
   z_stream z{};
   bool ready = false;
-  explicit Deflater(int level) {
-    ready = deflateInit2(&z, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+  int level;
+  explicit Deflater(int level_wanted) : level(level_wanted) {
+    ready = deflateInit2(&z, level_wanted, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK;
   }
+  Deflater(const Deflater&) = delete;
+  Deflater& operator=(const Deflater&) = delete;
   ~Deflater() {
     if (ready) deflateEnd(&z);
   }
@@ -93,13 +100,22 @@ CompressedFile compressWhole(const std::string& host_path, int level) {
   Input in(host_path);
   struct stat st {};
   std::string raw;
-  if (!in.ok(out.error, st) || !readAll(in, raw, out.error)) return out;
+  if (!in.ok(out.error, st) || !readAll(in, static_cast<size_t>(st.st_size), raw, out.error))
+    return out;
   out.mtime = st.st_mtime;
   out.mode = st.st_mode;
   out.size = raw.size();
   out.crc = crcOf(raw);
   if (level > 0 && !raw.empty()) {
-    Deflater d(level);
+    // One deflater a thread, reset between files: its 256 KiB of state is set up once, not
+    // once for each of thousands of small files.
+    static thread_local std::unique_ptr<Deflater> reused;
+    if (!reused || reused->level != level || !reused->ready) {
+      reused = std::make_unique<Deflater>(level);
+    } else {
+      deflateReset(&reused->z);
+    }
+    Deflater& d = *reused;
     std::string packed(deflateBound(&d.z, raw.size()), '\0');
     d.z.next_in = reinterpret_cast<Bytef*>(raw.data());
     d.z.avail_in = static_cast<uInt>(raw.size());

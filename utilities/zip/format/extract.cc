@@ -5,6 +5,7 @@
 
 #include "utilities/common/extract_writer.h"
 #include "utilities/common/safe_path.h"
+#include "utilities/zip/format/window.h"
 
 namespace zipkit {
 namespace {
@@ -133,7 +134,7 @@ class Extractor {
         ++summary_.failed;
         break;
       case util::OpenResult::kCheckFailed:
-        ++summary_.damaged;
+        ++(format::isMemoryRefusal(error) ? summary_.refused : summary_.damaged);
         break;
     }
     events_.failed(entry, error);
@@ -149,7 +150,8 @@ class Extractor {
     }
     file.discard();  // a partial file is worse than none
     if (status == Archive::ReadStatus::kDamaged) {
-      ++summary_.damaged;
+      // An entry that needs more memory than allowed is refused, not damaged.
+      ++(format::isMemoryRefusal(error) ? summary_.refused : summary_.damaged);
       events_.failed(entry, error);
     } else {
       ++summary_.failed;

@@ -27,7 +27,8 @@ constexpr uint64_t kZip64Threshold = kMax32 - (64u << 20);
 
 bool isDiskFull(int err) { return err == ENOSPC || err == EFBIG || err == EDQUOT; }
 
-// The archive file being written, with the offset of the next byte.
+// The archive file being written, with the offset of the next byte. Small pieces (the headers
+// and the data of small files) are gathered into large writes.
 class Output {
  public:
   explicit Output(int fd) : fd_(fd) {}
@@ -35,38 +36,56 @@ class Output {
   int lastErrno() const { return errno_; }
 
   bool write(std::string_view data) {
-    if (!dos::writeAll(fd_, data)) {
-      errno_ = errno;
-      return false;
+    if (pending_.size() + data.size() > kGather && !flush()) return false;
+    if (data.size() >= kGather) {
+      if (!dos::writeAll(fd_, data)) return failed();
+    } else {
+      pending_ += data;
     }
     offset_ += data.size();
     return true;
   }
 
+  // Everything written so far is in the file.
+  bool flush() {
+    if (pending_.empty()) return true;
+    bool ok = dos::writeAll(fd_, pending_);
+    pending_.clear();
+    return ok || failed();
+  }
+
   bool patch(uint64_t at, std::string_view data) {
+    if (!flush()) return false;
     if (pwrite(fd_, data.data(), data.size(), static_cast<off_t>(at)) ==
         static_cast<ssize_t>(data.size())) {
       return true;
     }
-    errno_ = errno;
-    return false;
+    return failed();
   }
 
   // Drops everything from `at` on, to write it again.
   bool rewindTo(uint64_t at) {
+    if (!flush()) return false;
     if (ftruncate(fd_, static_cast<off_t>(at)) != 0 ||
         lseek(fd_, static_cast<off_t>(at), SEEK_SET) < 0) {
-      errno_ = errno;
-      return false;
+      return failed();
     }
     offset_ = at;
     return true;
   }
 
  private:
+  static constexpr size_t kGather = size_t{1} << 20;
+
+  bool failed() {
+    errno_ = errno;
+    return false;
+  }
+
   int fd_;
   uint64_t offset_ = 0;
   int errno_ = 0;
+  std::string pending_;
 };
 
 EntryRecord newRecord(const std::string& name, int64_t mtime, mode_t mode) {
@@ -113,7 +132,7 @@ class Compressor {
     done_.wait(lock, [&] { return results_[index].state != State::kPending; });
     Slot& slot = results_[index];
     written_ = index + 1;
-    wake_.notify_all();
+    wake_.notify_one();  // one more entry may start: waking every worker only makes them queue
     if (slot.state == State::kStream) return std::nullopt;
     return std::move(slot.file);
   }
@@ -145,11 +164,13 @@ class Compressor {
         slot.file = compressWhole(entry.host_path, level_);
         slot.state = State::kReady;
       }
+      bool awaited;
       {
         std::lock_guard lock(mutex_);
         results_[index] = std::move(slot);
+        awaited = index == written_;  // the writer waits for the entries in order
       }
-      done_.notify_all();
+      if (awaited) done_.notify_one();
     }
   }
 
@@ -331,7 +352,7 @@ class ArchiveWriter {
     std::string directory;
     for (const EntryRecord& record : records_) directory += centralHeader(record);
     directory += endRecord(records_.size(), directory.size(), directory_offset);
-    if (!out_.write(directory)) writeFailed();
+    if (!out_.write(directory) || !out_.flush()) writeFailed();
     return result_;
   }
 
