@@ -63,6 +63,14 @@ class ArchiveE2eTest : public ::testing::Test {
     ASSERT_TRUE(s.waitForText(kZipArcReady)) << s.screen().dump();
     s.send(std::to_string(item));
   }
+  // Convert, from the Main Menu to the target question answered: C:\ARC, `base`, `target`.
+  static void convertQuestions(Session& s, const std::string& base, const std::string& target) {
+    choose(s, 6);
+    answer(s, "     Location of Compressed file to convert", "c:\\arc");
+    keyAt(s, "Current Files in this Directory");
+    answer(s, "         What file do you wish to Convert?", base);
+    answer(s, "      What format do you wish to Convert to?", target);
+  }
   static void answer(Session& s, const char* question, const std::string& text) {
     ASSERT_TRUE(s.waitForText(question)) << s.screen().dump();
     s.send(text + keys::kEnter);
@@ -239,11 +247,7 @@ TEST_P(ConvertE2eTest, ConvertsAndOffersTheDeletion) {
 
   Session s = start();
   selectMethod(s, from == "LZH" ? "lzh" : d.from);
-  choose(s, 6);
-  answer(s, "     Location of Compressed file to convert", "c:\\arc");
-  keyAt(s, "Current Files in this Directory");
-  answer(s, "         What file do you wish to Convert?", "backup");
-  answer(s, "      What format do you wish to Convert to?", d.to);
+  convertQuestions(s, "backup", d.to);
   keyAt(s, "If you wish to quit now, press Q otherwise press any other key");
   std::string offer = "Press Y to del " + old_archive + " or any key to return to menu";
   keyAt(s, offer.c_str(), "y");
@@ -285,11 +289,7 @@ TEST_F(ArchiveE2eTest, AReadOnlyFileConvertsLikeAnyOther) {
   ASSERT_EQ(made.status, 0) << made.output;
 
   Session s = start();
-  choose(s, 6);
-  answer(s, "     Location of Compressed file to convert", "c:\\arc");
-  keyAt(s, "Current Files in this Directory");
-  answer(s, "         What file do you wish to Convert?", "backup");
-  answer(s, "      What format do you wish to Convert to?", "lzh");
+  convertQuestions(s, "backup", "lzh");
   keyAt(s, "If you wish to quit now, press Q otherwise press any other key");
   keyAt(s, "Press Y to del BACKUP.ZIP or any key to return to menu", "y");
   ASSERT_TRUE(s.waitForText(kMenuReady)) << s.screen().dump();
@@ -311,11 +311,7 @@ TEST_F(ArchiveE2eTest, ALossyConversionKeepsTheOldArchive) {
   tf::support::ProcessResult made = host({"zip", "-qr", "../ARC/TWINS.ZIP", "A", "B"}, "TREE");
   ASSERT_EQ(made.status, 0) << made.output;
   Session s = start();
-  choose(s, 6);
-  answer(s, "     Location of Compressed file to convert", "c:\\arc");
-  keyAt(s, "Current Files in this Directory");
-  answer(s, "         What file do you wish to Convert?", "twins");
-  answer(s, "      What format do you wish to Convert to?", "lzh");
+  convertQuestions(s, "twins", "lzh");
   keyAt(s, "If you wish to quit now, press Q otherwise press any other key");
   // PKUNZIP asks before the second README replaces the first: keep the first.
   keyAt(s, "Overwrite", "n");
@@ -339,11 +335,7 @@ TEST_F(ArchiveE2eTest, ALeftoverWorkFolderIsNamedAndKept) {
   fs::create_directories(dir_ / "ARC" / "TEMP#");
   write("ARC/TEMP#/EARLIER.DOC", "only copy");
   Session s = start();
-  choose(s, 6);
-  answer(s, "     Location of Compressed file to convert", "c:\\arc");
-  keyAt(s, "Current Files in this Directory");
-  answer(s, "         What file do you wish to Convert?", "backup");
-  answer(s, "      What format do you wish to Convert to?", "lzh");
+  convertQuestions(s, "backup", "lzh");
   keyAt(s, "If you wish to quit now, press Q otherwise press any other key");
   ASSERT_TRUE(s.waitForText("C:\\ARC\\TEMP# is left from an earlier conversion and was kept"))
       << s.screen().dump();
@@ -361,11 +353,7 @@ TEST_F(ArchiveE2eTest, ATargetArchiveAlreadyThereIsKept) {
   ASSERT_EQ(made.status, 0) << made.output;
   write("ARC/BACKUP.LZH", "an earlier archive");
   Session s = start();
-  choose(s, 6);
-  answer(s, "     Location of Compressed file to convert", "c:\\arc");
-  keyAt(s, "Current Files in this Directory");
-  answer(s, "         What file do you wish to Convert?", "backup");
-  answer(s, "      What format do you wish to Convert to?", "lzh");
+  convertQuestions(s, "backup", "lzh");
   ASSERT_TRUE(s.waitForText("BACKUP.LZH is there already and was kept: nothing was converted."))
       << s.screen().dump();
   keyWaitReturn(s);
