@@ -7,7 +7,7 @@
 #include "doslib/program_environment.h"
 #include "doslib/system.h"
 #include "environment.h"
-#include "interpreter.h"
+#include "session.h"
 
 namespace cmd {
 

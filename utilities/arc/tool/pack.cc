@@ -14,6 +14,7 @@
 
 #include "archive_file.h"
 #include "doslib/attributes.h"
+#include "doslib/cp437.h"
 #include "doslib/wildcard.h"
 #include "entry_names.h"
 #include "listing.h"
@@ -29,11 +30,11 @@ namespace arc::tool {
 namespace {
 
 struct SourceFile {
-  std::string host_name;  // CP437 form of the host name, for messages
+  std::string host_name;  // the host name as DOS text, for messages
   std::string host_path;
   time_t mtime = 0;
   uint64_t size = 0;
-  std::string entry_name;
+  std::string entry_name;  // its DOS name, what the archive stores
 };
 
 // One entry of the archive being written: kept from the old archive or made from a file.
@@ -71,8 +72,9 @@ std::vector<SourceFile> gatherFiles(const dos::System& system,
     }
     for (const dos::DirEntry& entry : entries) {
       if (entry.attributes & dos::kDirectory) continue;
-      SourceFile file{entry.name, folder.host_path + "/" + entry.host_name, entry.mtime, entry.size,
-                      ""};
+      // ARC holds 8.3 names: the DOS name, the one every DOS program shows for the file.
+      SourceFile file{dos::hostTextToDos(entry.host_name), folder.host_path + "/" + entry.host_name,
+                      entry.mtime, entry.size, entry.name};
       if (sameFile(file.host_path, archive_host) || !seen.insert(file.host_path).second) continue;
       files.push_back(std::move(file));
     }
@@ -91,10 +93,16 @@ std::vector<Item> planItems(const arc::ArchiveIndex& index, std::vector<SourceFi
   std::set<std::string> taken;
   std::map<std::string, Item> items;
   for (SourceFile& file : files) {
-    const EntryName mapped = mapEntryName(file.host_name, taken);
-    file.entry_name = mapped.name;
-    if (mapped.shortened) printText(out, "  Storing " + file.host_name + " as " + mapped.name);
-    const auto old = existing.find(mapped.name);
+    // Files of one name from two folders would be one entry twice over.
+    if (!taken.insert(file.entry_name).second) {
+      printText(out, "  " + file.host_name + " left out: " + file.entry_name +
+                         " is the name of another file");
+      continue;
+    }
+    if (dos::foldedName(file.host_name) != file.entry_name) {
+      printText(out, "  Storing " + file.host_name + " as " + file.entry_name);
+    }
+    const auto old = existing.find(file.entry_name);
     const bool present = old != existing.end();
     uint16_t date = 0, time = 0;
     arc::toDosTime(file.mtime, date, time);
@@ -102,7 +110,7 @@ std::vector<Item> planItems(const arc::ArchiveIndex& index, std::vector<SourceFi
         present && stamp(date, time) > stamp(old->second->header.date, old->second->header.time);
     if (mode == PackMode::kUpdate && present && !newer) continue;
     if (mode == PackMode::kFreshen && !newer) continue;
-    items[mapped.name] = Item{nullptr, &file, present};
+    items[file.entry_name] = Item{nullptr, &file, present};
   }
   for (const auto& [name, entry] : existing) {
     if (!items.contains(name)) items[name] = Item{entry, nullptr, false};

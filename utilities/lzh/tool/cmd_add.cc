@@ -89,14 +89,16 @@ class Collector {
       std::string real = realPath(s.host_path);
       if (real == archive_real_ || !seen_.insert(real).second) continue;
       s.dos_path = folder + e.name;
-      s.stored = prefix + e.name;
-      // Names in an LZH archive are DOS names: a character CP437 lacks would come back as '?'.
-      if (dos::dosNameToHost(e.name) != e.host_name) {
+      // An LZH archive keeps the host name, long ones too, in CP437: a character CP437 lacks
+      // could not come back.
+      const std::string stored_name = dos::hostNameToDos(e.host_name);
+      if (dos::dosNameToHost(stored_name) != e.host_name) {
         std::printf("%s%s left out : its name has characters a DOS name cannot hold\n",
                     shown(folder).c_str(), util::printableName(e.host_name).c_str());
         ++left_out_;
         continue;
       }
+      s.stored = prefix + stored_name;
       // Without /x, files of one name from different folders would be one member twice over.
       if (!stored_.insert(dos::upperCase(s.stored)).second) {
         std::printf("%s left out : its name is taken by another file (/x keeps folder names)\n",
@@ -113,7 +115,8 @@ class Collector {
     ctx_.system.list(folder + "*.*", 0, folders);
     for (const dos::DirEntry& f : folders)
       if (f.attributes & dos::kDirectory)
-        walk(folder + f.name + "\\", name, ctx_.inv.extended ? prefix + f.name + "\\" : prefix);
+        walk(folder + f.name + "\\", name,
+             ctx_.inv.extended ? prefix + dos::hostNameToDos(f.host_name) + "\\" : prefix);
   }
 
   Context& ctx_;
