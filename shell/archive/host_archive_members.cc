@@ -42,8 +42,8 @@ std::optional<Members> zipMembers(const std::string& host_path) {
 }
 
 std::optional<Members> arcMembers(const std::string& bytes) {
-  arc::ArchiveIndex index =
-      arc::scanArchive(arc::ByteView(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  arc::ArchiveIndex index = arc::scanArchive(
+      util::ByteView(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
   if (index.problem != arc::ArchiveProblem::kNone) return std::nullopt;
   Members members;
   for (const arc::Entry& entry : index.entries) {
