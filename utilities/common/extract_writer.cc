@@ -169,7 +169,7 @@ int replaceWith(int dir_fd, const std::string& temporary, const std::string& lea
 
 }  // namespace
 
-bool EntryFile::write(const void* data, size_t size) {
+bool EntryFile::write(const uint8_t* data, size_t size) {
   if (fd_ < 0) {
     error_ = EBADF;
     return false;

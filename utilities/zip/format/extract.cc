@@ -5,7 +5,8 @@
 
 #include "utilities/common/extract_writer.h"
 #include "utilities/common/safe_path.h"
-#include "whole_entries.h"
+#include "utilities/zip/format/whole_entries.h"
+#include "utilities/zip/format/window.h"
 
 namespace zipkit {
 namespace {
@@ -137,25 +138,26 @@ class Extractor {
         ++summary_.failed;
         break;
       case util::OpenResult::kCheckFailed:
-        ++summary_.damaged;
+        ++(format::isMemoryRefusal(error) ? summary_.refused : summary_.damaged);
         break;
     }
     events_.failed(entry, error);
   }
 
   void writeData(const ArchiveEntry& entry, util::EntryFile& file, const std::string* whole) {
-    auto sink = [&](std::string_view data) { return file.write(data.data(), data.size()); };
     std::string error;
-    Archive::ReadStatus status = !whole         ? archive_.read(entry.index, sink, error)
-                                 : sink(*whole) ? Archive::ReadStatus::kOk
-                                                : Archive::ReadStatus::kSinkFailed;
+    Archive::ReadStatus status = !whole ? archive_.read(entry.index, file, error)
+                                 : file.write(whole->data(), whole->size())
+                                     ? Archive::ReadStatus::kOk
+                                     : Archive::ReadStatus::kSinkFailed;
     if (status == Archive::ReadStatus::kOk && file.commit(fileMode(entry), entry.mtime)) {
       ++summary_.extracted;
       return;
     }
     file.discard();  // a partial file is worse than none
     if (status == Archive::ReadStatus::kDamaged) {
-      ++summary_.damaged;
+      // An entry that needs more memory than allowed is refused, not damaged.
+      ++(format::isMemoryRefusal(error) ? summary_.refused : summary_.damaged);
       events_.failed(entry, error);
     } else {
       ++summary_.failed;
@@ -184,8 +186,8 @@ std::string testEntry(const Archive& archive, size_t position) {
   const ArchiveEntry& entry = archive.entries()[position];
   if (std::string why = archive.whyUnreadable(position); !why.empty()) return why;
   std::string error;
-  Archive::ReadStatus status = archive.read(
-      entry.index, [](std::string_view) { return true; }, error);
+  util::DiscardSink discard;
+  Archive::ReadStatus status = archive.read(entry.index, discard, error);
   return status == Archive::ReadStatus::kOk ? "" : error;
 }
 

@@ -32,7 +32,7 @@ struct ExtractOptions {
 struct ExtractSummary {
   int extracted = 0;
   int skipped = 0;         // the user kept an existing file
-  int refused = 0;         // unsafe names, links, encrypted entries
+  int refused = 0;         // unsafe names, links, encrypted entries, windows past the ceiling
   int damaged = 0;         // CRC or format errors (the partial file is removed)
   int failed = 0;          // could not be written
   bool disk_full = false;  // stopped: nothing more can be written

@@ -117,8 +117,8 @@ void WholeEntries::work() {
     }
     Job& job = jobs_[index];
     const ArchiveEntry& entry = archive_.entries()[job.position];
-    bool whole = inflater &&
-                 decode(inflater, entry.method, entry.size, entry.crc, job.packed, job.data);
+    bool whole =
+        inflater && decode(inflater, entry.method, entry.size, entry.crc, job.packed, job.data);
     {
       std::lock_guard lock(mutex_);
       job.whole = whole;

@@ -2,9 +2,9 @@
 // the peers where a program can make them here (7z, zip), otherwise by the small encoders of
 // old_method_encoders.cc, whose output Info-ZIP's unzip must read the same as we do.
 #include <gtest/gtest.h>
-#include <lzma.h>
 #include <zstd.h>
 
+#include <cctype>
 #include <functional>
 
 #include "old_method_encoders.h"
@@ -41,8 +41,11 @@ class ZipMethods : public ::testing::Test {
                        const std::string& ours) {
     RunResult out = dos("PKUNZIP.EXE", {"-d", archive, "C:\\" + ours + "\\"});
     EXPECT_EQ(out.status, 0) << archive << ": " << out.output;
+    // The target folder is made through DOS: upper case on the host.
+    std::string folder = ours;
+    for (char& ch : folder) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     for (const auto& [name, data] : expected) {
-      EXPECT_TRUE(readFile(at(ours + "/" + name)) == data) << archive << " " << name;
+      EXPECT_TRUE(readFile(at(folder + "/" + name)) == data) << archive << " " << name;
     }
     RunResult test = dos("PKUNZIP.EXE", {"-t", archive});
     EXPECT_EQ(test.status, 0) << test.output;
@@ -177,29 +180,10 @@ TEST_F(ZipMethods, NewerMethodsFrom7Zip) {
 // LZMA with its end marker as well.
 TEST_F(ZipMethods, XzZstdAndLzmaWithEndMarker) {
   std::string data = textData(300000, 9) + randomData(3000, 2);
-  std::string xz(data.size() + 1000, '\0');
-  size_t xz_size = 0;
-  ASSERT_EQ(lzma_easy_buffer_encode(6, LZMA_CHECK_CRC64, nullptr,
-                                    reinterpret_cast<const uint8_t*>(data.data()), data.size(),
-                                    reinterpret_cast<uint8_t*>(xz.data()), &xz_size, xz.size()),
-            LZMA_OK);
-  xz.resize(xz_size);
+  std::string xz = xzPacked(data);
   std::string zstd(ZSTD_compressBound(data.size()), '\0');
   zstd.resize(ZSTD_compress(zstd.data(), zstd.size(), data.data(), data.size(), 9));
-  // The .lzma form always has the end marker when its size is left open.
-  lzma_options_lzma options;
-  lzma_lzma_preset(&options, 6);
-  lzma_stream stream = LZMA_STREAM_INIT;
-  ASSERT_EQ(lzma_alone_encoder(&stream, &options), LZMA_OK);
-  std::string alone(data.size() + 1000, '\0');
-  stream.next_in = reinterpret_cast<const uint8_t*>(data.data());
-  stream.avail_in = data.size();
-  stream.next_out = reinterpret_cast<uint8_t*>(alone.data());
-  stream.avail_out = alone.size();
-  ASSERT_EQ(lzma_code(&stream, LZMA_FINISH), LZMA_STREAM_END);
-  alone.resize(alone.size() - stream.avail_out);
-  lzma_end(&stream);
-  std::string lzma = std::string("\x10\x02\x05\x00", 4) + alone.substr(0, 5) + alone.substr(13);
+  std::string lzma = lzmaPacked(data);
 
   std::vector<RawEntry> entries = {{"DATA.XZ", data}, {"DATA.ZST", data}, {"DATA.LZM", data}};
   entries[0].method = 95;
@@ -334,16 +318,24 @@ TEST_F(ZipMethods, WhatIsRefusedSaysWhatItIs) {
   std::string split = good;
   split[end + 4] = 1;  // this disk's number
   split[end + 6] = 1;  // the disk the directory starts on
-  std::string full_size = good;
-  for (int i = 0; i < 4; ++i) full_size[central + 24 + i] = '\xff';  // size, no ZIP64 field
+  // A size, a packed size or an offset at 0xFFFFFFFF with no ZIP64 field to give the value.
+  auto full = [&](size_t at) {
+    std::string bytes = good;
+    for (int i = 0; i < 4; ++i) bytes[central + at + i] = '\xff';
+    return bytes;
+  };
   std::string masked = good;
   masked[7] |= 0x20;  // local flag bit 13: values masked, the directory is encrypted
   for (size_t i = central; i < end; ++i) masked[i] = static_cast<char>(masked[i] ^ 0xa5);
   struct Case {
     std::string name, bytes, message;
   };
+  const std::string kFullField =
+      ".ZIP (a size or offset of 0xFFFFFFFF without its ZIP64 field)";  // the damage, by name
   for (const Case& c : std::vector<Case>{{"SPLIT", split, "several disks"},
-                                         {"FULL", full_size, "Damaged archive"},
+                                         {"FULLSIZE", full(24), kFullField},
+                                         {"FULLPACK", full(20), kFullField},
+                                         {"FULLOFFS", full(42), kFullField},
                                          {"MASKED", masked, "directory is encrypted"}}) {
     writeFile(at(c.name + ".ZIP"), c.bytes);
     RunResult result = dos("PKUNZIP.EXE", {c.name, "C:\\X\\"});

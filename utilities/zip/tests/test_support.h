@@ -40,8 +40,14 @@ struct RawEntry {
   uint16_t method = 0;
   uint16_t flags = 0;
   std::string packed{};
+  uint64_t declared_size = 0;  // the size the directory names, when not the data's (hostile)
 };
 std::string craftArchive(const std::vector<RawEntry>& entries);
+
+// `data` packed by liblzma: as XZ (preset 6, CRC-64), and in ZIP's LZMA form (a version, the
+// properties' size and the properties, then the data, with the end marker: flag bit 1).
+std::string xzPacked(const std::string& data);
+std::string lzmaPacked(const std::string& data);
 
 // The built DOS program NAME.EXT in the build tree's dos/ folder.
 std::string dosProgram(const std::string& name);

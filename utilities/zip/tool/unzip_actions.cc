@@ -10,6 +10,7 @@
 #include "listing.h"
 #include "utilities/common/console_key.h"
 #include "utilities/common/safe_path.h"
+#include "utilities/zip/format/window.h"
 
 namespace zipkit::tool {
 namespace {
@@ -132,6 +133,11 @@ int testArchive(const Archive& archive, const std::vector<size_t>& chosen,
       continue;
     }
     std::string problem = testEntry(archive, position);
+    if (format::isMemoryRefusal(problem)) {
+      say("    Testing: " + shown(entry.name) + "  not tested: " + problem);
+      ++untested;
+      continue;
+    }
     say("    Testing: " + shown(entry.name) +
         (problem.empty() ? "  OK" : "  " + program + ": Warning! " + problem));
     bad += problem.empty() ? 0 : 1;
