@@ -1,8 +1,12 @@
 #include "doslib/volume_label.h"
 
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/xattr.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "doslib/dos_error.h"
@@ -46,6 +50,24 @@ int setVolumeLabel(const std::string& drive_root, std::string_view label) {
     return errno == ENOTSUP ? kAccessDenied : errorFromErrno(errno);
   }
   return 0;
+}
+
+std::string volumeSerialNumber(const std::string& drive_root) {
+  struct stat st;
+  struct statvfs fs;
+  if (stat(drive_root.c_str(), &st) != 0 || statvfs(drive_root.c_str(), &fs) != 0) return "";
+  // FNV-1a over the file system's id and the folder's inode: stable while the folder lives.
+  uint64_t hash = 14695981039346656037u;
+  for (uint64_t part : {static_cast<uint64_t>(fs.f_fsid), static_cast<uint64_t>(st.st_ino)}) {
+    for (int i = 0; i < 8; ++i) {
+      hash ^= (part >> (8 * i)) & 0xff;
+      hash *= 1099511628211u;
+    }
+  }
+  const auto serial = static_cast<uint32_t>(hash ^ (hash >> 32));
+  char text[10];
+  std::snprintf(text, sizeof text, "%04X-%04X", serial >> 16, serial & 0xffff);
+  return text;
 }
 
 }  // namespace dos

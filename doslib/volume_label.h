@@ -19,4 +19,10 @@ bool normaliseVolumeLabel(std::string_view typed, std::string& label);
 // extended attributes are not supported).
 int setVolumeLabel(const std::string& drive_root, std::string_view label);
 
+// The serial number DOS 4 and later show with the label ("Volume Serial Number is 1A2B-3C4D"),
+// as text. It is derived from the folder's own identity on its file system, so it is the same in
+// every process and on every run, and a folder made anew (as a disk formatted anew) gets another;
+// nothing is written to find it. "" when the folder cannot be reached.
+std::string volumeSerialNumber(const std::string& drive_root);
+
 }  // namespace dos

@@ -40,5 +40,20 @@ TEST(VolumeLabelTest, KeptOnTheFolderAndRemovedByAnEmptyLabel) {
   std::filesystem::remove_all(root);
 }
 
+TEST(VolumeLabelTest, TheSerialNumberIsTheFoldersOwnAndStable) {
+  const std::string root = testing::makeTempFolder("serial");
+  const std::string other = testing::makeTempFolder("serial");
+  const std::string serial = volumeSerialNumber(root);
+  ASSERT_EQ(serial.size(), 9u) << serial;
+  EXPECT_EQ(serial[4], '-');
+  EXPECT_EQ(serial.find_first_not_of("0123456789ABCDEF-"), std::string::npos) << serial;
+  ASSERT_EQ(setVolumeLabel(root, "work"), 0);
+  EXPECT_EQ(volumeSerialNumber(root), serial) << "a label leaves the serial number alone";
+  EXPECT_NE(volumeSerialNumber(other), serial) << "another folder is another disk";
+  EXPECT_EQ(volumeSerialNumber(root + "/missing"), "");
+  std::filesystem::remove_all(root);
+  std::filesystem::remove_all(other);
+}
+
 }  // namespace
 }  // namespace dos

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "dos_limits.h"
 #include "doslib/cp437.h"
 #include "interpreter.h"
+#include "interrupt.h"
 #include "messages.h"
 #include "startup.h"
 
@@ -38,7 +40,7 @@ int main(int argc, char** argv) {
   } else {
     // Started at the cursor wherever the caller left it (Shell to Dos leaves it at the end of
     // the Main Menu): a fresh line and the banner, as DOS's secondary COMMAND.COM showed.
-    if (::isatty(STDIN_FILENO)) interpreter.cmdVer("");
+    if (::isatty(STDIN_FILENO)) interpreter.runLine("VER");
     interpreter.runInteractive();
   }
   system.handBack();

@@ -19,7 +19,7 @@ inline constexpr const char* kInvalidPathOrFile = "Invalid path or file name";
 inline constexpr const char* kFileCreationError = "File creation error";
 inline constexpr const char* kDeleteAll1 = "All files in directory will be deleted!";
 inline constexpr const char* kDeleteAll2 = "Are you sure (Y/N)?";
-inline constexpr const char* kFilesCopied = " File(s) copied";  // after the count, width 9
+inline constexpr const char* kFilesCopied = " file(s) copied";  // after the count, width 9
 inline constexpr const char* kCopiedOntoItself = "File cannot be copied onto itself";
 inline constexpr const char* kContentLost = "Content of destination lost before copy";
 inline constexpr const char* kInsufficientDiskSpace = "Insufficient disk space";
@@ -53,9 +53,13 @@ inline constexpr const char* kPipeError = "Intermediate file error during pipe";
 inline constexpr const char* kNoLabel = " has no label";
 inline constexpr const char* kVolumeIs = " is ";
 inline constexpr const char* kVolumeInDrive = " Volume in drive ";
-inline constexpr const char* kDirectoryOf = " Directory of  ";
-inline constexpr const char* kFilesFooter = " File(s) ";
+inline constexpr const char* kSerialNumber = " Volume Serial Number is ";
+inline constexpr const char* kDirectoryOf = " Directory of ";
+inline constexpr const char* kFilesFooter = " file(s) ";
+inline constexpr const char* kBytes = " bytes";
 inline constexpr const char* kBytesFree = " bytes free";
+inline constexpr const char* kTotalFilesListed = "Total files listed:";
+inline constexpr const char* kInvalidDevice = "Invalid device";
 
 // Texts of this system where DOS had no such situation.
 inline constexpr const char* kCannotRunDosProgram = "Cannot run a DOS program on this system: ";

@@ -1,5 +1,6 @@
-// Splitting a COMMAND.COM line the way DOS does: pipes, redirection anywhere on the line, the
-// command word and its tail, and the arguments of built-in and outside commands.
+// A COMMAND.COM line parsed once into a small tree, the way DOS reads it: the commands of a pipe,
+// each with its word, its tail and its redirections (taken out wherever they stand); IF and CALL
+// with the command they run, FOR with its variable, its set and the command it repeats.
 #pragma once
 
 #include <string>
@@ -11,18 +12,15 @@ namespace cmd {
 // DOS's argument delimiters: blank, TAB, comma, semicolon, equals sign.
 bool isDelimiter(char c);
 
+// The text with its leading delimiters skipped; with those at both ends taken off.
+std::string_view skipDelimiters(std::string_view text);
+std::string trimDelimiters(std::string_view text);
+
 struct Redirection {
   enum Kind { kInput, kOutput, kAppend };
   Kind kind = kOutput;
   std::string target;  // the file name as typed, quotes removed
   bool operator==(const Redirection&) const = default;
-};
-
-struct ParsedCommand {
-  std::string word;  // the command word as typed ("DIR", "PKZIP.EXE", "C:", "\BIN\X")
-  std::string tail;  // everything after the word, raw, redirections removed
-  std::vector<Redirection> redirections;
-  bool operator==(const ParsedCommand&) const = default;
 };
 
 enum class ParseError {
@@ -32,38 +30,62 @@ enum class ParseError {
   kEmptyPipeSegment,    // "a | | b" or a line that starts or ends with '|'
 };
 
-// The line cut at every '|' outside double quotes. An empty line gives no segment.
-std::vector<std::string> splitPipeline(std::string_view line, ParseError& error);
+// IF's test: [NOT] ERRORLEVEL n | [NOT] EXIST name | [NOT] s1==s2.
+struct IfTest {
+  enum Kind { kErrorLevel, kExist, kCompare };
+  Kind kind = kCompare;
+  bool negate = false;
+  std::string left, right;  // the number, the name, or the two strings compared
+};
 
-// One pipe segment: redirections taken out wherever they stand, then the command word, which
-// ends at a delimiter, '<', '>', '|' or a switch (so "DIR/W" is DIR with the tail "/W"; a '/'
-// that does not start a one-letter switch belongs to a path: "./configure"). A double quote
-// groups blanks into the word. An empty word means an empty command.
-ParsedCommand parseCommand(std::string_view segment, ParseError& error);
+// FOR %V IN (set) DO command: the command is a pattern, a line of its own for each item.
+struct ForLoop {
+  std::string variable;  // "%V"
+  std::string set;       // between the parentheses, as typed
+  std::string body;      // after DO, its redirections still in it ("@" taken off)
+  bool hidden = false;   // "DO @command": not shown with ECHO ON
+};
 
-// For internal commands the word also ends at '.', '\' and '/' ("CD..", "CD\", "ECHO.",
-// "CD/tmp"): the part
-// before the first of them, and in `rest` what follows (to be put in front of the tail).
-std::string internalName(std::string_view word, std::string& rest);
+struct Command {
+  std::string word;  // as typed ("DIR", "PKZIP.EXE", "C:", "CD..", "\BIN\X")
+  std::string tail;  // everything after the word, raw, redirections taken out
+  // The internal command the word may be: it also ends at '.', '\' and '/' ("CD.." is CD), and
+  // its tail is what follows that ("..").
+  std::string name;
+  std::string builtin_tail;
+  std::vector<Redirection> redirections;
+  // IF and CALL: the command they run (one), parsed with the line. FOR: its loop.
+  bool syntax_error = false;  // an IF or FOR that does not have its form
+  IfTest test;
+  std::vector<Command> runs;
+  ForLoop loop;
+};
 
-// The arguments of a built-in: split at delimiters, double quotes grouping (and removed). A
-// switch starts a new argument even without a blank ("A.TXT/B" gives "A.TXT", "/B"), and '+' is
-// its own argument (COPY A+B C).
-std::vector<std::string> builtinArguments(std::string_view tail);
+struct Line {
+  std::vector<Command> commands;  // joined by pipes; none for an empty line
+  ParseError error = ParseError::kNone;
+};
+
+// The line cut at every '|' outside double quotes, each piece one command.
+Line parseLine(std::string_view text);
+
+// One command: redirections taken out wherever they stand (except in FOR's command, where they
+// belong to each repetition), then the word, which ends at a delimiter, '<', '>', '|' or a
+// switch (so "DIR/W" is DIR with the tail "/W"; a '/' that does not start a one-letter switch
+// belongs to a path: "./configure"). A double quote groups blanks into the word. An empty word
+// means an empty command.
+Command parseCommand(std::string_view segment, ParseError& error);
 
 // The arguments handed to an outside program: split at blanks and TABs only, double quotes
 // grouping and removed, so "a,b" stays one argument as a host program expects.
 std::vector<std::string> programArguments(std::string_view tail);
 
-// The tail with its leading delimiters skipped.
-std::string_view skipDelimiters(std::string_view text);
-
-}  // namespace cmd
-
-namespace cmd {
-
-// The parameters of a batch file (%1 ... %9 and beyond): split at delimiters, a double-quoted
-// part kept with its quotes so that IF "%1"=="" works as DOS users write it.
+// The parameters of a batch file (%1 ... %9 and beyond), and the items of FOR's set: split at
+// delimiters, a double-quoted part kept with its quotes so that IF "%1"=="" works as DOS users
+// write it.
 std::vector<std::string> batchArguments(std::string_view tail);
+
+// The next word (up to a delimiter) taken off the front of `text`.
+std::string takeWord(std::string_view& text);
 
 }  // namespace cmd

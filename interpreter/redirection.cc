@@ -3,25 +3,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "doslib/wildcard.h"
+#include "devices.h"
 #include "messages.h"
 
 namespace cmd {
 
 namespace {
-
-// DOS device names that redirection meets in batch files: NUL swallows, CON is the console.
-enum class Device { kNone, kNul, kCon };
-
-Device deviceOf(const std::string& name) {
-  std::string base = dos::upperCase(dos::baseName(name));
-  if (base.size() > 0 && base.back() == ':') base.pop_back();
-  size_t dot = base.find('.');
-  if (dot != std::string::npos) base.resize(dot);
-  if (base == "NUL" || base == "PRN" || base == "LPT1" || base == "AUX") return Device::kNul;
-  if (base == "CON") return Device::kCon;
-  return Device::kNone;
-}
 
 std::string creationError(int error) {
   if (error == dos::kPathNotFound) return msg::kPathNotFound;
@@ -57,7 +44,7 @@ bool RedirectionScope::apply(dos::System& system, const Redirection& r) {
   Device device = deviceOf(r.target);
   if (device == Device::kCon) return true;
   int fd = -1;
-  if (device == Device::kNul) {
+  if (actsAsNul(device)) {
     fd = ::open("/dev/null", r.kind == Redirection::kInput ? O_RDONLY : O_WRONLY | O_CLOEXEC);
   } else if (r.kind == Redirection::kInput) {
     int err = system.openRead(r.target, fd);

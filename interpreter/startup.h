@@ -6,7 +6,7 @@
 
 #include "doslib/system.h"
 #include "environment.h"
-#include "interpreter.h"
+#include "session.h"
 
 namespace cmd {
 

@@ -320,7 +320,7 @@ void Kernel::terminate(Registers& regs, uint8_t code, uint8_t how, uint16_t keep
   return_code = static_cast<uint16_t>(code | (how << 8));
   uint16_t child = psp;
   uint16_t parent = memory.word(linear(child, psp_field::kParent));
-  if (depth_ == 0) {
+  if (exec_callers_.empty()) {
     finished_ = true;
     exit_code_ = code;
     if (how == 3) note_ = "The program stayed resident; it ends with the machine.";
@@ -340,13 +340,14 @@ void Kernel::terminate(Registers& regs, uint8_t code, uint8_t how, uint16_t keep
   memory.setDword(0x24 * 4, memory.dword(linear(child, psp_field::kCritical)));
   psp = parent;
   dta = {parent, 0x80};
-  --depth_;
   FarPointer stack = memory.farPointer(linear(parent, psp_field::kStack));
+  regs = exec_callers_.back();
+  exec_callers_.pop_back();
   regs.ss = stack.segment;
   regs.setSp(stack.offset);
   regs.cs = back.segment;
   regs.ip = back.offset;
-  regs.flags = 0x0202;
+  regs.setCarry(false);
 }
 
 int Kernel::exec(Registers& regs, uint8_t mode) {
@@ -414,7 +415,7 @@ int Kernel::exec(Registers& regs, uint8_t mode) {
   }
   psp = child;
   dta = {child, 0x80};
-  ++depth_;
+  exec_callers_.push_back(regs);
   regs = start;
   return 0;
 }

@@ -55,6 +55,7 @@ class Kernel {
   void interrupt(uint8_t vector, Registers& regs);
 
   bool finished() const { return finished_; }
+  int depth() const { return static_cast<int>(exec_callers_.size()); }
   int exitCode() const { return exit_code_; }
   // A line to show when the machine ends (a program that stayed resident).
   const std::string& note() const { return note_; }
@@ -129,7 +130,9 @@ class Kernel {
   bool finished_ = false;
   int exit_code_ = 0;
   std::string note_;
-  int depth_ = 0;          // programs running inside the first one
+  // The registers of each program waiting in EXEC for its child: DOS gives them back when the
+  // child ends, as its kernel kept them on the caller's stack.
+  std::vector<Registers> exec_callers_;
   std::string line_rest_;  // what a handle read of the console left of the typed line
 };
 

@@ -54,6 +54,11 @@ int main(int argc, char** argv) {
   sa.sa_handler = onSignal;
   sigemptyset(&sa.sa_mask);
   ::sigaction(SIGINT, &sa, nullptr);
+  // Ctrl-C must reach us even when whoever started us blocked it.
+  sigset_t interrupt;
+  sigemptyset(&interrupt);
+  sigaddset(&interrupt, SIGINT);
+  ::sigprocmask(SIG_UNBLOCK, &interrupt, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
 
   std::string dos_programs = dosProgramsFolder();

@@ -128,8 +128,12 @@ void readLine(Kernel& k, Registers& regs) {  // 0Ah
         if (line.empty()) continue;
         break;
       }
-      if (line.size() + 1 < max) line += static_cast<char>(c);
+      if (line.size() + 1 < max) {
+        line += static_cast<char>(c);
+        k.writeStdout(std::string(1, static_cast<char>(c)));  // DOS echoes what it reads
+      }
     }
+    k.writeStdout("\r");
   } else {
     got = k.readConsoleLine(max - 1, line, false);
   }

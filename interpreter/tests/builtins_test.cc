@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <sstream>
 
+#include "doslib/dos_name.h"
 #include "doslib/volume_label.h"
 #include "process_harness.h"
 
@@ -42,64 +44,6 @@ TEST_F(BuiltinsTest, CdForms) {
   EXPECT_EQ(run("T"), "C:\\WORK\nC:\\\nC:\\WORK\n");
 }
 
-// The free-space figure moves with everything else on the disk; the rest is fixed.
-std::string maskFree(std::string out) {
-  size_t at = out.find("File(s) ");
-  if (at == std::string::npos) return out;
-  size_t from = at + 8, to = out.find(" bytes free", from);
-  if (to == std::string::npos) return out;
-  bool digits = out.find_first_not_of("0123456789", from) == to;
-  return out.replace(from, to - from, digits ? "N" : "?");
-}
-
-TEST_F(BuiltinsTest, DirListsInDosLayout) {
-  drive.write("README.DOC", std::string(537, 'x'));
-  drive.write("notes", "abc");
-  drive.makeFolder("DOS");
-  drive.write("DOS/BIG.DAT", "");
-  ASSERT_EQ(::truncate((drive.path() + "/DOS/BIG.DAT").c_str(), 5'000'000'000), 0);
-  // Times in the test's TZ (UTC): 12-28-92 2:04a, 3-17-87 8:00p, 1-01-2000 11:59p.
-  const std::pair<const char*, time_t> times[] = {{"README.DOC", 725508240},
-                                                  {"DOS", 543009600},
-                                                  {"notes", 946771140},
-                                                  {"DOS/BIG.DAT", 946771140},
-                                                  {"", 946771140}};
-  for (const auto& [name, t] : times) {
-    struct timespec ts[2] = {{t, 0}, {t, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, (drive.path() + "/" + name).c_str(), ts, 0), 0) << name;
-  }
-  EXPECT_EQ(maskFree(run("DIR")),
-            "\n Volume in drive C has no label\n Directory of  C:\\\n\n"
-            "DOS          <DIR>      3-17-87   8:00p\n"
-            "README   DOC      537  12-28-92   2:04a\n"
-            "notes               3   1-01-00  11:59p\n"
-            "        3 File(s) N bytes free\n");
-  EXPECT_EQ(maskFree(run("DIR/W")),
-            "\n Volume in drive C has no label\n Directory of  C:\\\n\n"
-            "DOS             README   DOC    notes\n"
-            "        3 File(s) N bytes free\n");
-  EXPECT_EQ(maskFree(run("dir dos")),
-            "\n Volume in drive C has no label\n Directory of  C:\\DOS\n\n"
-            ".            <DIR>      3-17-87   8:00p\n"
-            "..           <DIR>      1-01-00  11:59p\n"
-            "BIG      DAT 5000000000   1-01-00  11:59p\n"
-            "        3 File(s) N bytes free\n");
-  EXPECT_EQ(run("DIR *.TXT"),
-            "\n Volume in drive C has no label\n Directory of  C:\\\n\nFile not found\n");
-  EXPECT_EQ(run("DIR /X"), "Invalid switch\n");
-}
-
-TEST_F(BuiltinsTest, DirPausesEveryScreenful) {
-  for (int i = 0; i < 30; ++i) drive.write("F" + std::to_string(100 + i), "");
-  std::string out = run("DIR /P", "\n\n");
-  size_t pause = out.find("Press any key to continue . . . ");
-  ASSERT_NE(pause, std::string::npos) << out;
-  // 23 lines (blank, volume, folder, blank and 19 files), the pause, then the rest.
-  EXPECT_EQ(std::count(out.begin(), out.begin() + pause, '\n'), 23);
-  EXPECT_EQ(out.find("Press any", pause + 1), std::string::npos);
-  EXPECT_NE(out.find("F129"), std::string::npos);
-}
-
 TEST_F(BuiltinsTest, DriveChangeAndCdOnAnotherDrive) {
   cmd::testing::TempFolder d;
   d.makeFolder("DATA");
@@ -116,7 +60,7 @@ TEST_F(BuiltinsTest, CopyBinaryJoinIsByteExact) {
                                           10);
   drive.write("PKSFX.PGM", a);
   drive.write("X.ARC", b);
-  EXPECT_EQ(run("COPY /b pksfx.pgm + X.ARC X.EXE"), "PKSFX.PGM\nX.ARC\n        1 File(s) copied\n");
+  EXPECT_EQ(run("COPY /b pksfx.pgm + X.ARC X.EXE"), "PKSFX.PGM\nX.ARC\n        1 file(s) copied\n");
   EXPECT_EQ(drive.read("X.EXE"), a + b);
   struct stat st;
   ASSERT_EQ(::stat((drive.path() + "/X.EXE").c_str(), &st), 0);
@@ -126,11 +70,11 @@ TEST_F(BuiltinsTest, CopyBinaryJoinIsByteExact) {
 TEST_F(BuiltinsTest, CopyAsciiJoinStopsAtCtrlZAndAppendsOne) {
   drive.write("A.TXT", "first\x1aignored");
   drive.write("B.TXT", "second\r\n");
-  EXPECT_EQ(run("COPY A.TXT+B.TXT C.TXT"), "A.TXT\nB.TXT\n        1 File(s) copied\n");
+  EXPECT_EQ(run("COPY A.TXT+B.TXT C.TXT"), "A.TXT\nB.TXT\n        1 file(s) copied\n");
   EXPECT_EQ(drive.read("C.TXT"), "firstsecond\r\n\x1a");
   // "COPY A+B" appends to A.
   drive.write("D.TXT", "one\r\n");
-  EXPECT_EQ(run("COPY D.TXT+B.TXT"), "D.TXT\nB.TXT\n        1 File(s) copied\n");
+  EXPECT_EQ(run("COPY D.TXT+B.TXT"), "D.TXT\nB.TXT\n        1 file(s) copied\n");
   EXPECT_EQ(drive.read("D.TXT"), "one\r\nsecond\r\n\x1a");
 }
 
@@ -138,35 +82,35 @@ TEST_F(BuiltinsTest, CopySingleWildcardsAndFolders) {
   drive.write("A.TXT", "aaa");
   drive.write("B.TXT", "bbb");
   drive.makeFolder("BACK");
-  EXPECT_EQ(run("COPY A.TXT NEW.TXT"), "        1 File(s) copied\n");
+  EXPECT_EQ(run("COPY A.TXT NEW.TXT"), "        1 file(s) copied\n");
   EXPECT_EQ(drive.read("NEW.TXT"), "aaa");
   // Sources a pattern chose are named one by one, as DOS did; a single named file is not.
-  EXPECT_EQ(run("COPY *.TXT BACK"), "A.TXT\nB.TXT\nNEW.TXT\n        3 File(s) copied\n");
+  EXPECT_EQ(run("COPY *.TXT BACK"), "A.TXT\nB.TXT\nNEW.TXT\n        3 file(s) copied\n");
   EXPECT_EQ(drive.read("BACK/B.TXT"), "bbb");
-  EXPECT_EQ(run("COPY a.txt *.BAK"), "        1 File(s) copied\n");
+  EXPECT_EQ(run("COPY a.txt *.BAK"), "        1 file(s) copied\n");
   EXPECT_EQ(drive.read("A.BAK"), "aaa");
-  EXPECT_EQ(run("COPY NONE.TXT X"), "File not found - NONE.TXT\n        0 File(s) copied\n");
-  EXPECT_EQ(run("COPY A.TXT BACK\\"), "        1 File(s) copied\n");
-  EXPECT_EQ(run("COPY A.TXT NOFOLDER\\"), "Path not found\n        0 File(s) copied\n");
-  EXPECT_EQ(run("COPY A.TXT CON"), "aaa        1 File(s) copied\n");
+  EXPECT_EQ(run("COPY NONE.TXT X"), "File not found - NONE.TXT\n        0 file(s) copied\n");
+  EXPECT_EQ(run("COPY A.TXT BACK\\"), "        1 file(s) copied\n");
+  EXPECT_EQ(run("COPY A.TXT NOFOLDER\\"), "Path not found\n        0 file(s) copied\n");
+  EXPECT_EQ(run("COPY A.TXT CON"), "aaa        1 file(s) copied\n");
   EXPECT_FALSE(drive.exists("CON")) << "CON is the console, not a file";
   EXPECT_FALSE(drive.exists("NOFOLDER"));
 }
 
 TEST_F(BuiltinsTest, CopyConsoleIntoAFile) {
   EXPECT_EQ(run("COPY CON NOTE.TXT", "first line\nsecond\x1a ignored\nnot read\n"),
-            "        1 File(s) copied\n");
+            "        1 file(s) copied\n");
   EXPECT_EQ(drive.read("NOTE.TXT"), "first line\r\nsecond");
 }
 
 TEST_F(BuiltinsTest, CopyOntoItselfIsRefused) {
   drive.write("A.TXT", "keep me");
   EXPECT_EQ(run("COPY A.TXT a.txt"),
-            "File cannot be copied onto itself\n        0 File(s) copied\n");
-  EXPECT_EQ(run("COPY A.TXT"), "File cannot be copied onto itself\n        0 File(s) copied\n");
+            "File cannot be copied onto itself\n        0 file(s) copied\n");
+  EXPECT_EQ(run("COPY A.TXT"), "File cannot be copied onto itself\n        0 file(s) copied\n");
   drive.write("B.TXT", "b");
   EXPECT_EQ(run("COPY B.TXT+A.TXT A.TXT"),
-            "B.TXT\nA.TXT\nContent of destination lost before copy\n        0 File(s) copied\n");
+            "B.TXT\nA.TXT\nContent of destination lost before copy\n        0 file(s) copied\n");
   EXPECT_EQ(drive.read("A.TXT"), "keep me");
 }
 
@@ -178,17 +122,33 @@ TEST_F(BuiltinsTest, CopyNamesEachFileItCannotMakeAndFails) {
   cmd::testing::Outcome o = runLine(drive, "COPY *.TXT OUT");
   EXPECT_EQ(lf(o.output),
             "A.TXT\nFile creation error - OUT\\A.TXT\nB.TXT\nFile creation error - OUT\\B.TXT\n"
-            "C.TXT\n        1 File(s) copied\n");
+            "C.TXT\n        1 file(s) copied\n");
   EXPECT_EQ(o.exit_code, 1) << "two files were not copied";
   EXPECT_EQ(drive.read("OUT/C.TXT"), "C.TXT");
   ASSERT_EQ(::mkfifo((drive.path() + "/PIPE.TXT").c_str(), 0644), 0);
   o = runLine(drive, "COPY a.txt pipe.txt");
-  EXPECT_EQ(lf(o.output), "File creation error - pipe.txt\n        0 File(s) copied\n");
+  EXPECT_EQ(lf(o.output), "File creation error - pipe.txt\n        0 file(s) copied\n");
   EXPECT_EQ(o.exit_code, 1);
   o = runLine(drive, "COPY NONE.TXT X.TXT");
   EXPECT_EQ(o.exit_code, 1) << lf(o.output);
   o = runLine(drive, "COPY C.TXT D.TXT");
   EXPECT_EQ(o.exit_code, 0) << lf(o.output);
+}
+
+TEST_F(BuiltinsTest, CopyPlusCommasStampsTheDateAndKeepsTheBytes) {
+  drive.write("A.TXT", "text\x1a tail");
+  const std::string path = drive.path() + "/A.TXT";
+  struct timespec old[2] = {{725508240, 0}, {725508240, 0}};  // 1992
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
+  for (const char* line : {"COPY /B A.TXT+,,", "COPY A.TXT+"}) {
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
+    EXPECT_EQ(run(line), "        1 file(s) copied\n") << line;
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_GT(st.st_mtime, 725508240 + 86400) << line;
+    EXPECT_EQ(drive.read("A.TXT"), "text\x1a tail") << line;
+  }
+  EXPECT_EQ(run("COPY /B NONE.TXT+,,"), "File not found - NONE.TXT\n        0 file(s) copied\n");
 }
 
 TEST_F(BuiltinsTest, DelAllAsksFirst) {
@@ -231,42 +191,58 @@ TEST_F(BuiltinsTest, DelRenMdRdType) {
   EXPECT_EQ(run("TYPE NONE"), "File not found\n");
 }
 
-// Host names with characters CP437 lacks (listed with '?' for them) and names typed with them.
+// Host names with characters CP437 lacks: listed under their aliases, reached by them and by the
+// host name typed in full, and never by '?' standing for a character.
 TEST_F(BuiltinsTest, NamesCp437LacksAreKeptAndNeverWildcards) {
   const std::string jp = "\xe6\x97\xa5\xe6\x9c\xac";  // two CJK characters, UTF-8
+  const std::string alias = dos::aliasOf(jp + ".txt");
   drive.write(jp + ".txt", "jp");
   drive.write("AB.TXT", "ab");
   drive.write("caf\xc3\xa9.txt", "cafe");
-  // Typed, such a name names no file; it must not act as "??.txt".
-  EXPECT_EQ(run("DEL " + jp + ".txt"), "File not found\n");
+  // Typed in full, such a name reaches its own file; it never acts as "??.txt".
+  EXPECT_EQ(run("DEL " + jp + ".txt"), "");
+  EXPECT_FALSE(drive.exists(jp + ".txt"));
   EXPECT_TRUE(drive.exists("AB.TXT"));
+  drive.write(jp + ".txt", "jp");
   EXPECT_EQ(run("ECHO " + jp), "\xe2\x96\xa0\xe2\x96\xa0\n") << "shown as blocks, not '?'";
   EXPECT_EQ(run("ECHO \xc3"
                 "A?"),
             "\xe2\x96\xa0"
             "A?\n")
       << "a cut sequence keeps what follows";
+  // FOR hands on DOS names (in the folder's own order), which every command reaches again.
+  drive.write("F.BAT", "@ECHO OFF\r\nFOR %%F IN (*.TXT) DO ECHO %%F\r\n");
+  std::vector<std::string> handed;
+  std::istringstream lines(run("F"));
+  for (std::string line; std::getline(lines, line);) handed.push_back(line);
+  std::sort(handed.begin(), handed.end());
+  EXPECT_EQ(handed, (std::vector<std::string>{"AB.TXT", "CAF\xc3\x89.TXT", alias}));
   drive.write("F.BAT", "@ECHO OFF\r\nFOR %%F IN (*.TXT) DO DEL %%F\r\n");
-  EXPECT_EQ(run("F"), "File not found\n");
-  EXPECT_TRUE(drive.exists(jp + ".txt")) << "FOR handed on a listed '?' as a wildcard";
+  EXPECT_EQ(run("F"), "");
+  EXPECT_FALSE(drive.exists(jp + ".txt"));
   EXPECT_FALSE(drive.exists("AB.TXT"));
+  EXPECT_FALSE(drive.exists("caf\xc3\xa9.txt"));
+  drive.write(jp + ".txt", "jp");
   drive.write("AB.TXT", "ab");
   drive.write("caf\xc3\xa9.txt", "cafe");
   ::unlink((drive.path() + "/F.BAT").c_str());
   drive.makeFolder("BACK");
-  EXPECT_EQ(run("COPY *.TXT BACK"), "??.txt\nAB.TXT\ncaf\xc3\xa9.txt\n        3 File(s) copied\n");
-  EXPECT_EQ(drive.read("BACK/" + jp + ".txt"), "jp");
+  EXPECT_EQ(run("COPY *.TXT BACK"),
+            "AB.TXT\nCAF\xc3\x89.TXT\n" + alias + "\n        3 file(s) copied\n");
+  EXPECT_EQ(drive.read("BACK/" + jp + ".txt"), "jp") << "a copy keeps the host name";
   ASSERT_EQ(::chmod((drive.path() + "/BACK/" + jp + ".txt").c_str(), 0444), 0);
-  EXPECT_EQ(run("COPY ??.TXT BACK"),
-            "??.txt\nFile creation error - BACK\\??.txt\nAB.TXT\n        1 File(s) copied\n")
+  EXPECT_EQ(run("COPY ??.TXT BACK"), "AB.TXT\n        1 file(s) copied\n")
+      << "'?' matches DOS names, and the alias has eight characters";
+  EXPECT_EQ(run("COPY _*.TXT BACK"),
+            alias + "\nFile creation error - BACK\\" + alias + "\n        0 file(s) copied\n")
       << "a read-only copy is not overwritten";
   EXPECT_EQ(run("REN *.TXT *.BAK"), "");
   EXPECT_EQ(drive.read(jp + ".BAK"), "jp");
   EXPECT_EQ(drive.read("caf\xc3\xa9.BAK"), "cafe");
-  EXPECT_EQ(run("COPY ??.BAK ?X.OLD"), "??.BAK\nAB.BAK\n        2 File(s) copied\n");
+  EXPECT_EQ(run("COPY _*.BAK ?X.OLD"), dos::aliasOf(jp + ".BAK") + "\n        1 file(s) copied\n");
   EXPECT_EQ(drive.read("\xe6\x97\xa5X.OLD"), "jp");
   EXPECT_EQ(run("DEL ??.BAK"), "");
-  EXPECT_FALSE(drive.exists(jp + ".BAK"));
+  EXPECT_TRUE(drive.exists(jp + ".BAK"));
   EXPECT_FALSE(drive.exists("AB.BAK"));
   EXPECT_TRUE(drive.exists("caf\xc3\xa9.BAK"));
   EXPECT_EQ(run("DEL caf\xc3\xa9.bak"), "");
@@ -291,7 +267,8 @@ TEST_F(BuiltinsTest, SetPathPromptVerVol) {
   drive.write("P.BAT", "@PATH ;\r\n@PATH\r\n");
   EXPECT_EQ(lf(runLine(drive, "P", "", {{"TALLYFORGE_PATH", "C:\\BIN"}}).output), "No Path\n");
   EXPECT_EQ(run("VER"), "\nTallyforge DOS Version 5.00\n\n");
-  EXPECT_EQ(run("VOL"), "\n Volume in drive C has no label\n");
+  EXPECT_EQ(run("VOL"), "\n Volume in drive C has no label\n Volume Serial Number is " +
+                            dos::volumeSerialNumber(drive.path()) + "\n");
   EXPECT_EQ(run("VOL Q:"), "Invalid drive specification\n");
   EXPECT_EQ(run("Q:"), "Invalid drive specification\n");
   EXPECT_EQ(run("BREAK"), "BREAK is off\n");
@@ -300,9 +277,10 @@ TEST_F(BuiltinsTest, SetPathPromptVerVol) {
 
 TEST_F(BuiltinsTest, VolAndDirShowTheVolumeLabel) {
   ASSERT_EQ(dos::setVolumeLabel(drive.path(), "work disk"), 0);
-  EXPECT_EQ(run("VOL"), "\n Volume in drive C is WORK DISK\n");
-  EXPECT_EQ(run("DIR NONE.TXT"),
-            "\n Volume in drive C is WORK DISK\n Directory of  C:\\\n\nFile not found\n");
+  const std::string serial = " Volume Serial Number is " + dos::volumeSerialNumber(drive.path());
+  EXPECT_EQ(run("VOL"), "\n Volume in drive C is WORK DISK\n" + serial + "\n");
+  EXPECT_EQ(run("DIR NONE.TXT"), "\n Volume in drive C is WORK DISK\n" + serial +
+                                     "\n Directory of C:\\\n\nFile not found\n");
 }
 
 TEST_F(BuiltinsTest, RedirectionAndPipes) {
@@ -321,7 +299,7 @@ TEST_F(BuiltinsTest, RedirectionAndPipes) {
   EXPECT_EQ(run("ECHO x > RO.TXT"), "Access denied\n");
   EXPECT_EQ(run("ECHO x >> RO.TXT"), "Access denied\n");
   EXPECT_EQ(run("COPY RO.TXT+OUT.TXT"),
-            "RO.TXT\nOUT.TXT\nAccess denied\n        0 File(s) copied\n");
+            "RO.TXT\nOUT.TXT\nAccess denied\n        0 file(s) copied\n");
   EXPECT_EQ(drive.read("RO.TXT"), "keep\r\n");
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "doslib/dos_name.h"
 #include "process_harness.h"
 
 namespace {
@@ -107,7 +108,7 @@ const BatchCase kCases[] = {
      {{"A.TXT", "a"}, {"OLD/", ""}},
      "@ECHO OFF\nVER\nTYPE *.TXT\nMD OLD\nCOPY NONE.TXT X.TXT\n",
      "\nTallyforge DOS Version 5.00\n\nInvalid filename or file not found\n"
-     "Unable to create directory\nFile not found - NONE.TXT\n        0 File(s) copied\n",
+     "Unable to create directory\nFile not found - NONE.TXT\n        0 file(s) copied\n",
      {"A.TXT=a", "OLD/"}},
     {"DEL of a plain name deletes the one file it names, not its other-case namesakes",
      {{"CASE.TXT", "upper"}, {"Case.txt", "mixed"}},
@@ -117,9 +118,67 @@ const BatchCase kCases[] = {
     {"COPY CON streams what is piped in, up to ^Z",
      {},
      "@ECHO OFF\nCOPY CON NOTE.TXT\n",
-     "        1 File(s) copied\n",
+     "        1 file(s) copied\n",
      {"NOTE.TXT=first\r\nsecond\r\nthird"},
      "first\nsecond\r\nthird\x1a rest\n"},
+    {"a switch a built-in does not take is refused, and nothing is done",
+     {{"A.TXT", "a"}},
+     "@ECHO OFF\nDEL /Q A.TXT\nDEL /S A.TXT\nTYPE /Z A.TXT\nMD /Z NEW\nCOPY /X A.TXT B.TXT\n"
+     "CD /Y\n",
+     "Invalid switch - /Q\nInvalid switch - /S\nInvalid switch - /Z\nInvalid switch - /Z\n"
+     "Invalid switch - /X\nInvalid switch - /Y\n",
+     {"A.TXT=a"}},
+    {"DIR /B > LIST, the common idiom",
+     {{"A.TXT", "a"}, {"SUB/", ""}},
+     "@ECHO OFF\nDIR /B > LIST\nDIR /B /AD\n",
+     "SUB\n",
+     {"A.TXT=a", "SUB/", "LIST=A.TXT\r\nLIST\r\nSUB\r\nT.BAT\r\n"}},
+    {"COPY with devices, and the date stamp of FILE+,,",
+     {{"A.TXT", "a"}},
+     "@ECHO OFF\nCOPY /B A.TXT+,,\nCOPY NUL EMPTY.TXT\nCOPY A.TXT NUL\nCOPY A.TXT PRN\n"
+     "COPY A.TXT CON\n",
+     "        1 file(s) copied\n        1 file(s) copied\n        1 file(s) copied\n"
+     "        1 file(s) copied\na        1 file(s) copied\n",
+     {"A.TXT=a", "EMPTY.TXT="}},
+    {"CTTY NUL hides what runs until CTTY CON",
+     {},
+     "@ECHO OFF\nCTTY NUL\nECHO hidden\nDIR NONE.TXT\nCTTY CON\nECHO shown\nCTTY LPT1\n",
+     "shown\nInvalid device\n",
+     {}},
+    {"a batch line is cut at 127 characters after its variables are put in, silently",
+     {},
+     "@ECHO OFF\nSET X=0123456789012345678901234567890123456789012345678901234567890123456789\n"
+     "ECHO %X%%X%\n",
+     "0123456789012345678901234567890123456789012345678901234567890123456789"
+     "0123456789012345678901234567890123456789012345678901\n",
+     {}},
+    {"REN renames files only",
+     {{"OLDDIR/", ""}, {"A.TXT", "a"}, {"ADIR/", ""}},
+     "@ECHO OFF\nREN OLDDIR NEWDIR\nREN A* *.OLD\n",
+     "Invalid path or file name\n",
+     {"OLDDIR/", "A.OLD=a", "ADIR/"}},
+    {"DEL /P asks with the full name",
+     {{"C.DAT", "c"}, {"SUB/D.DAT", "d"}},
+     "@ECHO OFF\nDEL /P C.DAT\nDEL /P SUB\\*.DAT\n",
+     "C:\\C.DAT,    Delete (Y/N)? n\nC:\\SUB\\D.DAT,    Delete (Y/N)? y\n",
+     {"C.DAT=c", "SUB/"},
+     "n\ny\n"},
+    {"a batch file started with a redirection leaves the file empty and shows its text",
+     {{"SUB.BAT", "@ECHO in sub\r\n"}},
+     "@CALL SUB > OUT.TXT\n@SUB > OUT2.TXT\n",
+     "in sub\nin sub\n",
+     {"SUB.BAT=@ECHO in sub\r\n", "OUT.TXT=", "OUT2.TXT="}},
+    {"FOR's command has its own redirection for each item",
+     {},
+     "@FOR %%F IN (a b) DO @ECHO %%F> LAST.TXT\n@FOR %%F IN (a b) DO @ECHO %%F>> ALL.TXT\n",
+     "",
+     {"LAST.TXT=b\r\n", "ALL.TXT=a\r\nb\r\n"}},
+    {"FIND takes its string in double quotes",
+     {{"A.TXT", "alpha\r\nbeta\r\n"}},
+     "@ECHO OFF\nFIND alpha A.TXT\nFIND\nFIND \"alpha\" A.TXT\n",
+     "FIND: Parameter format not correct\nFIND: Required parameter missing\n\n---------- A.TXT\n"
+     "alpha\n",
+     {"A.TXT=alpha\r\nbeta\r\n"}},
 };
 
 class DosRulesTest : public ::testing::Test {
@@ -150,27 +209,39 @@ TEST_F(DosRulesTest, BatchFilesGiveDosOutputAndTree) {
 std::string longLine(size_t size) { return "ECHO " + std::string(size - 5, 'x'); }
 
 TEST_F(DosRulesTest, LimitsStopWithAMessageInsteadOfAnAbort) {
-  // The environment bomb: a variable doubled thirty times.
-  std::string bomb = "@ECHO OFF\nSET X=0123456789abcdef\n";
-  for (int i = 0; i < 30; ++i) bomb += "SET X=%X%%X%\n";
-  bomb += "ECHO %X%\nSET Y=still room for a small one\nECHO %Y%\n";
+  // The environment bomb: variables of 116 bytes each (name, '=', value, NUL) until DOS's 32 KiB
+  // are full; every one past that is refused and changes nothing, and room made is room again.
+  std::string bomb = "@ECHO OFF\n";
+  const std::string value(110, 'v');
+  for (int i = 100; i < 400; ++i) bomb += "SET V" + std::to_string(i) + "=" + value + "\n";
+  bomb += "SET W999=" + value + "\nSET V100=\nSET V101=\nSET Y=room again\nECHO %Y%\nSET\n";
   drive.write("BOMB.BAT", dosText(bomb));
   cmd::testing::Outcome o = cmd::testing::runLine(drive, "BOMB");
   EXPECT_EQ(o.signal, 0);
   EXPECT_EQ(o.exit_code, 0);
   std::string out = lf(o.output);
   const std::string refused = "Out of environment space\n";
-  // 16 bytes doubled ten times is 16 KiB; the eleventh doubling would pass 32 KiB.
-  std::string x = "0123456789abcdef";
-  for (int i = 0; i < 10; ++i) x += x;
-  std::string expected;
-  for (int i = 0; i < 20; ++i) expected += refused;
-  EXPECT_EQ(out, expected + x + "\nstill room for a small one\n");
+  size_t first_refusal = out.find(refused);
+  ASSERT_NE(first_refusal, std::string::npos) << out;
+  size_t refusals = 0;
+  for (size_t at = first_refusal; at < out.size() && out.compare(at, refused.size(), refused) == 0;
+       at += refused.size())
+    ++refusals;
+  size_t kept = 0;  // the V variables SET lists at the end
+  for (size_t at = 0; (at = out.find("\nV", at)) != std::string::npos; ++at) ++kept;
+  EXPECT_EQ(kept + 2 + refusals, 301u) << "each SET either made its variable or was refused";
+  EXPECT_LE((kept + 2) * 116, 32768u);
+  EXPECT_GT((kept + 2) * 116, 32768u - 1024) << "the refusals began when the space was full";
+  EXPECT_NE(out.find(refused + "room again\n"), std::string::npos) << "room made is room again";
+  EXPECT_EQ(out.find("W999"), std::string::npos) << "one more of the same size was refused";
 
-  // A line longer than DOS's 127 characters is cut, with a message.
-  drive.write("LONG.BAT", "@ECHO OFF\r\n" + longLine(300) + "\r\nECHO after\r\n");
-  EXPECT_EQ(lf(cmd::testing::runLine(drive, "LONG").output),
-            "Line too long\n" + std::string(122, 'x') + "\nafter\n");
+  // A batch line is cut at DOS's 127 characters as written and again once its parameters and
+  // variables are in, without a word (typed lines say "Line too long", below).
+  drive.write("LONG.BAT", "@ECHO OFF\r\nSET X=" + std::string(100, 'x') + "\r\n" + longLine(300) +
+                              "\r\nECHO %X%%X%\r\nECHO %1%1\r\nECHO after\r\n");
+  EXPECT_EQ(lf(cmd::testing::runLine(drive, "LONG " + std::string(70, 'y')).output),
+            std::string(122, 'x') + "\n" + std::string(122, 'x') + "\n" + std::string(122, 'y') +
+                "\nafter\n");
 
   // The same for a typed line, however long.
   cmd::testing::Run typed;
@@ -273,7 +344,7 @@ TEST_F(DosRulesTest, AFullDiskLosesNothingAndIsReported) {
   drive.write("BIG.TXT", std::string(64 << 10, 'b'));
   drive.write("OLD.TXT", "the old file");
   cmd::testing::Outcome o = runWithFullDisk(drive, "COPY BIG.TXT OLD.TXT");
-  EXPECT_EQ(lf(o.output), "Insufficient disk space\n        0 File(s) copied\n");
+  EXPECT_EQ(lf(o.output), "Insufficient disk space\n        0 file(s) copied\n");
   EXPECT_EQ(drive.read("OLD.TXT"), "the old file") << "the target is whole";
   EXPECT_EQ(treeOf(drive.path()).size(), 2u) << "no temporary file is left";
 
@@ -281,7 +352,7 @@ TEST_F(DosRulesTest, AFullDiskLosesNothingAndIsReported) {
   ASSERT_EQ(::symlink("OLD.TXT", (drive.path() + "/LINK.TXT").c_str()), 0);
   drive.write("SMALL.TXT", "new");
   EXPECT_EQ(lf(cmd::testing::runLine(drive, "COPY SMALL.TXT LINK.TXT").output),
-            "        1 File(s) copied\n");
+            "        1 file(s) copied\n");
   EXPECT_TRUE(std::filesystem::is_symlink(drive.path() + "/LINK.TXT"));
   EXPECT_EQ(drive.read("OLD.TXT"), "new");
 
@@ -324,16 +395,19 @@ TEST_F(DosRulesTest, SlashDLooksForDosProgramsOnly) {
 TEST_F(DosRulesTest, ControlBytesOfNamesShowAsGlyphs) {
   const std::string name = "A\x1b[7mB.TXT";
   const std::string shown = "A\xe2\x86\x90[7mB.TXT";
+  const std::string alias = dos::aliasOf(name);
   drive.write(name, "x");
   drive.makeFolder("D\x1b[2J");
   struct Case {
-    const char* line;
+    std::string line;
     std::string expected_part;
   } cases[] = {
-      {"DIR", "A\xe2\x86\x90[7mB   TXT"},
-      {"COPY A*.TXT CON", shown},
-      {"DEL /P A*.TXT", shown + ",    Delete (Y/N)? n"},
-      {"FOR %F IN (A*.TXT) DO REM %F", "C:\\>REM " + shown},
+      // Listed and handed on under its alias, which holds no control byte.
+      {"DIR", alias.substr(0, 8) + " TXT"},
+      {"COPY A*.TXT CON", alias},
+      {"DEL /P A*.TXT", alias + ",    Delete (Y/N)? n"},
+      {"FOR %F IN (A*.TXT) DO REM %F", "C:\\>REM " + alias},
+      {"TYPE " + name, "x"},  // typed in full it is reached
   };
   for (const Case& c : cases) {
     std::string out = cmd::testing::runLine(drive, c.line, "n\n").output;
@@ -345,12 +419,12 @@ TEST_F(DosRulesTest, ControlBytesOfNamesShowAsGlyphs) {
   drive.write("OUTER.BAT", "@CALL SHOW " + name + "\r\n");
   std::string shown_line = cmd::testing::runLine(drive, "OUTER").output;
   EXPECT_EQ(shown_line, "\r\nC:\\>REM " + shown + "\r\n");
-  // The prompt's $P in such a folder, and CD's answer there.
+  // The prompt's $P in such a folder, and CD's answer there: the folder's alias.
   drive.write("T.BAT", "@CD D\x1b[2J\r\nCD\r\n");
   std::string out = cmd::testing::runLine(drive, "T").output;
   EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
-  EXPECT_NE(out.find("C:\\D\xe2\x86\x90[2J>CD\r\nC:\\D\xe2\x86\x90[2J\r\n"), std::string::npos)
-      << out;
+  const std::string folder = "C:\\" + dos::aliasOf("D\x1b[2J");
+  EXPECT_NE(out.find(folder + ">CD\r\n" + folder + "\r\n"), std::string::npos) << out;
 }
 
 }  // namespace

@@ -98,7 +98,7 @@ TEST_F(ShellToDosE2eTest, PromptCommandsAndBackToTheMainMenu) {
   ASSERT_TRUE(command(s, "MD WORK")) << s.screen().dump();
   ASSERT_TRUE(command(s, "DIR")) << s.screen().dump();
   EXPECT_TRUE(s.waitForText("bytes free")) << s.screen().dump();
-  EXPECT_TRUE(s.waitForText("README   TXT        7")) << s.screen().dump();
+  EXPECT_TRUE(s.waitForText("README   TXT         7")) << s.screen().dump();
   ASSERT_TRUE(command(s, "T COPY.TXT")) << s.screen().dump();
   EXPECT_TRUE(waitForLine(s, "hello")) << s.screen().dump();
   ASSERT_TRUE(command(s, "ls")) << s.screen().dump();

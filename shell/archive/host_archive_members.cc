@@ -31,8 +31,8 @@ std::optional<std::vector<std::string>> zipNames(const std::string& host_path) {
 }
 
 std::optional<std::vector<std::string>> arcNames(const std::string& bytes) {
-  arc::ArchiveIndex index =
-      arc::scanArchive(arc::ByteView(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  arc::ArchiveIndex index = arc::scanArchive(
+      util::ByteView(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
   if (index.problem != arc::ArchiveProblem::kNone) return std::nullopt;
   std::vector<std::string> names;
   for (const arc::Entry& entry : index.entries) names.push_back(entry.header.name);

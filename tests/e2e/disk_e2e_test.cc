@@ -143,8 +143,8 @@ TEST_F(DiskE2eTest, IssueADosCommandRunsTheLineAndItsLongestForm) {
   choose(s, 8);
   reply(s, "Enter one (1) legal DOS command and press ENTER", std::string("DIR /W") + keys::kEnter);
   ASSERT_TRUE(s.waitForText(kPressAnyKey)) << s.screen().dump();
-  EXPECT_TRUE(anyRowHas(s, "README   TXT")) << s.screen().dump();
-  EXPECT_TRUE(anyRowHas(s, " File(s) ")) << s.screen().dump();
+  EXPECT_TRUE(anyRowHas(s, "README.TXT")) << s.screen().dump();
+  EXPECT_TRUE(anyRowHas(s, " file(s) ")) << s.screen().dump();
   backToMenu(s);
 
   // 124 characters run; 125 are refused, and nothing runs.

@@ -100,7 +100,7 @@ TEST_F(FileCommandsE2eTest, MoveCopyAndFind) {
   choose(s, 2);
   answer(s, "Enter the file or file spec to copy", "C:\\SRC\\KEEP.DOC");
   answer(s, "Where do you want to copy these files", "C:\\DST");
-  ASSERT_TRUE(s.waitForText("1 File(s) copied")) << s.screen().dump();
+  ASSERT_TRUE(s.waitForText("1 file(s) copied")) << s.screen().dump();
   keyWaitThenMenu(s);
   EXPECT_EQ(read("DST/KEEP.DOC"), "keep");
   EXPECT_EQ(read("SRC/KEEP.DOC"), "keep");

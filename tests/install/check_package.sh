@@ -26,7 +26,7 @@ if grep -v -e '^\./usr/bin/' -e '^\./usr/lib/tallyforge/' -e '^\./usr/share/' -e
 fi
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libzip4 liblzma5 libzstd1 zlib1g libstdc++6; do
+for library in libzip4 liblzma5 libzstd1 zlib1g libx86emu libstdc++6; do
   echo "$depends" | grep -q "$library" || fail "Depends lacks $library: $depends"
 done
 echo "$depends" | grep -q libvterm && fail "Depends names libvterm, which only the tests use"

@@ -13,6 +13,7 @@
 
 #include "dos_text.h"
 #include "doslib/cp437.h"
+#include "doslib/program_environment.h"
 #include "doslib/system.h"
 #include "doslib/wildcard.h"
 
@@ -130,10 +131,16 @@ long searchText(std::FILE* in, const Options& o) {
 
 }  // namespace
 
+extern char** environ;
+
 int main(int argc, char** argv) {
   Options o;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  // Started by COMMAND.COM, FIND sees its tail as typed: its text must be in double quotes, as
+  // DOS's FIND wanted it (FIND alpha A.TXT is refused, not a search for "alpha" in A.TXT).
+  const auto words = dos::handedTailWords(environ, args);
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
     if (!o.have_text && a.size() >= 2 && a[0] == '/') {
       for (size_t k = 1; k < a.size(); ++k) {  // "/V/C" and "/VC" as DOS allowed
         char c = static_cast<char>(a[k] & ~0x20);
@@ -152,6 +159,10 @@ int main(int argc, char** argv) {
         }
       }
     } else if (!o.have_text) {
+      if (words && !(*words)[i].quoted) {
+        filters::complain("FIND", "Parameter format not correct");
+        return 2;
+      }
       o.text = a;
       o.have_text = true;
     } else {
@@ -159,7 +170,7 @@ int main(int argc, char** argv) {
     }
   }
   if (!o.have_text) {
-    filters::complain("FIND", "Parameter format not correct");
+    filters::complain("FIND", "Required parameter missing");
     return 2;
   }
   // Found lines go out in large writes, except to a terminal, where each shows as it is found.

@@ -67,7 +67,10 @@ TEST_F(FiltersTest, FindWithItsSwitches) {
       {"FIND \"word\" A.TXT b.txt", "\n---------- A.TXT\none word\n\n---------- B.TXT\na word\n"},
       {"FIND /C \"word\" A.TXT B.TXT", "\n---------- A.TXT: 1\n\n---------- B.TXT: 1\n"},
       {"FIND \"word\" NONE.TXT", "File not found - NONE.TXT\n"},
-      {"FIND", "FIND: Parameter format not correct\n"},
+      {"FIND", "FIND: Required parameter missing\n"},
+      {"FIND word A.TXT", "FIND: Parameter format not correct\n"},
+      {"TYPE A.TXT | FIND /I word", "FIND: Parameter format not correct\n"},
+      {"FIND \"a word\" b.txt", "\n---------- B.TXT\na word\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(run(c.line), c.expected) << c.line;
   std::string listed = run("DIR | FIND \" TXT \"");
@@ -176,7 +179,7 @@ TEST_F(FiltersTest, DirPipedToMorePagesAtATerminal) {
   EXPECT_EQ(std::count(r.output.begin(), r.output.begin() + prompt, '\n'), 24) << r.output;
   EXPECT_EQ(r.output.find("-- More --", prompt + 1), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("F139     TXT"), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("File(s)"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("file(s)"), std::string::npos) << r.output;
   EXPECT_TRUE(r.line_mode_back);
 }
 
