@@ -83,7 +83,8 @@ int formatInSandbox(const std::string& fake_home, const std::string& real_home,
 // Each case with a stand-in home of its own; the trash is only ever the home's.
 TEST(FormatHomeTest, TheHomeFolderWhenHomeIsUnsetAndNeverARelativeOne) {
   const std::string real_home = passwordHome();
-  if (real_home.empty()) GTEST_SKIP() << "the password database names no home folder to stand in for";
+  if (real_home.empty())
+    GTEST_SKIP() << "the password database names no home folder to stand in for";
   struct Case {
     const char* what;
     std::map<std::string, std::string> env;
@@ -129,7 +130,8 @@ TEST(FormatHomeTest, TheHomeFolderWhenHomeIsUnsetAndNeverARelativeOne) {
 // A data folder that would be a new folder in the host's root is refused, not made.
 TEST(FormatHomeTest, NoNewFolderInTheHostsRoot) {
   const std::string real_home = passwordHome();
-  if (real_home.empty()) GTEST_SKIP() << "the password database names no home folder to stand in for";
+  if (real_home.empty())
+    GTEST_SKIP() << "the password database names no home folder to stand in for";
   tf::support::TempFolder fake_home("format-fakehome"), io("format-io");
   const std::string why_path = io / "why";
   const int status = inSandbox(fake_home.path(), real_home, io.path(), [&] {
@@ -142,8 +144,9 @@ TEST(FormatHomeTest, NoNewFolderInTheHostsRoot) {
   });
   if (status < 0) GTEST_SKIP() << "the kernel refuses a private mount namespace here";
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(readFile(why_path),
-            "the trash would need a new folder /tallyforge-no-such-folder in the host's root folder");
+  EXPECT_EQ(
+      readFile(why_path),
+      "the trash would need a new folder /tallyforge-no-such-folder in the host's root folder");
 }
 
 // The trash folder and its files/ and info/ hold the way back for what is in the trash: a drive
