@@ -47,8 +47,7 @@ class PosixHostFs : public HostFs {
   int changeMode(const std::string& path, mode_t mode) override {
     return result(::chmod(path.c_str(), mode));
   }
-  int readAttribute(const std::string& path, const char* name,
-                    std::string& value) const override {
+  int readAttribute(const std::string& path, const char* name, std::string& value) const override {
     char text[256];
     const ssize_t length = ::getxattr(path.c_str(), name, text, sizeof text);
     if (length < 0) return errno;
