@@ -136,7 +136,7 @@ TEST_F(ArcTools, OurArchivesAreReadByArcNomarchAndLsar) {
 // decoders, so the table of decoded payloads rests on an independent reading of the format.
 TEST_F(ArcTools, FixturesOfReadOnlyMethodsAreValidForArc) {
   const std::string payload = files_["LARGE.TXT"].substr(0, 120000) + files_["RUNS.DAT"];
-  const Bytes archive = archiveOf(
+  const util::Bytes archive = archiveOf(
       {{"M1.TXT", 1}, {"M4.TXT", 4}, {"M5.TXT", 5}, {"M6.TXT", 6}, {"M7.TXT", 7}}, view(payload));
   drive_.write("OUT/OLD.ARC", std::string(archive.begin(), archive.end()));
   const Outcome arc = drive_.run("arc", {"t", "OUT/OLD.ARC"});
@@ -493,13 +493,13 @@ TEST_F(ArcTools, OneDosNameFromTwoFoldersIsStoredOnce) {
 // and the file made inside the target, with a line saying so; a terminal escape becomes '_'.
 TEST_F(ArcTools, HostileNamesStayInsideTheTarget) {
   const std::string payload = "payload";
-  const Bytes archive = archiveOf({{"..\\EVIL1.TXT", 2},
-                                   {"C:DRIVE.TXT", 2},
-                                   {"\\ROOT3.TXT", 3},
-                                   {"/ROOT4.TXT", 2},
-                                   {"GOOD.TXT", 8},
-                                   {"\x1b[2JX.TXT", 2}},
-                                  view(payload));
+  const util::Bytes archive = archiveOf({{"..\\EVIL1.TXT", 2},
+                                         {"C:DRIVE.TXT", 2},
+                                         {"\\ROOT3.TXT", 3},
+                                         {"/ROOT4.TXT", 2},
+                                         {"GOOD.TXT", 8},
+                                         {"\x1b[2JX.TXT", 2}},
+                                        view(payload));
   drive_.write("H/BAD.ARC", std::string(archive.begin(), archive.end()));
   const Outcome out = drive_.run("PKUNPAK.EXE", {"C:\\H\\BAD", "C:\\H\\T\\"}, "H");
   EXPECT_EQ(out.exit_code, 1) << out.output;
@@ -527,7 +527,7 @@ TEST_F(ArcTools, DamagedArchivesFailCleanly) {
   const std::string good = drive_.read("OUT/GOOD.ARC");
   std::string flipped = good;
   flipped[good.size() / 2] ^= 0x55;
-  Bytes crushed = archiveOf({{"A.TXT", 2}, {"B.TXT", 8}}, view(good.substr(0, 500)));
+  util::Bytes crushed = archiveOf({{"A.TXT", 2}, {"B.TXT", 8}}, view(good.substr(0, 500)));
   crushed[1] = 10;  // PAK's "crushed": named, skipped, and the rest still read
   struct Case {
     const char* what;

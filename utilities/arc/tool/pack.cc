@@ -21,9 +21,10 @@
 #include "messages.h"
 #include "spill.h"
 #include "utilities/arc/format/archive.h"
-#include "utilities/arc/format/crc16.h"
 #include "utilities/arc/format/method.h"
 #include "utilities/common/atomic_file.h"
+#include "utilities/common/crc16_arc.h"
+#include "utilities/common/dos_time.h"
 #include "utilities/common/interrupt_cleanup.h"
 
 namespace arc::tool {
@@ -104,8 +105,8 @@ std::vector<Item> planItems(const arc::ArchiveIndex& index, std::vector<SourceFi
     }
     const auto old = existing.find(file.entry_name);
     const bool present = old != existing.end();
-    uint16_t date = 0, time = 0;
-    arc::toDosTime(file.mtime, date, time);
+    const util::DosTime dos = util::toDosTime(file.mtime);
+    const uint16_t date = dos.date, time = dos.time;
     const bool newer =
         present && stamp(date, time) > stamp(old->second->header.date, old->second->header.time);
     if (mode == PackMode::kUpdate && present && !newer) continue;
@@ -166,7 +167,7 @@ EncodedFile encodeFile(const SourceFile& file, int only_method, const std::strin
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) read_error = std::strerror(errno);
     if (got <= 0) break;
-    encoder.put(arc::ByteView(piece.data(), static_cast<size_t>(got)));
+    encoder.put(util::ByteView(piece.data(), static_cast<size_t>(got)));
     if (encoder.length() > UINT32_MAX) break;  // it grew since it was listed
   }
   close(fd);
@@ -188,7 +189,9 @@ EncodedFile encodeFile(const SourceFile& file, int only_method, const std::strin
   }
   arc::EntryHeader& header = result.header;
   header.name = file.entry_name;
-  arc::toDosTime(file.mtime, header.date, header.time);
+  const util::DosTime dos = util::toDosTime(file.mtime);
+  header.date = dos.date;
+  header.time = dos.time;
   header.crc = encoder.crc();
   header.original_size = static_cast<uint32_t>(encoder.length());
   header.method = encoder.choose(allowed);
@@ -266,7 +269,7 @@ class ArchiveOutput {
   }
   // The header, then the chosen method's bytes (or, stored, the file read again).
   bool add(const SourceFile& source, const EncodedFile& encoded, std::string& error) {
-    arc::Bytes header;
+    util::Bytes header;
     arc::appendHeader(header, encoded.header);
     if (encoded.header.method == 9) {
       // Held in one spill of their own, in order, until the end.
@@ -294,7 +297,7 @@ class ArchiveOutput {
                                 : held_data_.copyRange(file_, held.offset, held.length, error);
       if (!ok) return false;
     }
-    arc::Bytes end;
+    util::Bytes end;
     arc::appendEnd(end);
     return file_.write(end.data(), end.size(), error) && file_.commit(error);
   }
@@ -319,7 +322,7 @@ class ArchiveOutput {
           read(fd, piece.data(), static_cast<size_t>(std::min<uint64_t>(left, piece.size())));
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) break;
-      crc = arc::crc16Update(crc, piece.data(), static_cast<size_t>(got));
+      crc = util::crc16Arc(crc, piece.data(), static_cast<size_t>(got));
       if (!file_.write(piece.data(), static_cast<size_t>(got), error)) {
         close(fd);
         return false;
@@ -333,7 +336,7 @@ class ArchiveOutput {
   }
   // Copied a block at a time from the old archive.
   bool writeKept(const arc::Entry& entry, std::string& error) {
-    arc::Bytes block(std::min<size_t>(entry.end() - entry.offset, 1 << 16));
+    util::Bytes block(std::min<size_t>(entry.end() - entry.offset, 1 << 16));
     for (size_t pos = entry.offset; pos < entry.end();) {
       const size_t want = std::min(block.size(), entry.end() - pos);
       if (archive_.source().read(pos, block.data(), want) != want) {
