@@ -49,14 +49,14 @@ TEST_F(MemoryDiskTest, EveryHostNameHasOneDosNameThatReachesIt) {
     std::string host;
     std::string dos;
   } cases[] = {
-      {"readme.txt", "README.TXT"},                     // lower case
-      {meeting, aliasOf(meeting, 2)},                   // long, blanks; its ~1 is taken below
-      {aliasOf(meeting), aliasOf(meeting)},             // a real name equal to another's alias
-      {"archive.tar.gz", aliasOf("archive.tar.gz")},    // several dots
-      {".bashrc", aliasOf(".bashrc")},                  // a leading dot (hidden too)
-      {"NOTES.TXT", "NOTES.TXT"},                       // case twins: the upper-case one keeps it
-      {"notes.txt", aliasOf("notes.txt")},              //   the other an alias
-      {"caf\xC3\xA9.doc", "CAF\x90.DOC"},               // café.doc: in CP437
+      {"readme.txt", "README.TXT"},                   // lower case
+      {meeting, aliasOf(meeting, 2)},                 // long, blanks; its ~1 is taken below
+      {aliasOf(meeting), aliasOf(meeting)},           // a real name equal to another's alias
+      {"archive.tar.gz", aliasOf("archive.tar.gz")},  // several dots
+      {".bashrc", aliasOf(".bashrc")},                // a leading dot (hidden too)
+      {"NOTES.TXT", "NOTES.TXT"},                     // case twins: the upper-case one keeps it
+      {"notes.txt", aliasOf("notes.txt")},            //   the other an alias
+      {"caf\xC3\xA9.doc", "CAF\x90.DOC"},             // café.doc: in CP437
       {"\xE6\x97\xA5\xE6\x9C\xAC.txt", aliasOf("\xE6\x97\xA5\xE6\x9C\xAC.txt")},  // 日本.txt
   };
   for (const auto& c : cases) disk_.addFile("/C/" + c.host, c.host);
@@ -91,8 +91,7 @@ TEST_F(MemoryDiskTest, EveryHostNameHasOneDosNameThatReachesIt) {
   // Wildcards reach DOS names only: "??.TXT" is no way to 日本.txt, nor "*.GZ" a miss.
   EXPECT_EQ(listed(dos, "??.TXT"), std::vector<std::string>{});
   EXPECT_EQ(listed(dos, "*.GZ"), std::vector<std::string>{aliasOf("archive.tar.gz")});
-  EXPECT_EQ(listed(dos, "N*.TXT"),
-            (std::vector<std::string>{"NOTES.TXT", aliasOf("notes.txt")}));
+  EXPECT_EQ(listed(dos, "N*.TXT"), (std::vector<std::string>{"NOTES.TXT", aliasOf("notes.txt")}));
 }
 
 TEST_F(MemoryDiskTest, NamesMadeThroughDosAreUpperCaseAndNothingElseIsRenamed) {

@@ -91,9 +91,8 @@ void MemoryHostFs::addFolder(const std::string& path) { make(path, true, 0755); 
 void MemoryHostFs::addFile(const std::string& path, std::string_view contents, mode_t mode) {
   Node* node = make(path, false, mode);
   if (node->folder) throw std::logic_error(path + " is a folder");
-  if (ftruncate(node->contents, 0) != 0 ||
-      pwrite(node->contents, contents.data(), contents.size(), 0) !=
-          static_cast<ssize_t>(contents.size())) {
+  if (ftruncate(node->contents, 0) != 0 || pwrite(node->contents, contents.data(), contents.size(),
+                                                  0) != static_cast<ssize_t>(contents.size())) {
     throw std::runtime_error("cannot fill " + path);
   }
 }

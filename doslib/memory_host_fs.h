@@ -62,8 +62,7 @@ class MemoryHostFs : public HostFs {
   int removeFile(const std::string& path) override;
   int renameNoReplace(const std::string& from, const std::string& to) override;
   int changeMode(const std::string& path, mode_t mode) override;
-  int readAttribute(const std::string& path, const char* name,
-                    std::string& value) const override;
+  int readAttribute(const std::string& path, const char* name, std::string& value) const override;
   int writeAttribute(const std::string& path, const char* name, std::string_view value) override;
   int removeAttribute(const std::string& path, const char* name) override;
   int open(const std::string& path, int flags, mode_t mode, int& fd) override;

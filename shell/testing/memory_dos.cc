@@ -63,7 +63,8 @@ std::string MemoryDos::hostPathOf(std::string_view dos_path) {
   }
   addDrive(letter);
   std::string path = driveFolder(letter);
-  for (std::string_view part : dos::host::split(dos_path, "\\/")) path = dos::host::join(path, part);
+  for (std::string_view part : dos::host::split(dos_path, "\\/"))
+    path = dos::host::join(path, part);
   return path;
 }
 
@@ -82,23 +83,23 @@ void MemoryDos::addFile(std::string_view dos_path, std::string_view contents, in
 
 void MemoryDos::failWith(std::string_view operation, int error) {
   // Which host operations each service depends on.
-  static const std::vector<std::pair<std::string_view, std::vector<std::string_view>>> kHostSide =
-      {
-          {"makeDirectory", {"makeDirectory"}},
-          {"removeDirectory", {"removeDirectory"}},
-          {"deleteFile", {"removeFile"}},
-          {"rename", {"renameNoReplace"}},
-          {"setAttributes", {"changeMode", "writeAttribute"}},
-          {"changeDirectory", {"changeWorkingDirectory", "access"}},
-          {"list", {"readNames"}},
-          {"openForReading", {"open"}},
-          {"appendToFile", {"write"}},
-          {"writeToFile", {"write"}},
-          {"diskSpace", {"spaceOf"}},
-      };
+  static const std::vector<std::pair<std::string_view, std::vector<std::string_view>>> kHostSide = {
+      {"makeDirectory", {"makeDirectory"}},
+      {"removeDirectory", {"removeDirectory"}},
+      {"deleteFile", {"removeFile"}},
+      {"rename", {"renameNoReplace"}},
+      {"setAttributes", {"changeMode", "writeAttribute"}},
+      {"changeDirectory", {"changeWorkingDirectory", "access"}},
+      {"list", {"readNames"}},
+      {"openForReading", {"open"}},
+      {"appendToFile", {"write"}},
+      {"writeToFile", {"write"}},
+      {"diskSpace", {"spaceOf"}},
+  };
   for (const auto& [service, host_side] : kHostSide) {
     if (service != operation) continue;
-    for (std::string_view host_operation : host_side) disk.failWith(host_operation, errnoFor(error));
+    for (std::string_view host_operation : host_side)
+      disk.failWith(host_operation, errnoFor(error));
     return;
   }
   throw std::logic_error("no host operation stands for " + std::string(operation));
