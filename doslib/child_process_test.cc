@@ -27,7 +27,7 @@ TEST_F(ChildProcessTest, TheDirectoriesTheChildEndsWithComeBack) {
   EXPECT_EQ(parent.currentDrive(), 'D');
   std::string directory;
   ASSERT_EQ(parent.currentDirectory('C', directory), 0);
-  EXPECT_EQ(directory, "Work\\Sub");
+  EXPECT_EQ(directory, "WORK\\SUB");
 }
 
 TEST_F(ChildProcessTest, StartFailuresAndEndsAreReported) {

@@ -180,6 +180,47 @@ std::string hostNameToDos(std::string_view host_name) {
   return out;
 }
 
+std::string hostTextToDos(std::string_view text, bool keep_controls) {
+  std::string out;
+  out.reserve(text.size());
+  size_t pos = 0;
+  while (pos < text.size()) {
+    const long cp = decodeUtf8(text, pos);
+    if (cp >= 32 && cp < 127) {
+      out += static_cast<char>(cp);
+    } else if (isControl(cp)) {
+      const bool keep = keep_controls || cp == '\t' || cp == '\n' || cp == '\r';
+      out += keep ? static_cast<char>(cp) : kUnspellable;
+    } else {
+      const int b = cp < 0 ? -1 : unicodeToCp437(static_cast<char32_t>(cp));
+      out += b < 0 ? kUnspellable : static_cast<char>(b);
+    }
+  }
+  return out;
+}
+
+bool exactCp437(std::string_view host_name, std::string& out) {
+  out.clear();
+  out.reserve(host_name.size());
+  size_t pos = 0;
+  while (pos < host_name.size()) {
+    const auto first = static_cast<uint8_t>(host_name[pos]);
+    if (first >= 32 && first < 127) {
+      out += static_cast<char>(first);
+      ++pos;
+      continue;
+    }
+    const long cp = decodeUtf8(host_name, pos);
+    if (cp < 0 || isControl(cp)) return false;
+    const int b = unicodeToCp437(static_cast<char32_t>(cp));
+    // Another spelling of a CP437 character (Greek beta for the sharp s) would come back as the
+    // code page's own character, another name than the one stored.
+    if (b < 0 || cp437ToUnicode(static_cast<uint8_t>(b)) != static_cast<char32_t>(cp)) return false;
+    out += static_cast<char>(b);
+  }
+  return true;
+}
+
 std::string dosNameToHost(std::string_view dos_name) {
   std::string out;
   out.reserve(dos_name.size());

@@ -39,6 +39,19 @@ std::string utf8ToCp437(std::string_view text);
 // CP437 glyphs. A backslash in a host name becomes '?' (to DOS it would be a separator).
 std::string hostNameToDos(std::string_view host_name);
 
+// The one rule by which text from the host (a program's arguments, a typed line, a host name
+// shown or compared as typed) becomes DOS text: printable ASCII passes, other characters map to
+// their CP437 code, and a character CP437 lacks (or a byte of invalid UTF-8) becomes
+// kUnspellable, never '?', which DOS reads as a wildcard ("DEL <such a name>" must not delete
+// every name of that length). Tab, line feed and carriage return pass; other control characters
+// become kUnspellable unless `keep_controls` (a batch file's escape sequences).
+inline constexpr char kUnspellable = '\xFE';  // the CP437 block, "some character"
+std::string hostTextToDos(std::string_view text, bool keep_controls = false);
+
+// True when every character of host name `host_name` is a printable one with its own CP437 code,
+// so that the name converts to CP437 (into `out`) and back to exactly the same bytes.
+bool exactCp437(std::string_view host_name, std::string& out);
+
 // The host (UTF-8) form of a name typed in CP437.
 std::string dosNameToHost(std::string_view dos_name);
 

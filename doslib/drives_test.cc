@@ -54,27 +54,42 @@ TEST_F(DrivesTest, StartsOnTheDriveHoldingTheWorkingDirectory) {
   chdir((root_ + "/Work/Sub/Deep").c_str());
   System system(map);
   EXPECT_EQ(system.currentDrive(), 'E');
-  EXPECT_EQ(system.currentPath(), "E:\\Deep");
+  EXPECT_EQ(system.currentPath(), "E:\\DEEP");
   std::string dir;
   ASSERT_EQ(system.currentDirectory('C', dir), 0);
   EXPECT_EQ(dir, "");  // other drives start in their root
   EXPECT_EQ(system.currentDirectory('Q', dir), kInvalidDrive);
 }
 
-TEST_F(DrivesTest, OutsideEveryDriveStartsInTheFirstRoot) {
-  chdir(other_.c_str());
-  DriveMap map;
-  map.map('F', root_ + "/Work");
-  System system(map);
-  EXPECT_EQ(system.currentPath(), "F:\\");
-  EXPECT_EQ(cwd(), root_ + "/Work");
+// Started in a folder no drive holds: C: when it is mapped, as DOS starts on C: (not on a floppy
+// A: below it), else the lowest letter mapped.
+TEST_F(DrivesTest, OutsideEveryDriveStartsOnCOrTheFirstRoot) {
+  struct Case {
+    std::vector<char> letters;
+    const char* path;
+    const char* folder;  // below the fixture's root: the drive's folder
+  };
+  const Case cases[] = {
+      {{'F'}, "F:\\", "Work"},
+      {{'A', 'C'}, "C:\\", "Work/Sub"},
+      {{'A', 'B', 'C', 'D'}, "C:\\", "Work/Sub"},
+      {{'A', 'D'}, "A:\\", "Work"},
+  };
+  for (const Case& c : cases) {
+    chdir(other_.c_str());
+    DriveMap map;
+    for (char letter : c.letters) map.map(letter, root_ + (letter == 'C' ? "/Work/Sub" : "/Work"));
+    System system(map);
+    EXPECT_EQ(system.currentPath(), c.path) << c.letters.front();
+    EXPECT_EQ(cwd(), root_ + "/" + c.folder) << c.letters.front();
+  }
 }
 
 TEST_F(DrivesTest, WorkingDirectoryFollowsTheCurrentDrive) {
   System system(drives());
   ASSERT_EQ(system.currentPath(), "C:\\");
   ASSERT_EQ(system.changeDirectory("work\\SUB"), 0);
-  EXPECT_EQ(system.currentPath(), "C:\\Work\\Sub");  // the case stored on the host
+  EXPECT_EQ(system.currentPath(), "C:\\WORK\\SUB");  // DOS names; the host keeps its case
   EXPECT_EQ(cwd(), root_ + "/Work/Sub");
 
   // CD on another drive changes that drive only.
@@ -84,10 +99,10 @@ TEST_F(DrivesTest, WorkingDirectoryFollowsTheCurrentDrive) {
   EXPECT_EQ(cwd(), root_ + "/Work/Sub");
   std::string dir;
   ASSERT_EQ(system.currentDirectory('d', dir), 0);
-  EXPECT_EQ(dir, "Data");
+  EXPECT_EQ(dir, "DATA");
 
   ASSERT_EQ(system.setCurrentDrive('d'), 0);
-  EXPECT_EQ(system.currentPath(), "D:\\Data");
+  EXPECT_EQ(system.currentPath(), "D:\\DATA");
   EXPECT_EQ(cwd(), other_ + "/Data");
   ASSERT_EQ(system.setCurrentDrive('C'), 0);
   EXPECT_EQ(cwd(), root_ + "/Work/Sub");
@@ -112,7 +127,7 @@ TEST_F(DrivesTest, ChangeDirectoryFailures) {
   for (const auto& c : cases) EXPECT_EQ(system.changeDirectory(c.typed), c.error) << c.typed;
   EXPECT_EQ(system.setCurrentDrive('Q'), kInvalidDrive);
   // Nothing moved on a refused change.
-  EXPECT_EQ(system.currentPath(), "C:\\Work");
+  EXPECT_EQ(system.currentPath(), "C:\\WORK");
   EXPECT_EQ(cwd(), root_ + "/Work");
 }
 

@@ -52,7 +52,8 @@ TEST_F(FilesTest, Attributes) {
       {".HIDDEN", kHidden | kArchive, false},
       {"secret.txt", kHidden | kArchive, true},
       {"system.sys", kSystem, true},
-      {kOutsideDos, kArchive, false},
+      {outside_dos_, kArchive, false},
+      {kOutsideTyped, kArchive, false},
       {"\\", kDirectory, false},
   };
   for (const auto& c : cases) {
@@ -174,7 +175,8 @@ TEST_F(FilesTest, AttributesWhereTheHostCannotKeepThem) {
 TEST_F(FilesTest, FoldersMadeAndRemoved) {
   System system(drives());
   ASSERT_EQ(system.makeDirectory("work\\NewDir"), 0);
-  EXPECT_TRUE(exists(host("Work/NewDir")));  // in the case typed
+  EXPECT_TRUE(exists(host("Work/NEWDIR")));  // upper case, as DOS makes names
+  EXPECT_FALSE(exists(host("Work/NewDir")));
   EXPECT_EQ(system.makeDirectory("WORK\\newdir"), kAccessDenied);
   EXPECT_EQ(system.makeDirectory("readme"), kAccessDenied);
   EXPECT_EQ(system.makeDirectory("nothere\\x"), kPathNotFound);
@@ -196,7 +198,7 @@ TEST_F(FilesTest, FoldersMadeAndRemoved) {
   EXPECT_EQ(system.removeDirectory("readme"), kPathNotFound);
   EXPECT_EQ(system.removeDirectory("\\"), kCurrentDirectory);
   ASSERT_EQ(system.removeDirectory("WORK\\NEWDIR"), 0);
-  EXPECT_FALSE(exists(host("Work/NewDir")));
+  EXPECT_FALSE(exists(host("Work/NEWDIR")));
   EXPECT_TRUE(exists(host("Work/Sub/Deep")));
 }
 
@@ -235,10 +237,13 @@ TEST_F(FilesTest, DeleteActsOnExactlyTheNameResolved) {
   // DOS refuses a read-only file; the host (and root above all) would not.
   EXPECT_EQ(system.deleteFile("readonly.txt"), kAccessDenied);
   EXPECT_TRUE(exists(host("ReadOnly.txt")));
-  EXPECT_EQ(system.deleteFile(kEscapeName), 0);
+  EXPECT_EQ(system.deleteFile(escape_dos_), 0);
   EXPECT_FALSE(exists(host(kEscapeName)));
-  ASSERT_EQ(system.deleteFile("CAF\x90?.TXT"), 0);
+  // A character CP437 lacks is no wildcard: "CAF\x90\xFE.TXT" names café€.txt alone.
+  writeFile(host("cafe1.txt"));
+  ASSERT_EQ(system.deleteFile("CAF\x90\xFE.TXT"), 0);
   EXPECT_FALSE(exists(host(kOutside)));
+  EXPECT_TRUE(exists(host("cafe1.txt")));
 }
 
 TEST_F(FilesTest, DeleteRemovesALinkNotItsTarget) {
@@ -278,18 +283,21 @@ TEST_F(FilesTest, RenameNeverReplaces) {
   EXPECT_EQ(system.rename("Q:readme", "x"), kInvalidDrive);
 
   ASSERT_EQ(system.rename("readme", "work\\ReadMe.1st"), 0);  // moves within the drive
-  EXPECT_TRUE(exists(host("Work/ReadMe.1st")));
+  EXPECT_TRUE(exists(host("Work/README.1ST")));               // named upper case, as by DOS
   EXPECT_FALSE(exists(host("README")));
-  ASSERT_EQ(system.rename("work\\readme.1st", "WORK\\README.1ST"), 0);  // case only
-  EXPECT_TRUE(exists(host("Work/README.1ST")));
-  EXPECT_FALSE(exists(host("Work/ReadMe.1st")));
+  writeFile(host("Work/Mixed.txt"));
+  ASSERT_EQ(system.rename("work\\mixed.txt", "WORK\\mixed.TXT"), 0);  // case only
+  EXPECT_TRUE(exists(host("Work/MIXED.TXT")));
+  EXPECT_FALSE(exists(host("Work/Mixed.txt")));
+  ASSERT_EQ(system.rename("work\\mixed.txt", "WORK\\Mixed.txt"), 0);  // nothing to change
+  EXPECT_TRUE(exists(host("Work/MIXED.TXT")));
   ASSERT_EQ(system.rename("work\\sub", "work\\Sub2"), 0);  // folders too
-  EXPECT_TRUE(exists(host("Work/Sub2/Deep/file.dat")));
+  EXPECT_TRUE(exists(host("Work/SUB2/Deep/file.dat")));
   EXPECT_EQ(system.rename("\\", "Elsewhere"), kAccessDenied);  // never a drive's own folder
   EXPECT_EQ(system.rename("work", "work\\sub2\\inside"), kAccessDenied);   // into itself
   EXPECT_EQ(system.rename("work\\sub2\\.", "work\\Sub3"), kAccessDenied);  // "." is no name
   EXPECT_EQ(system.rename("work\\sub2\\..", "Job"), kAccessDenied);        // nor ".."
-  EXPECT_TRUE(exists(host("Work/Sub2/Deep/file.dat")));
+  EXPECT_TRUE(exists(host("Work/SUB2/Deep/file.dat")));
   EXPECT_TRUE(exists(root_));
 }
 
@@ -327,16 +335,16 @@ TEST_F(FilesTest, CurrentDirectoriesFollowARenamedFolder) {
   ASSERT_EQ(system.changeDirectory("work\\sub\\deep"), 0);
   ASSERT_EQ(system.changeDirectory("E:\\WORK\\SUB"), 0);
   ASSERT_EQ(system.rename("\\work", "\\Job"), 0);
-  EXPECT_EQ(system.currentPath(), "C:\\Job\\Sub\\Deep");
-  EXPECT_EQ(cwd(), host("Job/Sub/Deep"));
+  EXPECT_EQ(system.currentPath(), "C:\\JOB\\SUB\\DEEP");
+  EXPECT_EQ(cwd(), host("JOB/Sub/Deep"));
   std::string directory;
   ASSERT_EQ(system.currentDirectory('E', directory), 0);
-  EXPECT_EQ(directory, "Job\\Sub");
+  EXPECT_EQ(directory, "JOB\\SUB");
   ResolvedPath resolved;
   ASSERT_EQ(system.resolve("file.dat", resolved), 0);
   EXPECT_TRUE(resolved.exists);
   // Another drive's own folder is not renamed away under it.
-  map.map('F', host("Job/Sub"));
+  map.map('F', host("JOB/Sub"));
   System with_f(map);
   EXPECT_EQ(with_f.rename("C:\\JOB\\SUB", "C:\\JOB\\SUB3"), kAccessDenied);
 }
@@ -362,13 +370,13 @@ TEST_F(FilesTest, CreateAndOpen) {
   ASSERT_EQ(write(fd, "abc", 3), 3);
   close(fd);
   struct stat st;
-  ASSERT_EQ(stat(host("Work/New.Txt").c_str(), &st), 0);
+  ASSERT_EQ(stat(host("Work/NEW.TXT").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0111, 0u);
   EXPECT_EQ(st.st_size, 3);
 
   ASSERT_EQ(system.create("work\\Tool.EXE", fd), 0);  // a program: runnable on the host
   close(fd);
-  ASSERT_EQ(stat(host("Work/Tool.EXE").c_str(), &st), 0);
+  ASSERT_EQ(stat(host("Work/TOOL.EXE").c_str(), &st), 0);
   EXPECT_NE(st.st_mode & S_IXUSR, 0u);
 
   ASSERT_EQ(system.openAppend("WORK\\NEW.TXT", fd), 0);

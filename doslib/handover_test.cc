@@ -19,7 +19,7 @@ class HandOverTest : public FixtureTest {
   // A folder name that needs every bit of the encoding: separators of the state text, a '%', a
   // blank, a backslash (legal on the host) and a non-ASCII letter.
   static constexpr const char* kOddFolder = "a;b,c=%d e\\f\xC3\xA9";
-  static constexpr const char* kOddFolderDos = "a;b,c=%d e?f\x82";
+  const std::string odd_folder_dos_ = aliasOf(kOddFolder);
 
   void SetUp() override {
     FixtureTest::SetUp();
@@ -68,26 +68,26 @@ class HandOverTest : public FixtureTest {
 TEST_F(HandOverTest, ChildSeesTheStateAndHandsBackItsChanges) {
   System parent(drives());
   ASSERT_EQ(parent.changeDirectory("work\\sub"), 0);
-  ASSERT_EQ(parent.changeDirectory(std::string("D:\\") + kOddFolderDos), 0);
+  ASSERT_EQ(parent.changeDirectory("D:\\" + odd_folder_dos_), 0);
 
   std::map<std::string, std::string> env;
   parent.handOverEnvironment(env);
   System::HandBackChannel channel;
   channel.addTo(env);
   int status = -1;
-  const std::string printed =
-      runChild(env, {"cd=C:\\WORK", std::string("cd=D:\\") + kOddFolderDos + "\\inner", "drive=d"},
-               channel, status);
+  const std::string printed = runChild(
+      env, {"cd=C:\\WORK", std::string("cd=D:\\") + odd_folder_dos_ + "\\inner", "drive=d"},
+      channel, status);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << printed;
-  EXPECT_EQ(printed, std::string("C:\\Work\\Sub\nC=Work\\Sub\nD=") + kOddFolderDos +
+  EXPECT_EQ(printed, "C:\\WORK\\SUB\nC=WORK\\SUB\nD=" + odd_folder_dos_ +
                          "\nclock offset 0\ninterpreter level 0\n");
 
   ASSERT_TRUE(channel.collect(parent));
   EXPECT_EQ(parent.currentDrive(), 'D');
-  EXPECT_EQ(parent.currentPath(), std::string("D:\\") + kOddFolderDos + "\\Inner");
+  EXPECT_EQ(parent.currentPath(), "D:\\" + odd_folder_dos_ + "\\INNER");
   std::string directory;
   ASSERT_EQ(parent.currentDirectory('C', directory), 0);
-  EXPECT_EQ(directory, "Work");
+  EXPECT_EQ(directory, "WORK");
   EXPECT_EQ(cwd(), other_ + "/" + kOddFolder + "/Inner");
 }
 
@@ -129,7 +129,7 @@ TEST_F(HandOverTest, TheInterpreterLevelGoesDownToChildrenOnly) {
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << printed;
   EXPECT_NE(printed.find("interpreter level 3\n"), std::string::npos) << printed;
   ASSERT_TRUE(channel.collect(parent));
-  EXPECT_EQ(parent.currentPath(), "C:\\Work") << "the rest of the state comes back";
+  EXPECT_EQ(parent.currentPath(), "C:\\WORK") << "the rest of the state comes back";
   EXPECT_EQ(parent.interpreterLevel(), 3) << "a child's own level stays the child's";
 }
 
@@ -149,13 +149,13 @@ TEST_F(HandOverTest, NothingHandedBackChangesNothing) {
   waitpid(pid, &status, 0);
   EXPECT_FALSE(channel.collect(parent));
   close(lingering);
-  EXPECT_EQ(parent.currentPath(), "C:\\Work");
+  EXPECT_EQ(parent.currentPath(), "C:\\WORK");
   EXPECT_EQ(cwd(), root_ + "/Work");
 }
 
 TEST_F(HandOverTest, StateRoundTripAndMalformedStates) {
   System system(drives());
-  ASSERT_EQ(system.changeDirectory(std::string("D:\\") + kOddFolderDos), 0);
+  ASSERT_EQ(system.changeDirectory("D:\\" + odd_folder_dos_), 0);
   ASSERT_EQ(system.changeDirectory("work\\sub\\deep"), 0);
   const std::string state = system.serializeState();
   EXPECT_EQ(state.find('\n'), std::string::npos);
@@ -163,7 +163,7 @@ TEST_F(HandOverTest, StateRoundTripAndMalformedStates) {
   System other(drives());
   ASSERT_EQ(other.restoreState(state), 0);
   EXPECT_EQ(other.serializeState(), state);
-  EXPECT_EQ(other.currentPath(), "C:\\Work\\Sub\\Deep");
+  EXPECT_EQ(other.currentPath(), "C:\\WORK\\SUB\\DEEP");
 
   // The DOS clock's offset, either sign, goes with the state; a state without one means none.
   for (int64_t offset : {int64_t{-3'600'000'000'123}, int64_t{86'400'000'000'000}}) {
@@ -208,11 +208,11 @@ TEST_F(HandOverTest, FromEnvironment) {
   setenv(DriveMap::kVariable, ("C=" + root_ + ";D=" + other_).c_str(), 1);
   chdir(host("Work/Sub").c_str());
   System plain = System::fromEnvironment("/unused");
-  EXPECT_EQ(plain.currentPath(), "C:\\Work\\Sub");
+  EXPECT_EQ(plain.currentPath(), "C:\\WORK\\SUB");
   EXPECT_EQ(plain.drives().root('Z'), "/unused");  // the DOS programs stay on Z:
 
   // With one: every drive's directory comes from the state.
-  ASSERT_EQ(plain.changeDirectory(std::string("D:\\") + kOddFolderDos), 0);
+  ASSERT_EQ(plain.changeDirectory("D:\\" + odd_folder_dos_), 0);
   std::map<std::string, std::string> env;
   plain.handOverEnvironment(env);
   for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
@@ -226,7 +226,7 @@ TEST_F(HandOverTest, FromEnvironment) {
   EXPECT_EQ(started_elsewhere.currentPath(), "D:\\");
   std::string directory;
   ASSERT_EQ(started_elsewhere.currentDirectory('C', directory), 0);
-  EXPECT_EQ(directory, "Work\\Sub");
+  EXPECT_EQ(directory, "WORK\\SUB");
 
   // A malformed hand-over is ignored.
   setenv("TALLYFORGE_STATE", "TFS1;garbage", 1);
@@ -262,7 +262,7 @@ TEST_F(HandOverTest, AStaleHandBackNumberIsNotWrittenTo) {
     child.handBack();
   }
   unsetenv("TALLYFORGE_HANDBACK_FD");
-  EXPECT_EQ(std::filesystem::file_size(host("Victim.txt")), 0u);
+  EXPECT_EQ(std::filesystem::file_size(host("VICTIM.TXT")), 0u);
   fcntl(other[0], F_SETFL, O_NONBLOCK);
   char byte;
   EXPECT_EQ(read(other[0], &byte, 1), -1);  // nothing arrived

@@ -14,6 +14,8 @@
 #include "doslib/attributes.h"
 #include "doslib/cp437.h"
 #include "doslib/dos_error.h"
+#include "doslib/dos_name.h"
+#include "doslib/folder_names_cache.h"
 #include "doslib/wildcard.h"
 
 namespace dos::host {
@@ -25,23 +27,11 @@ struct DirCloser {
   void operator()(DIR* d) const { closedir(d); }
 };
 
-bool isAscii(std::string_view name) {
-  for (char ch : name) {
-    if (static_cast<unsigned char>(ch) >= 0x80) return false;
-  }
-  return true;
-}
-
-// How well a host name answers a DOS name: 0 exactly (in CP437 form), 1 but for case, -1 not.
-int matchQuality(std::string_view host_name, std::string_view dos_name) {
-  if (isAscii(host_name)) {
-    // ASCII names are their own CP437 form: no conversion needed, which keeps big folders fast.
-    if (host_name == dos_name) return 0;
-    return equalsIgnoringCase(host_name, dos_name) ? 1 : -1;
-  }
-  const std::string converted = hostNameToDos(host_name);
-  if (converted == dos_name) return 0;
-  return equalsIgnoringCase(converted, dos_name) ? 1 : -1;
+int entryType(const std::string& dir, const std::string& name, bool& is_dir) {
+  struct stat st;
+  if (!statEntry(join(dir, name), st)) return errorFromErrno(errno, true);
+  is_dir = S_ISDIR(st.st_mode);
+  return kOk;
 }
 
 }  // namespace
@@ -73,35 +63,63 @@ bool statEntry(const std::string& path, struct stat& st) {
   return lstat(path.c_str(), &st) == 0;
 }
 
-int findEntry(const std::string& dir, std::string_view dos_name, std::string& host_name,
-              bool& is_dir) {
+int readNames(const std::string& dir, std::vector<std::string>& names) {
+  names.clear();
+  std::unique_ptr<DIR, DirCloser> folder(opendir(dir.c_str()));
+  if (!folder) return errorFromErrno(errno, true);
+  while (const dirent* entry = readdir(folder.get())) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  return kOk;
+}
+
+int findEntry(FolderNamesCache& cache, const std::string& dir, std::string_view typed,
+              std::string& host_name, bool& is_dir, std::string* dos_name) {
   struct stat st;
-  const std::string typed = dosNameToHost(dos_name);
-  if (statEntry(join(dir, typed), st)) {
-    host_name = typed;
+  // Typed as stored: no need to read the folder.
+  const std::string as_typed = dosNameToHost(typed);
+  if (statEntry(join(dir, as_typed), st)) {
+    host_name = as_typed;
     is_dir = S_ISDIR(st.st_mode);
+    if (dos_name) *dos_name = dosNameIn(cache, dir, host_name);
     return kOk;
   }
   if (errno != ENOENT) return errorFromErrno(errno, true);
-  std::unique_ptr<DIR, DirCloser> folder(opendir(dir.c_str()));
-  if (!folder) return errorFromErrno(errno, true);
-  int best_quality = 2;
-  std::string best;
-  while (const dirent* entry = readdir(folder.get())) {
-    const std::string_view name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    const int quality = matchQuality(name, dos_name);
-    if (quality < 0 || quality > best_quality) continue;
-    if (quality < best_quality || name < best) {
-      best_quality = quality;
-      best = name;
+  const bool is_dos_name = isDosName(typed);
+  if (is_dos_name) {
+    // A DOS name stored upper case is its own DOS name whatever its neighbours.
+    const std::string folded = foldedName(typed);
+    const std::string upper = dosNameToHost(folded);
+    if (folded != typed && statEntry(join(dir, upper), st)) {
+      host_name = upper;
+      is_dir = S_ISDIR(st.st_mode);
+      if (dos_name) *dos_name = folded;
+      return kOk;
     }
   }
-  if (best_quality == 2) return kFileNotFound;
-  if (!statEntry(join(dir, best), st)) return errorFromErrno(errno, true);
-  host_name = best;
-  is_dir = S_ISDIR(st.st_mode);
-  return kOk;
+  int error = kOk;
+  const std::shared_ptr<const FolderNames> table = cache.namesOf(dir, error);
+  if (!table) return error;
+  size_t found = is_dos_name ? table->findDosName(typed) : FolderNames::npos;
+  if (found == FolderNames::npos) found = table->findTypedName(typed);
+  if (found == FolderNames::npos) return kFileNotFound;
+  host_name = table->hostName(found);
+  if (dos_name) *dos_name = table->dosName(found);
+  return entryType(dir, host_name, is_dir);
+}
+
+std::string dosNameIn(FolderNamesCache& cache, const std::string& dir,
+                      const std::string& host_name) {
+  NameShape shape = shapeOf(host_name);
+  if (shape.kind == NameKind::kDosName) return std::move(shape.dos);
+  int error = kOk;
+  if (const auto table = cache.namesOf(dir, error)) {
+    const size_t found = table->findHostName(host_name);
+    if (found != FolderNames::npos) return table->dosName(found);
+  }
+  // Not (or no longer) there: the DOS name it has alone.
+  return shape.kind == NameKind::kLong ? aliasOf(host_name) : std::move(shape.dos);
 }
 
 int storedAttributes(const std::string& path) {

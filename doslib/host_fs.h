@@ -7,6 +7,10 @@
 #include <string_view>
 #include <vector>
 
+namespace dos {
+class FolderNamesCache;
+}
+
 namespace dos::host {
 
 // `dir` + '/' + `name`, without doubling the slash of "/".
@@ -15,12 +19,25 @@ std::string join(const std::string& dir, std::string_view name);
 // The pieces of a text between separators (any of `separators`); empty pieces are dropped.
 std::vector<std::string_view> split(std::string_view text, std::string_view separators);
 
-// Finds the entry of host folder `dir` that the DOS name (CP437) stands for: the host name it
-// converts to when that exists, else the entry whose CP437 form equals it, else the first
-// (host byte order) whose CP437 form equals it but for case. Fills `host_name` and `is_dir`.
-// 0; 2 when no entry matches; 3, 5 or another DOS error when the folder cannot be searched.
-int findEntry(const std::string& dir, std::string_view dos_name, std::string& host_name,
-              bool& is_dir);
+// The names of the entries of host folder `dir`, "." and ".." left out, in the folder's order.
+// 0, or the DOS error of a folder that cannot be read.
+int readNames(const std::string& dir, std::vector<std::string>& names);
+
+// Finds the entry of host folder `dir` that a typed DOS name (CP437) stands for: the host name
+// it converts to when that exists; else the entry whose DOS name it is (dos_name.h), in any case;
+// else the first (host byte order) whose host name, converted as typed text is, equals it in any
+// case (a host name typed in full). Fills `host_name` and `is_dir`, and `dos_name` (the entry's
+// DOS name) when asked for. 0; 2 when no entry matches; 3, 5 or another DOS error when the
+// folder cannot be searched.
+// The folder's names come from `cache`.
+int findEntry(FolderNamesCache& cache, const std::string& dir, std::string_view typed,
+              std::string& host_name, bool& is_dir, std::string* dos_name = nullptr);
+
+// The DOS name of entry `host_name` of host folder `dir` (which may need the folder's other
+// names: case twins and clashes); the name it has alone when the folder cannot be read or does
+// not hold it.
+std::string dosNameIn(FolderNamesCache& cache, const std::string& dir,
+                      const std::string& host_name);
 
 // stat(), or lstat() for a link that leads nowhere: to a missing name, through a file or round a
 // loop (so that it can still be named, moved and deleted).

@@ -1,6 +1,8 @@
 // Listings of the fixture tree.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "doslib/test_fixture.h"
 
 namespace dos {
@@ -22,11 +24,18 @@ class ListTest : public FixtureTest {
 
 using Names = std::vector<std::string>;
 
+Names sorted(Names names) {
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 TEST_F(ListTest, PatternsAndOrder) {
   System system(drives());
-  const Names root_visible = {"Dup", "README", "ReadOnly.txt", "Work", kOutsideDos, kEscapeName};
+  const Names root_visible =
+      sorted({"DUP", "README", "READONLY.TXT", "WORK", outside_dos_, escape_dos_});
+  const std::string outside_start = outside_dos_.substr(0, 2) + "*";
   struct Case {
-    const char* pattern;
+    std::string pattern;
     Names expected;
   } cases[] = {
       {"*.*", root_visible},
@@ -34,27 +43,39 @@ TEST_F(ListTest, PatternsAndOrder) {
       {"C:", root_visible},
       {"\\", root_visible},
       {"C:\\WORK\\..\\", root_visible},
-      {"*.txt", {"ReadOnly.txt", kOutsideDos, kEscapeName}},
-      {"*.", {"Dup", "README", "Work"}},
-      {"r*", {"README", "ReadOnly.txt"}},
-      {"CAF??.TXT", {kOutsideDos}},  // reached by wildcards in its CP437 form
-      {"caf\x82*", {kOutsideDos}},
-      {"ESC*", {kEscapeName}},
-      {"work\\", {"Notes.TXT", "Sub"}},
-      {"WORK\\SUB\\DEEP\\*.DAT", {"file.dat"}},
-      {"dup\\*.txt", {"NOTES.TXT", "Notes.txt"}},
-      {"work\\sub\\..", {"Notes.TXT", "Sub"}},
+      {"*.txt", sorted({"READONLY.TXT", outside_dos_, escape_dos_})},
+      {"*.", {"DUP", "README", "WORK"}},
+      {"r*", {"README", "READONLY.TXT"}},
+      // Wildcards match DOS names: a name outside CP437 is reached through its alias...
+      {outside_start, {outside_dos_}},
+      {"*~1.*", sorted({outside_dos_, escape_dos_})},
+      // ...never through the characters of its host name...
+      {"CAF??.TXT", {}},
+      {"ESC*", {}},
+      // ...which reach it typed in full, as any path does.
+      {kOutsideTyped, {outside_dos_}},
+      {kOutside, {}},  // the host's own UTF-8 is no DOS text
+      {"work\\", {"NOTES.TXT", "SUB"}},
+      {"WORK\\SUB\\DEEP\\*.DAT", {"FILE.DAT"}},
+      {"dup\\*.txt", sorted({"NOTES.TXT", aliasOf("Notes.txt")})},
+      {"dup\\N*", sorted({"NOTES.TXT", aliasOf("Notes.txt")})},
+      {"dup\\Notes.txt", {aliasOf("Notes.txt")}},  // the host name typed in full
+      {"work\\sub\\..", {"NOTES.TXT", "SUB"}},
   };
-  for (const auto& c : cases) EXPECT_EQ(names(system, c.pattern), c.expected) << c.pattern;
+  for (const auto& c : cases) {
+    const int error = c.expected.empty() ? kNoMoreFiles : 0;
+    EXPECT_EQ(names(system, c.pattern, 0, error), c.expected) << c.pattern;
+  }
 }
 
 TEST_F(ListTest, HiddenAndSystemOnlyWhenAsked) {
   if (!xattrs_) GTEST_SKIP() << "no user extended attributes on this file system";
   System system(drives());
-  EXPECT_EQ(names(system, "*.*", kHidden), (Names{".hidden", "Dup", "README", "ReadOnly.txt",
-                                                  "Secret.TXT", "Work", kOutsideDos, kEscapeName}));
-  EXPECT_EQ(names(system, "s*.*", kSystem), Names{"System.SYS"});
-  EXPECT_EQ(names(system, "s*.*", kHidden | kSystem), (Names{"Secret.TXT", "System.SYS"}));
+  EXPECT_EQ(names(system, "*.*", kHidden),
+            sorted({aliasOf(".hidden"), "DUP", "README", "READONLY.TXT", "SECRET.TXT", "WORK",
+                    outside_dos_, escape_dos_}));
+  EXPECT_EQ(names(system, "s*.*", kSystem), Names{"SYSTEM.SYS"});
+  EXPECT_EQ(names(system, "s*.*", kHidden | kSystem), (Names{"SECRET.TXT", "SYSTEM.SYS"}));
   EXPECT_EQ(names(system, "s*.*", 0, kNoMoreFiles), Names{});
 }
 
@@ -69,7 +90,7 @@ TEST_F(ListTest, EntryDetails) {
   EXPECT_GT(entries[0].mtime, 0);
   EXPECT_EQ(entries[1].attributes, kDirectory);
   EXPECT_EQ(entries[1].size, 0u);
-  ASSERT_EQ(system.list(kOutsideDos, 0, entries), 0);
+  ASSERT_EQ(system.list(outside_dos_, 0, entries), 0);
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].host_name, kOutside);
 }

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "doslib/cp437.h"
+#include "doslib/folder_names_cache.h"
 #include "doslib/host_fs.h"
 
 namespace dos {
@@ -43,25 +44,33 @@ char driveHolding(const DriveMap& drives, std::string_view path, std::string& ma
   return best;
 }
 
-std::string dosFormOf(std::string_view host_relative) {
-  std::string out;
+// The DOS names of the folders of `host_relative` below host folder `root`, '\\'-separated.
+std::string dosFormOf(FolderNamesCache& cache, const std::string& root,
+                      std::string_view host_relative) {
+  std::string out, folder = root;
   for (std::string_view part : host::split(host_relative, "/")) {
+    const std::string name(part);
     if (!out.empty()) out += '\\';
-    out += hostNameToDos(part);
+    out += host::dosNameIn(cache, folder, name);
+    folder = host::join(folder, name);
   }
   return out;
 }
 
 }  // namespace
 
-System::System(DriveMap drives) : drives_(std::move(drives)) {
+System::System() : names_(std::make_shared<FolderNamesCache>()) {}
+
+System::System(DriveMap drives) : System() {
+  drives_ = std::move(drives);
   startFrom(host::workingDirectory());
 }
 
 void System::startFrom(const std::string& cwd) {
   if (followDirectory(cwd)) return;
+  // DOS starts on C: when there is one, whatever lies below it (A: and B: are floppies).
   const std::vector<char> letters = drives_.letters();
-  current_drive_ = letters.empty() ? 'C' : letters.front();
+  current_drive_ = letters.empty() || drives_.isMapped('C') ? 'C' : letters.front();
   enterCurrentDirectory();
 }
 
@@ -76,8 +85,19 @@ bool System::followDirectory(const std::string& cwd) {
 
 void System::setDirectory(char letter, std::string host_relative) {
   const int i = slot(letter);
-  current_dirs_[i] = dosFormOf(host_relative);
   current_host_[i] = std::move(host_relative);
+  current_dirs_[i].clear();
+  dirs_known_[i] = current_host_[i].empty();
+}
+
+const std::string& System::dosDirectory(char letter) const {
+  const int i = slot(letter);
+  if (!dirs_known_[i]) {
+    // Found when first asked for: it may take reading every folder on the way.
+    current_dirs_[i] = dosFormOf(*names_, drives_.root(letter), current_host_[i]);
+    dirs_known_[i] = true;
+  }
+  return current_dirs_[i];
 }
 
 std::string System::currentHostDirectory(char letter) const {
@@ -110,13 +130,13 @@ int System::setCurrentDrive(char letter) {
 int System::currentDirectory(char letter, std::string& directory) const {
   letter = letter == 0 ? current_drive_ : upper(letter);
   if (!drives_.isMapped(letter)) return kInvalidDrive;
-  directory = current_dirs_[slot(letter)];
+  directory = dosDirectory(letter);
   return kOk;
 }
 
 std::string System::currentPath() const {
   std::string path{current_drive_, ':', '\\'};
-  return path + current_dirs_[slot(current_drive_)];
+  return path + dosDirectory(current_drive_);
 }
 
 int System::changeDirectory(std::string_view dos_path) {
@@ -132,6 +152,9 @@ int System::changeDirectory(std::string_view dos_path) {
     return errorFromErrno(errno, true);
   }
   setDirectory(target.drive, host::relativeTo(drives_.root(target.drive), target.host_path));
+  const int i = slot(target.drive);
+  current_dirs_[i] = target.dos_path.substr(3);  // the DOS names just found, without "C:\"
+  dirs_known_[i] = true;
   return kOk;
 }
 
@@ -139,7 +162,8 @@ std::string System::hostToDos(std::string_view host_path) const {
   std::string root;
   const char letter = driveHolding(drives_, host_path, root);
   if (letter == 0) return "";
-  return std::string{letter, ':', '\\'} + dosFormOf(host::relativeTo(root, std::string(host_path)));
+  return std::string{letter, ':', '\\'} +
+         dosFormOf(*names_, drives_.root(letter), host::relativeTo(root, std::string(host_path)));
 }
 
 }  // namespace dos

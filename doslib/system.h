@@ -21,6 +21,7 @@
 #include <ctime>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,8 +32,10 @@
 
 namespace dos {
 
+class FolderNamesCache;
+
 struct DirEntry {
-  std::string name;       // the host name in CP437 ('?' for characters outside it), any length
+  std::string name;       // the DOS name (dos_name.h): 8.3, upper case, CP437, at most 12 bytes
   std::string host_name;  // the name exactly as stored on the host
   int attributes = 0;     // DOS attribute bits (attributes.h)
   uint64_t size = 0;      // bytes; 0 for folders
@@ -51,7 +54,7 @@ struct DiskSpace {
 // A DOS path resolved against the host.
 struct ResolvedPath {
   char drive = 0;         // 'A'..'Z'
-  std::string dos_path;   // full DOS form, "C:\WORK\NOTES.TXT", in the case stored on the host
+  std::string dos_path;   // full DOS form in DOS names, "C:\WORK\NOTES.TXT" (a new name as typed)
   std::string host_path;  // the host path to use with POSIX calls
   bool exists = false;    // the last component exists (every earlier one must)
 };
@@ -85,11 +88,12 @@ class System {
   int changeDirectory(std::string_view dos_path);
 
   // Resolves a DOS path: drive prefix optional, '\' and '/' both separate, runs of separators count
-  // as one, "." and ".." work ("..": no further than the root). Each component is matched to the
-  // host case-insensitively (an exact match first, else the first match in byte order); a name
+  // as one, "." and ".." work ("..": no further than the root). Each component names the entry
+  // whose host name it is exactly, else whose DOS name it is (an alias included) in any case,
+  // else whose host name it is in another case, typed in full (the first in byte order); a name
   // ending in '.' also finds the name without it ("README." is README, as on DOS). Every
-  // component but the last must exist (3 otherwise); a missing last one keeps the case typed.
-  // 0, 3, 15, or 5 for a folder that cannot be searched.
+  // component but the last must exist (3 otherwise); a missing last one is made upper case, as
+  // DOS makes names. 0, 3, 15, or 5 for a folder that cannot be searched.
   int resolve(std::string_view dos_path, ResolvedPath& out) const;
 
   // The DOS form ("C:\WORK\A.TXT") of a host path, by the drive whose folder holds it (longest
@@ -120,10 +124,11 @@ class System {
   static void markProgram(const std::string& host_path);
 
   // The entries matching a pattern: a folder part (DOS path) and a last component with '*' and
-  // '?'; an empty pattern, one ending in '\' or ':', or a last component "." or ".." means "*.*"
-  // there. Hidden and system entries
-  // are left out unless `include` has kHidden / kSystem; "." and ".." are never listed. Sorted by
-  // name (byte order of the CP437 form). 0; 18 when nothing matches; 3, 15, 5 as resolve.
+  // '?', matched against DOS names; a last component without wildcards is the one entry that
+  // resolve() finds for it. An empty pattern, one ending in '\' or ':', or a last component "."
+  // or ".." means "*.*" there. Hidden and system entries are left out unless `include` has
+  // kHidden / kSystem; "." and ".." are never listed. Sorted by DOS name (byte order). 0; 18 when
+  // nothing matches; 3, 15, 5 as resolve.
   int list(std::string_view pattern, int include, std::vector<DirEntry>& out) const;
   // The same entries one at a time in the folder's own order, as DOS's FOR met them, without
   // holding them all; `visit` returns false to stop. 0 or the DOS error of the folder.
@@ -196,10 +201,12 @@ class System {
   };
 
  private:
-  System() = default;
+  System();
   // Sets the current directory of a drive from its host form (below the drive's folder,
   // '/'-separated, "" for the root); keeps the DOS form beside it.
   void setDirectory(char letter, std::string host_relative);
+  // The DOS form of a drive's current directory (its folders' DOS names), found when first needed.
+  const std::string& dosDirectory(char letter) const;
   // The host folder of a drive's current directory.
   std::string currentHostDirectory(char letter) const;
   // True when a host folder is the folder of some drive (the same entry, however reached).
@@ -219,11 +226,14 @@ class System {
 
   DriveMap drives_;
   char current_drive_ = 'C';
-  std::array<std::string, 26> current_dirs_;  // per drive, DOS form without leading '\'
+  mutable std::array<std::string, 26> current_dirs_;  // per drive, DOS form without leading '\'
+  mutable std::array<bool, 26> dirs_known_{};         // current_dirs_[i] is up to date
   std::array<std::string, 26> current_host_;  // per drive, host form below the drive's folder
   int hand_back_fd_ = -1;                     // the parent's pipe, when handed over
   int64_t clock_offset_ns_ = 0;               // DOS clock minus host clock
   int interpreter_level_ = 0;
+  // The DOS names of folders read so far (shared by copies of this personality).
+  std::shared_ptr<FolderNamesCache> names_;
 };
 
 }  // namespace dos

@@ -122,10 +122,11 @@ int System::rename(std::string_view from, std::string_view to) {
   if (const int error = newNameError(to)) return error;
   std::string target_host = target.host_path;
   if (target.exists) {
-    // The new name may be the old one in another case ("REN notes.txt NOTES.TXT"): that is the
-    // same entry, renamed to the case typed. Anything else is in the way.
+    // The new name may be the old one in another case ("REN notes.txt NOTES.TXT"), or its
+    // alias: that is the same entry, renamed to the name typed, upper case as DOS makes names.
+    // Anything else is in the way.
     if (target.host_path != source.host_path) return kAccessDenied;
-    target_host = host::join(parentOf(target.host_path), dosNameToHost(baseName(to)));
+    target_host = host::join(parentOf(target.host_path), dosNameToHost(foldedName(baseName(to))));
     if (target_host == source.host_path) return kOk;
   }
   if (const int err = host::renameNoReplace(source.host_path, target_host)) {

@@ -1,11 +1,12 @@
 // Listings: the entries of a folder that match a DOS wildcard pattern, sorted by name.
-#include <dirent.h>
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
 
-#include "doslib/cp437.h"
+#include "doslib/dos_name.h"
+#include "doslib/folder_names_cache.h"
 #include "doslib/host_fs.h"
 #include "doslib/system.h"
 #include "doslib/wildcard.h"
@@ -13,8 +14,9 @@
 namespace dos {
 namespace {
 
-struct DirCloser {
-  void operator()(DIR* d) const { closedir(d); }
+struct FdCloser {
+  int fd;
+  ~FdCloser() { close(fd); }
 };
 
 // Splits a pattern into its folder part and its last component ("*.*" when empty).
@@ -25,14 +27,19 @@ void splitPattern(std::string_view pattern, std::string_view& folder, std::strin
   name = base.empty() ? std::string("*.*") : std::string(base);
 }
 
-DirEntry entryFor(const std::string& folder, std::string_view host_name, const struct stat& st) {
+DirEntry entryFor(const std::string& folder, std::string_view host_name, std::string dos_name,
+                  const struct stat& st) {
   DirEntry entry;
   entry.host_name = host_name;
-  entry.name = hostNameToDos(host_name);
+  entry.name = std::move(dos_name);
   entry.attributes = host::attributesOf(host::join(folder, host_name), host_name, st);
   entry.size = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
   entry.mtime = st.st_mtime;
   return entry;
+}
+
+bool statAt(int dir_fd, const char* name, struct stat& st) {
+  return fstatat(dir_fd, name, &st, 0) == 0 || fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 }  // namespace
@@ -42,25 +49,35 @@ int System::forEachEntry(std::string_view pattern, int include,
   std::string_view folder_part;
   std::string name_pattern;
   splitPattern(pattern, folder_part, name_pattern);
+  const int hidden_mask = (kHidden | kSystem) & ~include;
+  if (!hasWildcards(name_pattern)) {
+    // One name: whatever resolving it reaches (a DOS name, an alias, a host name typed in full).
+    ResolvedPath one;
+    if (const int error = resolve(pattern, one)) return error;
+    struct stat st;
+    if (!one.exists || !host::statEntry(one.host_path, st)) return kOk;
+    const size_t slash = one.host_path.rfind('/');
+    DirEntry entry = entryFor(one.host_path.substr(0, slash), one.host_path.substr(slash + 1),
+                              std::string(baseName(one.dos_path)), st);
+    if (!(entry.attributes & hidden_mask)) visit(entry);
+    return kOk;
+  }
   ResolvedPath folder;
   if (const int error = resolve(folder_part, folder)) return error;
   if (!folder.exists) return kPathNotFound;
-  std::unique_ptr<DIR, DirCloser> dir(opendir(folder.host_path.c_str()));
-  if (!dir) return errorFromErrno(errno, true);
-
-  const int hidden_mask = (kHidden | kSystem) & ~include;
-  const int fd = dirfd(dir.get());
-  while (const dirent* raw = readdir(dir.get())) {
-    const std::string_view host_name = raw->d_name;
-    if (host_name == "." || host_name == "..") continue;
-    // Names outside CP437 are matched in their CP437 form, so "?" and "*" still reach them.
-    if (!matchesWildcard(name_pattern, hostNameToDos(host_name))) continue;
+  int error = kOk;
+  const std::shared_ptr<const FolderNames> names = names_->namesOf(folder.host_path, error);
+  if (!names) return error;
+  const FolderNames& table = *names;
+  const int fd = open(folder.host_path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errorFromErrno(errno, true);
+  const FdCloser closer{fd};
+  for (size_t i = 0; i < table.size(); ++i) {
+    // Wildcards match DOS names, so what a listing shows is what a pattern reaches.
+    if (!matchesWildcard(name_pattern, table.dosName(i))) continue;
     struct stat st;
-    if (fstatat(fd, raw->d_name, &st, 0) != 0 &&
-        fstatat(fd, raw->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      continue;  // gone since readdir
-    }
-    DirEntry entry = entryFor(folder.host_path, host_name, st);
+    if (!statAt(fd, table.hostName(i).c_str(), st)) continue;  // gone since it was read
+    DirEntry entry = entryFor(folder.host_path, table.hostName(i), table.dosName(i), st);
     if (entry.attributes & hidden_mask) continue;
     if (!visit(entry)) break;
   }
@@ -74,9 +91,9 @@ int System::list(std::string_view pattern, int include, std::vector<DirEntry>& o
     return true;
   });
   if (error) return error;
-  std::sort(out.begin(), out.end(), [](const DirEntry& a, const DirEntry& b) {
-    return a.name != b.name ? a.name < b.name : a.host_name < b.host_name;
-  });
+  // DOS names are unique within a folder.
+  std::sort(out.begin(), out.end(),
+            [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
   return out.empty() ? kNoMoreFiles : kOk;
 }
 

@@ -4,6 +4,7 @@
 #include "doslib/cp437.h"
 #include "doslib/host_fs.h"
 #include "doslib/system.h"
+#include "doslib/wildcard.h"
 
 namespace dos {
 namespace {
@@ -41,12 +42,16 @@ int System::resolve(std::string_view dos_path, ResolvedPath& out) const {
   if (dos_path.find('\0') != std::string_view::npos) return kPathNotFound;
   const std::string& root = drives_.root(letter);
 
-  // Host names of the folders walked so far; a relative path starts in the drive's directory.
-  std::vector<std::string> parts;
+  // Host names of the folders walked so far, and their DOS names; a relative path starts in the
+  // drive's directory.
+  std::vector<std::string> parts, dos_parts;
   const bool absolute = !dos_path.empty() && kSeparators.find(dos_path[0]) != std::string::npos;
   if (!absolute) {
     for (std::string_view part : host::split(current_host_[letter - 'A'], "/")) {
       parts.emplace_back(part);
+    }
+    for (std::string_view part : host::split(dosDirectory(letter), "\\")) {
+      dos_parts.emplace_back(part);
     }
   }
   const std::vector<std::string_view> components = host::split(dos_path, kSeparators);
@@ -57,20 +62,25 @@ int System::resolve(std::string_view dos_path, ResolvedPath& out) const {
     const bool last = k + 1 == components.size();
     if (component == ".") continue;
     if (component == "..") {
-      if (!parts.empty()) parts.pop_back();  // no further than the root, as DOS
+      if (!parts.empty()) {  // no further than the root, as DOS
+        parts.pop_back();
+        dos_parts.pop_back();
+      }
       folder = joinAll(root, parts);
       continue;
     }
-    std::string host_name;
+    std::string host_name, dos_name;
     bool is_dir = false;
-    int error = host::findEntry(folder, component, host_name, is_dir);
+    int error = host::findEntry(*names_, folder, component, host_name, is_dir, &dos_name);
     const std::string_view bare = withoutTrailingDots(component);
     if (error == kFileNotFound && bare != component) {
       // DOS reads "README." as README: a trailing dot only says "no extension".
-      error = host::findEntry(folder, bare, host_name, is_dir);
+      error = host::findEntry(*names_, folder, bare, host_name, is_dir, &dos_name);
     }
     if (error == kFileNotFound && last) {
-      host_name = dosNameToHost(bare);  // a new name keeps the case typed
+      // A name made through DOS is made upper case, as DOS makes it.
+      dos_name = foldedName(bare);
+      host_name = dosNameToHost(dos_name);
       exists = false;
     } else if (error == kFileNotFound) {
       return kPathNotFound;
@@ -80,6 +90,7 @@ int System::resolve(std::string_view dos_path, ResolvedPath& out) const {
       return kPathNotFound;
     }
     parts.push_back(std::move(host_name));
+    dos_parts.push_back(std::move(dos_name));
     folder = host::join(folder, parts.back());
   }
 
@@ -87,9 +98,9 @@ int System::resolve(std::string_view dos_path, ResolvedPath& out) const {
   out.host_path = folder;
   out.exists = exists;
   out.dos_path = std::string{letter, ':', '\\'};
-  for (size_t i = 0; i < parts.size(); ++i) {
+  for (size_t i = 0; i < dos_parts.size(); ++i) {
     if (i > 0) out.dos_path += '\\';
-    out.dos_path += hostNameToDos(parts[i]);
+    out.dos_path += dos_parts[i];
   }
   return kOk;
 }

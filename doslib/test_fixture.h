@@ -13,6 +13,7 @@
 #include <fstream>
 #include <string>
 
+#include "doslib/dos_name.h"
 #include "doslib/system.h"
 #include "tests/support/temp_folder.h"
 
@@ -45,8 +46,12 @@ inline std::string storedAttributeText(const std::string& path) {
 class FixtureTest : public ::testing::Test {
  protected:
   static constexpr const char* kOutside = "caf\xC3\xA9\xE2\x82\xAC.txt";  // café€.txt
-  static constexpr const char* kOutsideDos = "caf\x82?.txt";
+  // What a program gets when café€.txt is typed: € becomes the block that stands for "a character".
+  static constexpr const char* kOutsideTyped = "caf\x82\xFE.txt";
   static constexpr const char* kEscapeName = "esc\x1b[31m.txt";
+  // Their DOS names.
+  const std::string outside_dos_ = aliasOf(kOutside);
+  const std::string escape_dos_ = aliasOf(kEscapeName);
 
   void SetUp() override {
     saved_cwd_ = std::filesystem::current_path();

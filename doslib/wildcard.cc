@@ -116,6 +116,12 @@ std::string upperCase(std::string_view text) {
   return out;
 }
 
+std::string foldedName(std::string_view text) {
+  std::string out(text);
+  for (char& ch : out) ch = static_cast<char>(foldCase(static_cast<uint8_t>(ch)));
+  return out;
+}
+
 bool isDeviceName(std::string_view name) {
   static constexpr std::string_view kDevices[] = {"NUL",  "CON",  "PRN",  "AUX",  "COM1", "COM2",
                                                   "COM3", "COM4", "LPT1", "LPT2", "LPT3"};

@@ -27,6 +27,10 @@ std::string_view baseName(std::string_view dos_path);
 // `text` in upper case, ASCII letters only (CP437 letters above 127 are left alone).
 std::string upperCase(std::string_view text);
 
+// CP437 `text` in upper case as DOS names are: ASCII letters and the accented CP437 letters
+// that have an upper-case partner (the rule equalsIgnoringCase compares by).
+std::string foldedName(std::string_view text);
+
 // True when a name (with or without an extension) is one of DOS's devices: NUL, CON, PRN, AUX,
 // COM1 to COM4, LPT1 to LPT3. No file can be made under such a name.
 bool isDeviceName(std::string_view name);

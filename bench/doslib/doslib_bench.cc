@@ -13,6 +13,7 @@
 #include <fstream>
 #include <string>
 
+#include "doslib/dos_name.h"
 #include "doslib/system.h"
 
 extern char** environ;
@@ -69,11 +70,12 @@ void listAll(benchmark::State& state) {
 }
 BENCHMARK(listAll)->Unit(benchmark::kMillisecond);
 
+// Wildcards match DOS names: the aliases of the long names, one in 36 of which have 0 after R.
 void listPattern(benchmark::State& state) {
   const dos::System system = folder().system();
   std::vector<dos::DirEntry> entries;
   for (auto _ : state) {
-    if (system.list("C:\\BIG\\REPORT09*.TXT", 0, entries) != 0) state.SkipWithError("no match");
+    if (system.list("C:\\BIG\\R0*.TXT", 0, entries) != 0) state.SkipWithError("no match");
     benchmark::DoNotOptimize(entries.data());
   }
   state.counters["entries"] = static_cast<double>(entries.size());
@@ -117,6 +119,31 @@ void resolveExactCase(benchmark::State& state) {
   }
 }
 BENCHMARK(resolveExactCase)->Unit(benchmark::kMicrosecond);
+
+// Typed as its alias, which only the folder's DOS names can answer.
+void resolveAlias(benchmark::State& state) {
+  const dos::System system = folder().system();
+  const std::string typed = "C:\\BIG\\" + dos::aliasOf("Report09999.Txt");
+  dos::ResolvedPath resolved;
+  for (auto _ : state) {
+    if (system.resolve(typed, resolved) != 0 || !resolved.exists) state.SkipWithError("not found");
+    benchmark::DoNotOptimize(resolved.host_path.data());
+  }
+}
+BENCHMARK(resolveAlias)->Unit(benchmark::kMicrosecond);
+
+// The same in a personality that has read no folder yet, as a program just started: the big
+// folder is read once.
+void resolveAliasFirstTime(benchmark::State& state) {
+  const std::string typed = "C:\\BIG\\" + dos::aliasOf("Report09999.Txt");
+  dos::ResolvedPath resolved;
+  for (auto _ : state) {
+    const dos::System system = folder().system();
+    if (system.resolve(typed, resolved) != 0 || !resolved.exists) state.SkipWithError("not found");
+    benchmark::DoNotOptimize(resolved.host_path.data());
+  }
+}
+BENCHMARK(resolveAliasFirstTime)->Unit(benchmark::kMicrosecond);
 
 // The host's own ls on the same folder, output thrown away, process start included.
 void runLs(benchmark::State& state, const char* option) {

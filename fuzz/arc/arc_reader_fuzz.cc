@@ -10,13 +10,15 @@
 
 #include "utilities/arc/format/archive.h"
 #include "utilities/arc/format/method.h"
+#include "utilities/common/bounded_output.h"
+#include "utilities/common/crc16_arc.h"
 
 namespace {
 
 // A source that is not in memory as far as the reader knows: everything goes through read().
-class BlockSource : public arc::ArchiveSource {
+class BlockSource : public util::ArchiveSource {
  public:
-  explicit BlockSource(arc::ByteView data) : data_(data) {}
+  explicit BlockSource(util::ByteView data) : data_(data) {}
   uint64_t size() const override { return data_.size(); }
   size_t read(uint64_t pos, uint8_t* out, size_t n) const override {
     if (pos >= data_.size()) return 0;
@@ -26,10 +28,10 @@ class BlockSource : public arc::ArchiveSource {
   }
 
  private:
-  arc::ByteView data_;
+  util::ByteView data_;
 };
 
-void roundTrip(arc::ByteView data) {
+void roundTrip(util::ByteView data) {
   const arc::Encodings all = arc::encodeAll("X", data, 0, 0);
   for (int method : arc::kWrittenMethods) {
     if (!all.by_method[method]) continue;
@@ -37,12 +39,9 @@ void roundTrip(arc::ByteView data) {
     entry.header = all.header;
     entry.header.method = method;
     entry.header.packed_size = static_cast<uint32_t>(all.by_method[method]->size());
-    arc::Bytes decoded;
-    const arc::DecodeResult result =
-        arc::decodeEntry(entry, *all.by_method[method], [&decoded](const uint8_t* p, size_t n) {
-          decoded.insert(decoded.end(), p, p + n);
-          return true;
-        });
+    util::Bytes decoded;
+    util::BytesSink sink(decoded);
+    const arc::DecodeResult result = arc::decodeEntry(entry, *all.by_method[method], &sink);
     if (result.status != arc::DecodeStatus::kOk || decoded.size() != data.size() ||
         !std::equal(decoded.begin(), decoded.end(), data.begin())) {
       std::abort();  // an encoder wrote what its own decoder does not give back
@@ -53,7 +52,7 @@ void roundTrip(arc::ByteView data) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const arc::ByteView bytes(data, size);
+  const util::ByteView bytes(data, size);
   const arc::ArchiveIndex index = arc::scanArchive(bytes);
   for (const arc::Entry& entry : index.entries) arc::decodeEntry(entry, bytes, {});
   const BlockSource blocks(bytes);
@@ -64,8 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The first byte picks a method and the rest is its data, with a generous output limit.
   if (size > 0) {
     if (const arc::Method* method = arc::findMethod(data[0] % 10); method && method->decode) {
-      arc::ByteSink sink(1 << 20, {});
-      arc::ByteSource packed(bytes.subspan(1));
+      util::BoundedOutput sink(1 << 20, util::crc16ArcStep, nullptr);
+      util::ByteReader packed(bytes.subspan(1));
       method->decode(packed, sink);
       sink.finish();
     }

@@ -9,12 +9,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "utilities/common/byte_reader.h"
 #include "utilities/lzh/format/archive.h"
 
 namespace {
 
 // Counts what it is given, and refuses more than a fuzz input should ever take to make.
-class BoundedSink : public lzh::ByteSink {
+class BoundedSink : public util::ByteSink {
  public:
   bool write(const uint8_t*, size_t n) override {
     total_ += n;
@@ -49,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   compareWithFileScan(data, size, scan);
   for (const lzh::Header& m : scan.members) {
     if (m.data_offset > size || m.packed_size > size - m.data_offset) continue;
-    lzh::MemorySource in(data + m.data_offset, static_cast<size_t>(m.packed_size));
+    util::ByteReader in(util::ByteView(data + m.data_offset, static_cast<size_t>(m.packed_size)));
     BoundedSink sink;
     std::string error;
     lzh::unpackMember(m, in, sink, error);

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "utilities/common/bounded_output.h"
+#include "utilities/common/byte_reader.h"
+#include "utilities/common/crc16_arc.h"
 #include "utilities/zip/format/method.h"
 #include "utilities/zip/format/records.h"
 
@@ -26,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   shape.size = (data[1] | data[2] << 8 | (data[3] & 0x0f) << 16);
   const zipkit::format::Method* method = zipkit::format::findMethod(shape.method);
   if (!method) return 0;
-  zipkit::format::ByteInput input(data + 4, size - 4);
-  zipkit::format::ByteOutput output(shape.size, {});
+  util::ByteReader input(util::ByteView(data + 4, size - 4));
+  util::BoundedOutput output(shape.size, util::crc16ArcStep, nullptr);  // the CRC is not checked
   method->decode(input, output, shape);
   output.finish();
   return 0;

@@ -28,9 +28,8 @@ void forEachItem(const dos::System& system, std::string_view set,
     bool go_on = true;
     system.forEachEntry(element, 0, [&](const dos::DirEntry& e) {
       if (e.attributes & dos::kDirectory) return true;
-      // A listed name shows '?' for characters CP437 lacks; handed on to a command it would be
-      // a wildcard ("FOR %%F IN (*.TXT) DO DEL %%F" deleting names it never listed).
-      go_on = visit(folder + (isSpellable(e) ? e.name : typedTextToCp437(e.host_name)));
+      // The DOS name, an alias for a name DOS cannot hold: every command reaches it again.
+      go_on = visit(folder + e.name);
       return go_on;
     });
     if (!go_on) return;

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <sstream>
 
+#include "doslib/dos_name.h"
 #include "doslib/volume_label.h"
 #include "process_harness.h"
 
@@ -189,42 +191,58 @@ TEST_F(BuiltinsTest, DelRenMdRdType) {
   EXPECT_EQ(run("TYPE NONE"), "File not found\n");
 }
 
-// Host names with characters CP437 lacks (listed with '?' for them) and names typed with them.
+// Host names with characters CP437 lacks: listed under their aliases, reached by them and by the
+// host name typed in full, and never by '?' standing for a character.
 TEST_F(BuiltinsTest, NamesCp437LacksAreKeptAndNeverWildcards) {
   const std::string jp = "\xe6\x97\xa5\xe6\x9c\xac";  // two CJK characters, UTF-8
+  const std::string alias = dos::aliasOf(jp + ".txt");
   drive.write(jp + ".txt", "jp");
   drive.write("AB.TXT", "ab");
   drive.write("caf\xc3\xa9.txt", "cafe");
-  // Typed, such a name names no file; it must not act as "??.txt".
-  EXPECT_EQ(run("DEL " + jp + ".txt"), "File not found\n");
+  // Typed in full, such a name reaches its own file; it never acts as "??.txt".
+  EXPECT_EQ(run("DEL " + jp + ".txt"), "");
+  EXPECT_FALSE(drive.exists(jp + ".txt"));
   EXPECT_TRUE(drive.exists("AB.TXT"));
+  drive.write(jp + ".txt", "jp");
   EXPECT_EQ(run("ECHO " + jp), "\xe2\x96\xa0\xe2\x96\xa0\n") << "shown as blocks, not '?'";
   EXPECT_EQ(run("ECHO \xc3"
                 "A?"),
             "\xe2\x96\xa0"
             "A?\n")
       << "a cut sequence keeps what follows";
+  // FOR hands on DOS names (in the folder's own order), which every command reaches again.
+  drive.write("F.BAT", "@ECHO OFF\r\nFOR %%F IN (*.TXT) DO ECHO %%F\r\n");
+  std::vector<std::string> handed;
+  std::istringstream lines(run("F"));
+  for (std::string line; std::getline(lines, line);) handed.push_back(line);
+  std::sort(handed.begin(), handed.end());
+  EXPECT_EQ(handed, (std::vector<std::string>{"AB.TXT", "CAF\xc3\x89.TXT", alias}));
   drive.write("F.BAT", "@ECHO OFF\r\nFOR %%F IN (*.TXT) DO DEL %%F\r\n");
-  EXPECT_EQ(run("F"), "File not found\n");
-  EXPECT_TRUE(drive.exists(jp + ".txt")) << "FOR handed on a listed '?' as a wildcard";
+  EXPECT_EQ(run("F"), "");
+  EXPECT_FALSE(drive.exists(jp + ".txt"));
   EXPECT_FALSE(drive.exists("AB.TXT"));
+  EXPECT_FALSE(drive.exists("caf\xc3\xa9.txt"));
+  drive.write(jp + ".txt", "jp");
   drive.write("AB.TXT", "ab");
   drive.write("caf\xc3\xa9.txt", "cafe");
   ::unlink((drive.path() + "/F.BAT").c_str());
   drive.makeFolder("BACK");
-  EXPECT_EQ(run("COPY *.TXT BACK"), "??.txt\nAB.TXT\ncaf\xc3\xa9.txt\n        3 file(s) copied\n");
-  EXPECT_EQ(drive.read("BACK/" + jp + ".txt"), "jp");
+  EXPECT_EQ(run("COPY *.TXT BACK"),
+            "AB.TXT\nCAF\xc3\x89.TXT\n" + alias + "\n        3 file(s) copied\n");
+  EXPECT_EQ(drive.read("BACK/" + jp + ".txt"), "jp") << "a copy keeps the host name";
   ASSERT_EQ(::chmod((drive.path() + "/BACK/" + jp + ".txt").c_str(), 0444), 0);
-  EXPECT_EQ(run("COPY ??.TXT BACK"),
-            "??.txt\nFile creation error - BACK\\??.txt\nAB.TXT\n        1 file(s) copied\n")
+  EXPECT_EQ(run("COPY ??.TXT BACK"), "AB.TXT\n        1 file(s) copied\n")
+      << "'?' matches DOS names, and the alias has eight characters";
+  EXPECT_EQ(run("COPY _*.TXT BACK"),
+            alias + "\nFile creation error - BACK\\" + alias + "\n        0 file(s) copied\n")
       << "a read-only copy is not overwritten";
   EXPECT_EQ(run("REN *.TXT *.BAK"), "");
   EXPECT_EQ(drive.read(jp + ".BAK"), "jp");
   EXPECT_EQ(drive.read("caf\xc3\xa9.BAK"), "cafe");
-  EXPECT_EQ(run("COPY ??.BAK ?X.OLD"), "??.BAK\nAB.BAK\n        2 file(s) copied\n");
+  EXPECT_EQ(run("COPY _*.BAK ?X.OLD"), dos::aliasOf(jp + ".BAK") + "\n        1 file(s) copied\n");
   EXPECT_EQ(drive.read("\xe6\x97\xa5X.OLD"), "jp");
   EXPECT_EQ(run("DEL ??.BAK"), "");
-  EXPECT_FALSE(drive.exists(jp + ".BAK"));
+  EXPECT_TRUE(drive.exists(jp + ".BAK"));
   EXPECT_FALSE(drive.exists("AB.BAK"));
   EXPECT_TRUE(drive.exists("caf\xc3\xa9.BAK"));
   EXPECT_EQ(run("DEL caf\xc3\xa9.bak"), "");

@@ -71,10 +71,11 @@ class DirTest : public ::testing::Test {
 };
 
 const char* const kHeader = "\n Volume in drive C has no label\n Volume Serial Number is S\n";
+// DOS names: the host's "notes" is NOTES, and lists among them in their order.
 const char* const kRootListing =
     "DOS          <DIR>     03-17-87   8:00p\n"
-    "README   DOC       537 12-28-92   2:04a\n"
-    "notes                3 01-01-00  11:59p\n";
+    "NOTES                3 01-01-00  11:59p\n"
+    "README   DOC       537 12-28-92   2:04a\n";
 const char* const kDosListing =
     ".            <DIR>     03-17-87   8:00p\n"
     "..           <DIR>     01-01-00  11:59p\n"
@@ -86,7 +87,7 @@ TEST_F(DirTest, TheLayoutOfDos5) {
   EXPECT_EQ(run("dir dos"), std::string(kHeader) + " Directory of C:\\DOS\n\n" + kDosListing +
                                 "        3 file(s) 5000000000 bytes\nN bytes free\n");
   EXPECT_EQ(run("DIR/W"), std::string(kHeader) + " Directory of C:\\\n\n" +
-                              "[DOS]           README.DOC      notes\n"
+                              "[DOS]           NOTES           README.DOC\n"
                               "        3 file(s)        540 bytes\nN bytes free\n");
   EXPECT_EQ(run("DIR /S"), std::string(kHeader) + " Directory of C:\\\n\n" + kRootListing +
                                "        3 file(s)        540 bytes\n\n"
@@ -104,28 +105,29 @@ TEST_F(DirTest, SwitchesAloneAndTogether) {
     const char* output;
   };
   const Case cases[] = {
-      {"DIR /B", "DOS\nREADME.DOC\nnotes\n"},
-      {"DIR/B/L", "dos\nreadme.doc\nnotes\n"},
+      // ".profile" is P1WORM~1, its alias.
+      {"DIR /B", "DOS\nNOTES\nREADME.DOC\n"},
+      {"DIR/B/L", "dos\nnotes\nreadme.doc\n"},
       {"DIR /B *.DOC", "README.DOC\n"},
       {"DIR /B DOS", "BIG.DAT\n"},
-      {"DIR /B /S", "C:\\DOS\nC:\\README.DOC\nC:\\notes\nC:\\DOS\\BIG.DAT\n"},
-      {"DIR /B /A", ".profile\nDOS\nREADME.DOC\nnotes\n"},
-      {"DIR /B /AH", ".profile\n"},
+      {"DIR /B /S", "C:\\DOS\nC:\\NOTES\nC:\\README.DOC\nC:\\DOS\\BIG.DAT\n"},
+      {"DIR /B /A", "DOS\nNOTES\nP1WORM~1\nREADME.DOC\n"},
+      {"DIR /B /AH", "P1WORM~1\n"},
       {"DIR /B /A:D", "DOS\n"},
-      {"DIR /B /A-D", ".profile\nREADME.DOC\nnotes\n"},
-      {"DIR /B /A-D-H", "README.DOC\nnotes\n"},
-      {"DIR /B /ON", "DOS\nnotes\nREADME.DOC\n"},
-      {"DIR /B /O", "DOS\nnotes\nREADME.DOC\n"},
-      {"DIR /B /O-N", "README.DOC\nnotes\nDOS\n"},
-      {"DIR /B /OS", "DOS\nnotes\nREADME.DOC\n"},
-      {"DIR /B /O:-S", "README.DOC\nnotes\nDOS\n"},
-      {"DIR /B /OE", "DOS\nnotes\nREADME.DOC\n"},
-      {"DIR /B /OD", "DOS\nREADME.DOC\nnotes\n"},
-      {"DIR /B /O-D", "notes\nREADME.DOC\nDOS\n"},
-      {"DIR /B /O-G", "README.DOC\nnotes\nDOS\n"},
+      {"DIR /B /A-D", "NOTES\nP1WORM~1\nREADME.DOC\n"},
+      {"DIR /B /A-D-H", "NOTES\nREADME.DOC\n"},
+      {"DIR /B /ON", "DOS\nNOTES\nREADME.DOC\n"},
+      {"DIR /B /O", "DOS\nNOTES\nREADME.DOC\n"},
+      {"DIR /B /O-N", "README.DOC\nNOTES\nDOS\n"},
+      {"DIR /B /OS", "DOS\nNOTES\nREADME.DOC\n"},
+      {"DIR /B /O:-S", "README.DOC\nNOTES\nDOS\n"},
+      {"DIR /B /OE", "DOS\nNOTES\nREADME.DOC\n"},
+      {"DIR /B /OD", "DOS\nREADME.DOC\nNOTES\n"},
+      {"DIR /B /O-D", "NOTES\nREADME.DOC\nDOS\n"},
+      {"DIR /B /O-G", "NOTES\nREADME.DOC\nDOS\n"},
       {"DIR /W /L /A-D /O-S",
        "\n Volume in drive C has no label\n Volume Serial Number is S\n Directory of C:\\\n\n"
-       "readme.doc      .profile        notes\n"
+       "readme.doc      p1worm~1        notes\n"
        "        3 file(s)        557 bytes\nN bytes free\n"},
       {"DIR /X", "Invalid switch - /X\n"},
       {"DIR /OX", "Invalid switch - /OX\n"},
@@ -139,7 +141,7 @@ TEST_F(DirTest, DircmdGivesDefaultSwitchesThatTypedOnesCancel) {
   drive.write("T.BAT",
               "@ECHO OFF\r\nSET DIRCMD=/B /L\r\nDIR\r\nDIR /-L\r\nSET DIRCMD=/Z\r\nDIR\r\n");
   EXPECT_EQ(run("T"),
-            "dos\nreadme.doc\nt.bat\nnotes\nDOS\nREADME.DOC\nT.BAT\nnotes\nInvalid switch - /Z\n");
+            "dos\nnotes\nreadme.doc\nt.bat\nDOS\nNOTES\nREADME.DOC\nT.BAT\nInvalid switch - /Z\n");
 }
 
 TEST_F(DirTest, PausesEveryScreenfulAndSaysWhereItGoesOn) {

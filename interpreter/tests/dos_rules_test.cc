@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "doslib/dos_name.h"
 #include "process_harness.h"
 
 namespace {
@@ -394,16 +395,19 @@ TEST_F(DosRulesTest, SlashDLooksForDosProgramsOnly) {
 TEST_F(DosRulesTest, ControlBytesOfNamesShowAsGlyphs) {
   const std::string name = "A\x1b[7mB.TXT";
   const std::string shown = "A\xe2\x86\x90[7mB.TXT";
+  const std::string alias = dos::aliasOf(name);
   drive.write(name, "x");
   drive.makeFolder("D\x1b[2J");
   struct Case {
-    const char* line;
+    std::string line;
     std::string expected_part;
   } cases[] = {
-      {"DIR", "A\xe2\x86\x90[7mB   TXT"},
-      {"COPY A*.TXT CON", shown},
-      {"DEL /P A*.TXT", shown + ",    Delete (Y/N)? n"},
-      {"FOR %F IN (A*.TXT) DO REM %F", "C:\\>REM " + shown},
+      // Listed and handed on under its alias, which holds no control byte.
+      {"DIR", alias.substr(0, 8) + " TXT"},
+      {"COPY A*.TXT CON", alias},
+      {"DEL /P A*.TXT", alias + ",    Delete (Y/N)? n"},
+      {"FOR %F IN (A*.TXT) DO REM %F", "C:\\>REM " + alias},
+      {"TYPE " + name, "x"},  // typed in full it is reached
   };
   for (const Case& c : cases) {
     std::string out = cmd::testing::runLine(drive, c.line, "n\n").output;
@@ -415,12 +419,12 @@ TEST_F(DosRulesTest, ControlBytesOfNamesShowAsGlyphs) {
   drive.write("OUTER.BAT", "@CALL SHOW " + name + "\r\n");
   std::string shown_line = cmd::testing::runLine(drive, "OUTER").output;
   EXPECT_EQ(shown_line, "\r\nC:\\>REM " + shown + "\r\n");
-  // The prompt's $P in such a folder, and CD's answer there.
+  // The prompt's $P in such a folder, and CD's answer there: the folder's alias.
   drive.write("T.BAT", "@CD D\x1b[2J\r\nCD\r\n");
   std::string out = cmd::testing::runLine(drive, "T").output;
   EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
-  EXPECT_NE(out.find("C:\\D\xe2\x86\x90[2J>CD\r\nC:\\D\xe2\x86\x90[2J\r\n"), std::string::npos)
-      << out;
+  const std::string folder = "C:\\" + dos::aliasOf("D\x1b[2J");
+  EXPECT_NE(out.find(folder + ">CD\r\n" + folder + "\r\n"), std::string::npos) << out;
 }
 
 }  // namespace

@@ -38,8 +38,8 @@ INSTANTIATE_TEST_SUITE_P(Loading, Programs,
                          ::testing::Values(ProgramCase{"HELLO.COM", "", "Hello from DOS\r\n", 0},
                                            ProgramCase{"EXEHELLO.EXE", " one  two",
                                                        "MZ program, tail [ one  two]\r\n", 7}),
-                         [](const ::testing::TestParamInfo<ProgramCase>& info) {
-                           return testName(info.param.program);
+                         [](const ::testing::TestParamInfo<ProgramCase>& test) {
+                           return testName(test.param.program);
                          });
 
 }  // namespace

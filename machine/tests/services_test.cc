@@ -105,7 +105,7 @@ const ServiceCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Families, Services, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // What the processor cannot go on with ends the program with a message and 255.
 struct FaultCase {
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{" J",
                   "FAULTS\\.COM stopped: it jumped to address 00000, where no program code is\\."},
         FaultCase{" H", "FAULTS\\.COM stopped the processor with interrupts off\\."}),
-    [](const auto& info) { return std::string(1, info.param.tail[1]); });
+    [](const auto& test) { return std::string(1, test.param.tail[1]); });
 
 }  // namespace
 }  // namespace machine::testing

@@ -10,6 +10,7 @@
 
 #include "commands/directory_commands.h"
 #include "commands/directory_listing.h"
+#include "doslib/dos_name.h"
 #include "golden.h"
 #include "platform/host_dos_services.h"
 #include "test_shell.h"
@@ -74,15 +75,52 @@ TEST_F(HostListingTest, HostNamesKeepTheGridAndNeverReachTheTerminalRaw) {
   showDirectoryListing(ctx_, "C:\\NAMES\\");
   const Screen& s = shell_.screen;
   EXPECT_EQ(textAt(s, 1, 1, 4), "C:\\ ");
-  // In byte order of the CP437 form; the name outside CP437 shows '?', long names are cut.
-  EXPECT_EQ(textAt(s, 2, 1, 72),
-            std::string("?       .txt      Sub         <DIR> a-rathe~.ma~      ") +
-                "bell\a   .txt      ");
-  // Control and escape bytes stay single bytes in their cells: the screen shows them as CP437
-  // glyphs (the renderer never sends a cell's byte as a control code).
-  EXPECT_EQ(textAt(s, 3, 1, 36), "caf\x82    .txt      esc\x1b[2J .txt      ");
+  // "." and ".." first, then DOS names in their byte order: every name that DOS cannot hold
+  // shows its alias, which no control byte reaches and which fits the grid.
+  const auto cell = [](const std::string& dos_name) {
+    const size_t dot = dos_name.rfind('.');
+    std::string base = dos_name.substr(0, dot), ext = dos_name.substr(dot + 1);
+    return base + std::string(8 - base.size(), ' ') + "." + ext + std::string(9 - ext.size(), ' ');
+  };
+  EXPECT_EQ(textAt(s, 2, 1, 72), ".           <DIR> ..          <DIR> " +
+                                     cell(dos::aliasOf("a-rather-long-name.markdown")) +
+                                     cell(dos::aliasOf("bell\a.txt")));
+  EXPECT_EQ(textAt(s, 3, 1, 72), cell("CAF\x90.TXT") + cell(dos::aliasOf("esc\x1b[2J.txt")) +
+                                     "SUB         <DIR> " + cell(dos::aliasOf("\xe2\x82\xac.txt")));
   EXPECT_NE(s.rowText(4).find(" Bytes free"), std::string::npos);
   EXPECT_EQ(s.rowText(5), std::string(80, ' '));  // ".hidden" is not listed
+}
+
+// On the real disk too: an empty sub-directory lists "." and "..", an empty root fails as a
+// pattern that matches nothing does.
+TEST_F(HostListingTest, AnEmptyFolderListsItsDotEntriesAnEmptyRootNothing) {
+  fs::create_directories(root_ / "Names" / "Sub" / "Empty");
+  shell_.screen.clear();
+  showDirectoryListing(ctx_, "C:\\NAMES\\SUB\\EMPTY\\");
+  EXPECT_EQ(textAt(shell_.screen, 2, 1, 37), ".           <DIR> ..          <DIR>  ");
+  EXPECT_NE(shell_.screen.rowText(3).find(" Bytes free"), std::string::npos);
+
+  tf::support::TempFolder empty_root("tf-empty-root");
+  dos::DriveMap map = driveMap();
+  map.map('A', empty_root.path());
+  dos::System system(map);
+  HostDosServices dos(system);
+  shell_.screen.clear();
+  StepEnd end = shell_.runStep([&](Context&) {
+    Context on_a{shell_.screen,
+                 shell_.keyboard,
+                 shell_.speaker,
+                 dos,
+                 shell_.runner,
+                 shell_.machine,
+                 {},
+                 {},
+                 {}};
+    showDirectoryListing(on_a, "A:\\");
+  });
+  EXPECT_EQ(end, StepEnd::kTrapped);
+  EXPECT_EQ(shell_.trapped_error, dos::kNoMoreFiles);
+  EXPECT_TRUE(testing::isBlank(shell_.screen));
 }
 
 TEST_F(HostListingTest, HostFailuresAreTrappedBeforeAnythingIsShown) {
@@ -109,11 +147,11 @@ TEST_F(HostListingTest, HostFailuresAreTrappedBeforeAnythingIsShown) {
 TEST_F(HostListingTest, CreateAndDeleteWorkOnRealFoldersWhateverTheCase) {
   shell_.keyboard.answer("c:\\names").answer("New").press("x");
   EXPECT_EQ(run(createSubDirectory), StepEnd::kMainMenu);
-  EXPECT_TRUE(fs::is_directory(root_ / "Names" / "New"));  // created in the case typed
+  EXPECT_TRUE(fs::is_directory(root_ / "Names" / "NEW"));  // upper case, as DOS makes names
 
   shell_.keyboard.answer("C:\\NAMES").answer("NEW").answer("y").press("x");
   EXPECT_EQ(run(deleteSubDirectory), StepEnd::kMainMenu);
-  EXPECT_FALSE(fs::exists(root_ / "Names" / "New"));
+  EXPECT_FALSE(fs::exists(root_ / "Names" / "NEW"));
 
   // A folder that still holds files is refused and left whole (DOS error 5).
   shell_.keyboard.answer("C:").answer("NAMES").answer("y").press("x");
@@ -132,7 +170,7 @@ TEST_F(HostListingTest, CreateAndDeleteWorkOnRealFoldersWhateverTheCase) {
 TEST_F(HostListingTest, ChangeDirectoryIsSeenByTheCurrentPath) {
   shell_.keyboard.answer("names\\sub");
   EXPECT_EQ(run(changeDirectory), StepEnd::kMainMenu);
-  EXPECT_EQ(system_.currentPath(), "C:\\Names\\Sub");
+  EXPECT_EQ(system_.currentPath(), "C:\\NAMES\\SUB");  // in DOS names
   EXPECT_EQ(fs::current_path(), root_ / "Names" / "Sub");
 }
 

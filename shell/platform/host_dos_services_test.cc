@@ -47,11 +47,11 @@ class HostDosServicesTest : public ::testing::Test {
   HostDosServices dos_;
 };
 
-TEST_F(HostDosServicesTest, AppendCreatesThenAppendsInTheCaseTyped) {
+TEST_F(HostDosServicesTest, AppendCreatesUpperCaseThenAppends) {
   EXPECT_EQ(dos_.appendToFile("C:\\BATCH\\Temp.bat", "CD \\\r\n"), 0);
-  EXPECT_EQ(dos_.appendToFile("c:\\batch\\TEMP.BAT", "DIR\r\n\x1a"), 0);
-  EXPECT_EQ(contents(root_ / "Batch" / "Temp.bat"), "CD \\\r\nDIR\r\n\x1a");
-  EXPECT_FALSE(fs::exists(root_ / "Batch" / "TEMP.BAT"));
+  EXPECT_EQ(dos_.appendToFile("c:\\batch\\temp.Bat", "DIR\r\n\x1a"), 0);
+  EXPECT_EQ(contents(root_ / "Batch" / "TEMP.BAT"), "CD \\\r\nDIR\r\n\x1a");
+  EXPECT_FALSE(fs::exists(root_ / "Batch" / "Temp.bat"));
 }
 
 TEST_F(HostDosServicesTest, AppendRefusalsChangeNothing) {

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <vector>
 
+#include "doslib/dos_name.h"
 #include "doslib/wildcard.h"
 
 namespace tf::testing {
@@ -296,10 +297,19 @@ int FakeDosServices::list(std::string_view pattern, std::vector<dos::DirEntry>& 
   if (where.error != 0) return where.error;
   if (!isFolder(where.key)) return 3;
   out.clear();
+  std::vector<const Node*> children;
+  std::vector<std::string> names;
   for (const auto& [key, node] : nodes_) {
-    if (parentOf(key) != where.key || (node.attributes & 6) != 0) continue;
-    if (!dos::matchesWildcard(mask, node.name)) continue;
-    out.push_back(dos::DirEntry{node.name, node.name, node.attributes, node.content.size(), 0});
+    if (parentOf(key) != where.key) continue;
+    children.push_back(&node);
+    names.push_back(node.name);
+  }
+  const dos::FolderNames table(std::move(names));  // the DOS names, as the real listing has them
+  for (size_t i = 0; i < children.size(); ++i) {
+    const Node& node = *children[i];
+    if ((node.attributes & 6) != 0 || !dos::matchesWildcard(mask, table.dosName(i))) continue;
+    out.push_back(
+        dos::DirEntry{table.dosName(i), node.name, node.attributes, node.content.size(), 0});
   }
   std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
   return out.empty() ? 18 : 0;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "doslib/dos_name.h"
 #include "harness.h"
 
 namespace tf::e2e {
@@ -67,11 +68,15 @@ TEST_F(DirectoryE2eTest, ViewDirectoryOfAFolder) {
   ASSERT_TRUE(s.waitForText(" Bytes free")) << s.screen().dump();
   const VirtualTerminal& t = s.screen();
   EXPECT_EQ(t.rowText(1), "C:\\" + std::string(77, ' '));  // the drive's current folder
-  EXPECT_EQ(t.rowText(2),
-            "?uro    .txt      NOTES   .TXT      Report  .doc      Sub         <DIR> " +
-                std::string(8, ' '));
-  // The escape byte shows as its CP437 glyph and did nothing to the terminal.
-  EXPECT_EQ(t.text(3, 1, 18), "esc\u2190[2J .txt      ");
+  // "." and ".." first, then DOS names, in their order: the names DOS cannot hold show their
+  // aliases (the escape byte of one never reaches the terminal).
+  const std::string escape = dos::aliasOf("esc\x1b[2J.txt");
+  const std::string euro = dos::aliasOf("\xe2\x82\xacuro.txt");
+  ASSERT_LT(escape, "NOTES.TXT");
+  ASSERT_GT(euro, "SUB");
+  EXPECT_EQ(t.rowText(2), ".           <DIR> ..          <DIR> " + escape +
+                              "      NOTES   .TXT      " + std::string(8, ' '));
+  EXPECT_EQ(t.text(3, 1, 54), "REPORT  .DOC      SUB         <DIR> " + euro + "      ");
   EXPECT_EQ(t.text(4, 1, 1), " ");
   EXPECT_TRUE(s.waitForText("Press any key to continue"));
   backToMenu(s);
@@ -85,8 +90,8 @@ TEST_F(DirectoryE2eTest, ChangeDirectoryIsShownInTheStatusLine) {
   Session s = start();
   choose(s, 2);
   answer(s, "Which Directory whould you like to change to", "work\\sub");
-  // No message and no key: the Main Menu at once, with the folder in the case stored.
-  EXPECT_TRUE(s.waitForText("Logged Drive and Sub Directory is ==> C:\\Work\\Sub"))
+  // No message and no key: the Main Menu at once, with the folder in DOS names.
+  EXPECT_TRUE(s.waitForText("Logged Drive and Sub Directory is ==> C:\\WORK\\SUB"))
       << s.screen().dump();
   s.send(keys::kEsc);
   EXPECT_TRUE(s.waitForExit().has_value());
@@ -98,7 +103,7 @@ TEST_F(DirectoryE2eTest, CreateAndDeleteASubDirectory) {
   answer(s, "What Drive and Sub Directory to make new Sub", "c:\\work");
   answer(s, "What is the Name of the NEW Sub Directory", "new");
   ASSERT_TRUE(s.waitForText("C:\\WORK\\NEW  Was created Sucessfully!")) << s.screen().dump();
-  EXPECT_TRUE(fs::is_directory(dir_ / "Work" / "new"));
+  EXPECT_TRUE(fs::is_directory(dir_ / "Work" / "NEW"));  // upper case, as DOS makes names
   backToMenu(s);  // the key ends the pause and answers "Press any key to continue"
 
   choose(s, 4);
@@ -106,7 +111,7 @@ TEST_F(DirectoryE2eTest, CreateAndDeleteASubDirectory) {
   answer(s, "What is the name of the TARGETED Sub Directory", "NEW");
   answer(s, "Are you sure you want to do this  Y/N ==> ", "y");
   ASSERT_TRUE(s.waitForText("C:\\WORK\\NEW  Was deleted!")) << s.screen().dump();
-  EXPECT_FALSE(fs::exists(dir_ / "Work" / "new"));
+  EXPECT_FALSE(fs::exists(dir_ / "Work" / "NEW"));
   backToMenu(s);
   s.send(keys::kEsc);
   EXPECT_TRUE(s.waitForExit().has_value());

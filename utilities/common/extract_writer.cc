@@ -143,7 +143,7 @@ int renameNoReplace(int dir_fd, const std::string& from, const std::string& to) 
 
 }  // namespace
 
-bool EntryFile::write(const void* data, size_t size) {
+bool EntryFile::write(const uint8_t* data, size_t size) {
   if (fd_ < 0) {
     error_ = EBADF;
     return false;

@@ -14,6 +14,7 @@
 #include <map>
 #include <string>
 
+#include "utilities/common/byte_stream.h"
 #include "utilities/common/interrupt_cleanup.h"
 
 namespace util {
@@ -35,17 +36,20 @@ struct WriterOptions {
   std::function<ReplaceChoice(const std::string& relative)> ask_replace;
 };
 
-// One file in the making. Destroyed before commit(), its temporary file goes and the target is
-// as it was.
-class EntryFile {
+// One file in the making, where a member's data goes. Destroyed before commit(), its temporary
+// file goes and the target is as it was.
+class EntryFile : public ByteSink {
  public:
   EntryFile() = default;
-  ~EntryFile() { discard(); }
+  ~EntryFile() override { discard(); }
   EntryFile(const EntryFile&) = delete;
   EntryFile& operator=(const EntryFile&) = delete;
 
   // Writes all of `data`; false with error() set (ENOSPC, EFBIG, ...).
-  bool write(const void* data, size_t size);
+  bool write(const uint8_t* data, size_t size) override;
+  bool write(const char* data, size_t size) {
+    return write(reinterpret_cast<const uint8_t*>(data), size);
+  }
   // Gives the file permission bits `mode` (where the file system keeps them) and modification
   // time `mtime` (-1: now), closes it and renames it into place. False with error() set; the
   // temporary file is then gone.

@@ -3,6 +3,7 @@
 // destroyed; the volume label typed afterwards stays with the folder for VOL and DIR.
 #include <dirent.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -19,6 +20,7 @@
 #include "doslib/volume_label.h"
 #include "drive_safety.h"
 #include "trash.h"
+#include "utilities/common/console_key.h"
 #include "utilities/common/self_extract.h"
 
 namespace {
@@ -35,6 +37,20 @@ std::string shown(const std::string& host_text) {
 }
 
 void say(const std::string& line) { std::cout << line << "\r\n" << std::flush; }
+
+// FORMAT stopped (having done nothing, or with the rest left in place), and says why. At a
+// terminal the reason waits for a key: a program that started FORMAT may clear the screen as
+// soon as it ends (the shell's Format Data Disk(s) does), and the user must learn what was done
+// and why.
+int refuse(const std::string& reason) {
+  say(reason);
+  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+    std::cout << "Press any key to continue . . ." << std::flush;
+    util::readOneKey(STDIN_FILENO);
+    std::cout << "\r\n" << std::flush;
+  }
+  return kFatal;
+}
 
 bool readLine(std::string& line) {
   if (!std::getline(std::cin, line)) return false;
@@ -86,9 +102,8 @@ std::string rightAligned(uint64_t n, size_t width) {
 bool emptyIntoTrash(const std::string& root, const format::Trash& trash, int& exit_code) {
   std::vector<std::string> names;
   if (!listFolder(root, names)) {
-    say("Format terminated: the drive's folder cannot be read (" +
-        std::string(std::strerror(errno)) + ")");
-    exit_code = kFatal;
+    exit_code = refuse("Format terminated: the drive's folder cannot be read (" +
+                       std::string(std::strerror(errno)) + ")");
     return false;
   }
   struct sigaction action = {}, previous = {};
@@ -109,9 +124,8 @@ bool emptyIntoTrash(const std::string& root, const format::Trash& trash, int& ex
       ok = false;
     } else if (int err = format::moveToTrash(trash, path, now); err != 0) {
       std::cout << "\r\n";
-      say("Format terminated: " + shown(names[i]) + " could not be moved to the trash (" +
-          std::strerror(err) + ")");
-      exit_code = kFatal;
+      exit_code = refuse("Format terminated: " + shown(names[i]) +
+                         " could not be moved to the trash (" + std::strerror(err) + ")");
       ok = false;
     }
   }
@@ -160,10 +174,10 @@ int formatOnce(const dos::System& system, char drive, const std::string& root) {
   }
   format::Trash trash;
   if (int err = format::trashFor(root, trash); err != 0) {
-    say(err == EXDEV ? "Format terminated: your trash is on another file system than the drive"
-                     : "Format terminated: no trash to keep the old contents in (" +
-                           std::string(std::strerror(err)) + ")");
-    return kFatal;
+    return refuse(err == EXDEV
+                      ? "Format terminated: your trash is on another file system than the drive"
+                      : "Format terminated: no trash to keep the old contents in (" +
+                            std::string(std::strerror(err)) + ")");
   }
   std::cout << "\r\n";
   int exit_code = kDone;
@@ -196,23 +210,13 @@ int main(int argc, char** argv) {
   const std::string programs = util::runningProgramFolder();
   dos::System system = dos::System::fromEnvironment(programs);
   char drive = 0;
-  if (!driveArgument(argc, argv, drive)) {
-    say("Invalid drive specification");
-    return kFatal;
-  }
-  if (drive == 0) {
-    say("Required parameter missing");
-    return kFatal;
-  }
-  if (!system.drives().isMapped(drive)) {
-    say("Invalid drive specification");
-    return kFatal;
-  }
+  if (!driveArgument(argc, argv, drive)) return refuse("Invalid drive specification");
+  if (drive == 0) return refuse("Required parameter missing");
+  if (!system.drives().isMapped(drive)) return refuse("Invalid drive specification");
   const std::string root = system.drives().root(drive);
   const std::string why = format::refusalFor(root, programs, format::userHomes());
   if (!why.empty()) {
-    say("FORMAT refuses drive " + std::string(1, drive) + ": " + shown(why));
-    return kFatal;
+    return refuse("FORMAT refuses drive " + std::string(1, drive) + ": " + shown(why));
   }
   if (drive != 'A' && drive != 'B') {
     say("WARNING, ALL DATA ON NON-REMOVABLE DISK");

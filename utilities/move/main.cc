@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "doslib/cp437.h"
+#include "doslib/dos_name.h"
 #include "doslib/system.h"
 #include "doslib/wildcard.h"
 #include "leftovers.h"
@@ -121,53 +122,59 @@ struct Target {
   std::string host_path;
 };
 
-// The names already in the destination folder, found by their DOS form in any case: read once,
-// since resolving each name against a folder of thousands would read the folder every time.
-class FolderNames {
+// The names already in the destination folder with their DOS names, found by their host name in
+// any case (as resolving would find a host name typed in full): read once, since resolving each
+// name against a folder of thousands would read the folder every time.
+class DestinationNames {
  public:
-  explicit FolderNames(const std::string& host_folder) {
-    DIR* dir = ::opendir(host_folder.c_str());
-    if (!dir) return;
-    while (struct dirent* e = ::readdir(dir)) add(e->d_name);
-    ::closedir(dir);
+  explicit DestinationNames(const std::string& host_folder) {
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(host_folder.c_str())) {
+      while (struct dirent* e = ::readdir(dir)) {
+        const std::string_view name = e->d_name;
+        if (name != "." && name != "..") names.emplace_back(name);
+      }
+      ::closedir(dir);
+    }
+    const dos::FolderNames table(std::move(names));
+    for (size_t i = 0; i < table.size(); ++i) add(table.hostName(i), table.dosName(i));
   }
+  // A name moved in: its DOS name is the one it has on its own.
   void add(const std::string& host_name) {
-    std::string dos = dos::hostNameToDos(host_name);
-    if (isAscii(dos)) names_.emplace(dos::upperCase(dos), host_name);
+    const dos::NameShape shape = dos::shapeOf(host_name);
+    add(host_name, shape.kind == dos::NameKind::kLong ? dos::aliasOf(host_name) : shape.dos);
   }
-  // The host name stored for a DOS name; nullptr when there is none. Names beyond ASCII are
-  // left to the library's own matching (their case pairs are its business).
-  const std::string* find(const std::string& dos_name, bool& ask_library) const {
-    ask_library = !isAscii(dos_name);
-    auto it = names_.find(dos::upperCase(dos_name));
-    return it == names_.end() ? nullptr : &it->second;
+  // The entry that `host_name` names here: itself, else the first in byte order of the same
+  // name in another case. nullptr when there is none.
+  const std::pair<std::string, std::string>* find(const std::string& host_name) const {
+    auto it = names_.find(key(host_name));
+    if (it == names_.end()) return nullptr;
+    const auto exact = exact_.find(host_name);
+    return exact != exact_.end() ? &exact->second : &it->second;
   }
 
  private:
-  static bool isAscii(const std::string& text) {
-    for (char c : text) {
-      if (static_cast<unsigned char>(c) >= 0x80) return false;
-    }
-    return true;
+  static std::string key(const std::string& host_name) {
+    return dos::foldedName(dos::hostTextToDos(host_name));
   }
-  std::unordered_map<std::string, std::string> names_;
+  void add(const std::string& host_name, std::string dos_name) {
+    std::pair<std::string, std::string> entry{host_name, std::move(dos_name)};
+    exact_[host_name] = entry;
+    auto [it, fresh] = names_.emplace(key(host_name), entry);
+    if (!fresh && host_name < it->second.first) it->second = std::move(entry);
+  }
+  std::unordered_map<std::string, std::pair<std::string, std::string>> names_;  // host, DOS
+  std::unordered_map<std::string, std::pair<std::string, std::string>> exact_;
 };
 
 // Where one source goes inside the destination folder: an entry already there under another
 // case is that entry (DOS names are one regardless of case), else the source's own name.
-Target insideFolder(const dos::System& system, const dos::ResolvedPath& folder,
-                    const FolderNames& names, const Source& source) {
+Target insideFolder(const dos::ResolvedPath& folder, const DestinationNames& names,
+                    const Source& source) {
   Target t{joinDos(folder.dos_path, source.dos_name), folder.host_path + "/" + source.host_name};
-  bool ask_library = false;
-  if (const std::string* existing = names.find(source.dos_name, ask_library)) {
-    t.dos_path = joinDos(folder.dos_path, dos::hostNameToDos(*existing));
-    t.host_path = folder.host_path + "/" + *existing;
-  } else if (ask_library && source.dos_name.find('?') == std::string::npos) {
-    dos::ResolvedPath found;
-    if (system.resolve(t.dos_path, found) == 0 && found.exists) {
-      t.dos_path = found.dos_path;
-      t.host_path = found.host_path;
-    }
+  if (const auto* existing = names.find(source.host_name)) {
+    t.dos_path = joinDos(folder.dos_path, existing->second);
+    t.host_path = folder.host_path + "/" + existing->first;
   }
   return t;
 }
@@ -319,13 +326,13 @@ int main(int argc, char** argv) {
   }
   reportTidied(claim.claim(work_folder, true),
                into_folder ? dest.dos_path : dosFolderOf(dest.dos_path));
-  FolderNames names(into_folder ? dest.host_path : std::string());
+  DestinationNames names(into_folder ? dest.host_path : std::string());
   int moved = 0;
   bool replace_all = !options.ask;
   for (const Source& source : sources) {
     if (move::stopRequested()) break;
-    Target target = into_folder ? insideFolder(system, dest, names, source)
-                                : Target{dest.dos_path, dest.host_path};
+    Target target =
+        into_folder ? insideFolder(dest, names, source) : Target{dest.dos_path, dest.host_path};
     std::string line = source.dos_path + " => " + target.dos_path;
     move::Replace replace = replace_all ? move::Replace::kYes : move::Replace::kNever;
     // A file onto itself (a hard link, a link to it) is refused at once, never asked about.

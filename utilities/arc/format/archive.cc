@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <future>
 
-#include "utilities/arc/format/crc16.h"
 #include "utilities/arc/format/lzw_dynamic.h"
 #include "utilities/arc/format/method.h"
+#include "utilities/common/crc16_arc.h"
 
 namespace arc {
 namespace {
@@ -14,7 +14,7 @@ constexpr size_t kParallelSize = 1 << 20;
 
 }  // namespace
 
-ArchiveIndex scanArchive(const ArchiveSource& source, size_t start) {
+ArchiveIndex scanArchive(const util::ArchiveSource& source, size_t start) {
   ArchiveIndex index;
   size_t pos = start;
   const uint64_t size = source.size();
@@ -28,7 +28,8 @@ ArchiveIndex scanArchive(const ArchiveSource& source, size_t start) {
     size_t header_size = 0;
     uint8_t bytes[kHeaderSize];
     const size_t got = source.read(pos, bytes, kHeaderSize);
-    const HeaderStatus status = parseHeader(ByteView(bytes, got), 0, entry.header, header_size);
+    const HeaderStatus status =
+        parseHeader(util::ByteView(bytes, got), 0, entry.header, header_size);
     if (status == HeaderStatus::kEnd) {
       index.end_marker = true;
       return index;
@@ -52,13 +53,13 @@ ArchiveIndex scanArchive(const ArchiveSource& source, size_t start) {
   return index;
 }
 
-ArchiveIndex scanArchive(ByteView data, size_t start) {
-  return scanArchive(MemorySource(data), start);
+ArchiveIndex scanArchive(util::ByteView data, size_t start) {
+  return scanArchive(util::MemoryArchive(data), start);
 }
 
 namespace {
 
-bool plausibleName(const ArchiveSource& source, size_t header) {
+bool plausibleName(const util::ArchiveSource& source, size_t header) {
   uint8_t name[kNameField];
   if (source.read(header + 2, name, kNameField) < kNameField || name[0] == 0) return false;
   for (size_t i = 0; i < kNameField; ++i) {
@@ -71,7 +72,7 @@ bool plausibleName(const ArchiveSource& source, size_t header) {
 
 }  // namespace
 
-std::optional<size_t> findJoinedArchive(const ArchiveSource& source, size_t from) {
+std::optional<size_t> findJoinedArchive(const util::ArchiveSource& source, size_t from) {
   // Searched a block at a time; consecutive blocks share a byte, as a marker and its method
   // byte may straddle them.
   constexpr size_t kBlock = 1 << 16;
@@ -91,24 +92,24 @@ std::optional<size_t> findJoinedArchive(const ArchiveSource& source, size_t from
   return std::nullopt;
 }
 
-std::optional<size_t> findJoinedArchive(ByteView data, size_t from) {
-  return findJoinedArchive(MemorySource(data), from);
+std::optional<size_t> findJoinedArchive(util::ByteView data, size_t from) {
+  return findJoinedArchive(util::MemoryArchive(data), from);
 }
 
-DecodeResult decodeEntry(const Entry& entry, ByteView archive, const ByteSink::Writer& writer) {
-  return decodeEntry(entry, MemorySource(archive), writer);
+DecodeResult decodeEntry(const Entry& entry, util::ByteView archive, util::ByteSink* out) {
+  return decodeEntry(entry, util::MemoryArchive(archive), out);
 }
 
-DecodeResult decodeEntry(const Entry& entry, const ArchiveSource& archive,
-                         const ByteSink::Writer& writer) {
+DecodeResult decodeEntry(const Entry& entry, const util::ArchiveSource& archive,
+                         util::ByteSink* out) {
   DecodeResult result;
   const Method* method = findMethod(entry.header.method);
   if (method == nullptr || method->decode == nullptr) {
     result.status = DecodeStatus::kUnknownMethod;
     return result;
   }
-  ByteSink sink(entry.header.original_size, writer);
-  ByteSource packed(archive, entry.data_offset, entry.header.packed_size);
+  util::BoundedOutput sink(entry.header.original_size, util::crc16ArcStep, out);
+  util::ByteReader packed(archive, entry.data_offset, entry.header.packed_size);
   result.detail = method->decode(packed, sink);
   if (result.detail.empty() && packed.readFailed()) result.detail = "the archive cannot be read";
   sink.finish();
@@ -126,8 +127,8 @@ DecodeResult decodeEntry(const Entry& entry, const ArchiveSource& archive,
   return result;
 }
 
-EntryEncoder::EntryEncoder(uint64_t size, int only_method, ByteOutput* packed, ByteOutput* crunched,
-                           ByteOutput* squashed)
+EntryEncoder::EntryEncoder(uint64_t size, int only_method, util::ByteSink* packed,
+                           util::ByteSink* crunched, util::ByteSink* squashed)
     : limit_(only_method != 0 ? UINT64_MAX : std::max<uint64_t>(size, 1) - 1),
       // A large file is crunched and squashed at once on two threads: an archive of one big file
       // then costs no more than one pass.
@@ -140,7 +141,7 @@ EntryEncoder::EntryEncoder(uint64_t size, int only_method, ByteOutput* packed, B
 
 EntryEncoder::~EntryEncoder() = default;
 
-void EntryEncoder::packPiece(ByteView data) {
+void EntryEncoder::packPiece(util::ByteView data) {
   if (packed_ == nullptr && crunch_ == nullptr) return;
   rle_block_.clear();
   if (data.empty()) {
@@ -160,10 +161,10 @@ void EntryEncoder::packPiece(ByteView data) {
   if (crunch_) crunch_->put(rle_block_);
 }
 
-void EntryEncoder::put(ByteView data) {
+void EntryEncoder::put(util::ByteView data) {
   if (data.empty()) return;
   length_ += data.size();
-  crc_ = crc16Update(crc_, data.data(), data.size());
+  crc_ = util::crc16Arc(crc_, data.data(), data.size());
   std::future<void> squashing;
   if (squash_ && parallel_) {
     squashing = std::async(std::launch::async, [this, data] { squash_->put(data); });
@@ -206,22 +207,22 @@ int EntryEncoder::choose(std::span<const int> allowed) const {
   return chosen;
 }
 
-Encodings encodeAll(const std::string& name, ByteView data, uint16_t date, uint16_t time,
+Encodings encodeAll(const std::string& name, util::ByteView data, uint16_t date, uint16_t time,
                     int only_method) {
   Encodings all;
   all.header.name = name;
   all.header.date = date;
   all.header.time = time;
   auto wanted = [only_method](int id) { return only_method == 0 || only_method == id; };
-  Bytes packed, crunched, squashed;
-  BytesOutput packed_out(packed), crunched_out(crunched), squashed_out(squashed);
+  util::Bytes packed, crunched, squashed;
+  util::BytesSink packed_out(packed), crunched_out(crunched), squashed_out(squashed);
   EntryEncoder encoder(data.size(), only_method, wanted(3) ? &packed_out : nullptr,
                        wanted(8) ? &crunched_out : nullptr, wanted(9) ? &squashed_out : nullptr);
   encoder.put(data);
   encoder.finish();
   all.header.crc = encoder.crc();
   all.header.original_size = static_cast<uint32_t>(data.size());
-  all.by_method[2] = Bytes(data.begin(), data.end());
+  all.by_method[2] = util::Bytes(data.begin(), data.end());
   if (encoder.packedSize(3)) all.by_method[3] = std::move(packed);
   if (encoder.packedSize(8)) all.by_method[8] = std::move(crunched);
   if (encoder.packedSize(9)) all.by_method[9] = std::move(squashed);
@@ -239,7 +240,7 @@ EncodedEntry Encodings::pick(std::span<const int> allowed) const {
   return entry;
 }
 
-EncodedEntry encodeEntry(const std::string& name, ByteView data, uint16_t date, uint16_t time,
+EncodedEntry encodeEntry(const std::string& name, util::ByteView data, uint16_t date, uint16_t time,
                          int only_method) {
   const Encodings all = encodeAll(name, data, date, time, only_method);
   if (only_method != 0 && all.by_method[only_method]) {
@@ -255,7 +256,7 @@ EncodedEntry encodeEntry(const std::string& name, ByteView data, uint16_t date, 
   return all.pick(kWrittenMethods);
 }
 
-void appendEntry(Bytes& out, const EntryHeader& header, ByteView data) {
+void appendEntry(util::Bytes& out, const EntryHeader& header, util::ByteView data) {
   appendHeader(out, header);
   out.insert(out.end(), data.begin(), data.end());
 }

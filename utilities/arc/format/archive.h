@@ -9,12 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "utilities/arc/format/byte_output.h"
-#include "utilities/arc/format/byte_sink.h"
-#include "utilities/arc/format/bytes.h"
 #include "utilities/arc/format/header.h"
 #include "utilities/arc/format/rle90.h"
-#include "utilities/arc/format/source.h"
+#include "utilities/common/bounded_output.h"
+#include "utilities/common/byte_reader.h"
+#include "utilities/common/byte_stream.h"
 
 namespace arc {
 
@@ -41,13 +40,13 @@ struct ArchiveIndex {
 
 // Walks the chain of headers from `start`, reading only the headers. Never reads outside the
 // source.
-ArchiveIndex scanArchive(const ArchiveSource& source, size_t start = 0);
-ArchiveIndex scanArchive(ByteView data, size_t start = 0);
+ArchiveIndex scanArchive(const util::ArchiveSource& source, size_t start = 0);
+ArchiveIndex scanArchive(util::ByteView data, size_t start = 0);
 
 // Where an archive joined after a program begins: the first offset at or after `from` that holds
 // a header with a plausible name from which the chain runs cleanly to the end marker.
-std::optional<size_t> findJoinedArchive(const ArchiveSource& source, size_t from);
-std::optional<size_t> findJoinedArchive(ByteView data, size_t from);
+std::optional<size_t> findJoinedArchive(const util::ArchiveSource& source, size_t from);
+std::optional<size_t> findJoinedArchive(util::ByteView data, size_t from);
 
 enum class DecodeStatus { kOk, kUnknownMethod, kDamaged, kCrcError, kLengthError, kWriteError };
 
@@ -58,16 +57,16 @@ struct DecodeResult {
   uint16_t crc = 0;
 };
 
-// Decodes one entry, handing the data to `writer` (may be empty: testing). The output is cut at
-// the original size; the length and CRC are compared with the header's.
-// The entry's data is read from the source a block at a time.
-DecodeResult decodeEntry(const Entry& entry, const ArchiveSource& archive,
-                         const ByteSink::Writer& writer);
-DecodeResult decodeEntry(const Entry& entry, ByteView archive, const ByteSink::Writer& writer);
+// Decodes one entry, handing the data to `out` (null: testing only). The output is cut at the
+// original size; the length and CRC are compared with the header's. The entry's data is read
+// from the archive a block at a time.
+DecodeResult decodeEntry(const Entry& entry, const util::ArchiveSource& archive,
+                         util::ByteSink* out);
+DecodeResult decodeEntry(const Entry& entry, util::ByteView archive, util::ByteSink* out);
 
 struct EncodedEntry {
   EntryHeader header;
-  Bytes data;
+  util::Bytes data;
 };
 
 class LzwEncoder;
@@ -79,13 +78,13 @@ class EntryEncoder {
  public:
   // `size`: the file's size as listed (the bound for giving up). An output left null is a method
   // not tried; `only_method` (0: all) makes the one asked for run to the end whatever its size.
-  EntryEncoder(uint64_t size, int only_method, ByteOutput* packed, ByteOutput* crunched,
-               ByteOutput* squashed);
+  EntryEncoder(uint64_t size, int only_method, util::ByteSink* packed, util::ByteSink* crunched,
+               util::ByteSink* squashed);
   ~EntryEncoder();
   EntryEncoder(const EntryEncoder&) = delete;
   EntryEncoder& operator=(const EntryEncoder&) = delete;
 
-  void put(ByteView data);
+  void put(util::ByteView data);
   void finish();
 
   uint64_t length() const { return length_; }
@@ -96,14 +95,14 @@ class EntryEncoder {
   int choose(std::span<const int> allowed) const;
 
  private:
-  void packPiece(ByteView data);
+  void packPiece(util::ByteView data);
   uint64_t limit_;
   bool parallel_;
-  ByteOutput* packed_;
+  util::ByteSink* packed_;
   uint64_t packed_size_ = 0;
   bool packed_lost_ = false;
   Rle90Packer rle_;
-  Bytes rle_block_;
+  util::Bytes rle_block_;
   std::unique_ptr<LzwEncoder> crunch_, squash_;
   uint64_t length_ = 0;
   uint16_t crc_ = 0;
@@ -111,22 +110,23 @@ class EntryEncoder {
 
 // A file encoded with every method we write, so that the writer can choose among them.
 struct Encodings {
-  EntryHeader header;                              // everything but the method and the packed size
-  std::array<std::optional<Bytes>, 10> by_method;  // empty where a method was not tried or lost
+  EntryHeader header;  // everything but the method and the packed size
+  std::array<std::optional<util::Bytes>, 10>
+      by_method;  // empty where a method was not tried or lost
   // The smallest of the methods `allowed` (stored at equal size; stored when none is there).
   EncodedEntry pick(std::span<const int> allowed) const;
 };
 
 // Encodes a file with each method we write. The LZW methods give up once they cannot beat
 // stored or packed. `only_method`: that method alone (0: all).
-Encodings encodeAll(const std::string& name, ByteView data, uint16_t date, uint16_t time,
+Encodings encodeAll(const std::string& name, util::ByteView data, uint16_t date, uint16_t time,
                     int only_method = 0);
 
 // The smallest encoding of a file by any method we write.
-EncodedEntry encodeEntry(const std::string& name, ByteView data, uint16_t date, uint16_t time,
+EncodedEntry encodeEntry(const std::string& name, util::ByteView data, uint16_t date, uint16_t time,
                          int only_method = 0);
 
 // Appends an entry (header and data) to an archive being built.
-void appendEntry(Bytes& out, const EntryHeader& header, ByteView data);
+void appendEntry(util::Bytes& out, const EntryHeader& header, util::ByteView data);
 
 }  // namespace arc

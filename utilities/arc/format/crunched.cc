@@ -13,7 +13,7 @@ constexpr size_t kCrunchCheckGap = 2048;
 
 }  // namespace
 
-std::string decodeCrunched(ByteSource& packed, ByteSink& out) {
+std::string decodeCrunched(util::ByteReader& packed, util::BoundedOutput& out) {
   const int width = packed.next();
   if (width < 0) return "crunched data too short";
   if (width != kCrunchWidth) return "bad code width " + std::to_string(width);
@@ -21,17 +21,17 @@ std::string decodeCrunched(ByteSource& packed, ByteSink& out) {
   return lzwDecode(packed, kCrunchWidth, expander);
 }
 
-Bytes encodeCrunched(ByteView data) { return *crunchPacked(rle90Pack(data), SIZE_MAX); }
+util::Bytes encodeCrunched(util::ByteView data) { return *crunchPacked(rle90Pack(data), SIZE_MAX); }
 
-std::unique_ptr<LzwEncoder> makeCruncher(uint64_t limit, ByteOutput& out) {
+std::unique_ptr<LzwEncoder> makeCruncher(uint64_t limit, util::ByteSink& out) {
   const uint8_t width = kCrunchWidth;
   out.write(&width, 1);
   return std::make_unique<LzwEncoder>(kCrunchWidth, kCrunchCheckGap,
                                       std::max<uint64_t>(limit, 1) - 1, out);
 }
 
-std::optional<Bytes> crunchPacked(ByteView packed, size_t limit) {
-  std::optional<Bytes> lzw = lzwEncode(packed, kCrunchWidth, kCrunchCheckGap, limit);
+std::optional<util::Bytes> crunchPacked(util::ByteView packed, size_t limit) {
+  std::optional<util::Bytes> lzw = lzwEncode(packed, kCrunchWidth, kCrunchCheckGap, limit);
   if (!lzw || lzw->size() + 1 > limit) return std::nullopt;
   lzw->insert(lzw->begin(), kCrunchWidth);
   return lzw;

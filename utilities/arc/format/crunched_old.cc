@@ -11,7 +11,7 @@ namespace {
 // Codes are read in pairs: b0 b1 b2 give (b0<<4 | b1>>4) and ((b1&15)<<8 | b2).
 class TwelveBitReader {
  public:
-  explicit TwelveBitReader(ByteSource& data) : data_(data) {}
+  explicit TwelveBitReader(util::ByteReader& data) : data_(data) {}
   // -1 at the end of the data.
   int next() {
     if (!odd_) {
@@ -29,13 +29,13 @@ class TwelveBitReader {
   }
 
  private:
-  ByteSource& data_;
+  util::ByteReader& data_;
   uint8_t held_ = 0;
   bool odd_ = false;
 };
 
 template <class Out>
-std::string decodeOld(ByteSource& packed, Out& out, bool fast_hash) {
+std::string decodeOld(util::ByteReader& packed, Out& out, bool fast_hash) {
   OldLzwTable table(fast_hash);
   TwelveBitReader codes(packed);
   int code = codes.next();
@@ -67,20 +67,20 @@ std::string decodeOld(ByteSource& packed, Out& out, bool fast_hash) {
   return "";
 }
 
-std::string decodeWithRle(ByteSource& packed, ByteSink& out, bool fast_hash) {
+std::string decodeWithRle(util::ByteReader& packed, util::BoundedOutput& out, bool fast_hash) {
   Rle90Expander expander(out);
   return decodeOld(packed, expander, fast_hash);
 }
 
 }  // namespace
 
-std::string decodeCrunched5(ByteSource& packed, ByteSink& out) {
+std::string decodeCrunched5(util::ByteReader& packed, util::BoundedOutput& out) {
   return decodeOld(packed, out, false);
 }
-std::string decodeCrunched6(ByteSource& packed, ByteSink& out) {
+std::string decodeCrunched6(util::ByteReader& packed, util::BoundedOutput& out) {
   return decodeWithRle(packed, out, false);
 }
-std::string decodeCrunched7(ByteSource& packed, ByteSink& out) {
+std::string decodeCrunched7(util::ByteReader& packed, util::BoundedOutput& out) {
   return decodeWithRle(packed, out, true);
 }
 

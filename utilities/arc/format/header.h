@@ -5,7 +5,7 @@
 #include <ctime>
 #include <string>
 
-#include "utilities/arc/format/bytes.h"
+#include "utilities/common/byte_stream.h"
 
 namespace arc {
 
@@ -27,17 +27,11 @@ struct EntryHeader {
 enum class HeaderStatus { kEntry, kEnd, kBadMarker, kTruncated };
 
 // Reads the header at `data[pos]`; `size` receives the header's length on kEntry.
-HeaderStatus parseHeader(ByteView data, size_t pos, EntryHeader& header, size_t& size);
+HeaderStatus parseHeader(util::ByteView data, size_t pos, EntryHeader& header, size_t& size);
 
 // Appends a method-2..9 header (29 bytes). The name must hold at most 12 characters.
-void appendHeader(Bytes& out, const EntryHeader& header);
+void appendHeader(util::Bytes& out, const EntryHeader& header);
 // Appends the end marker 1A 00.
-void appendEnd(Bytes& out);
-
-// DOS date and time words for a host time stamp, in local time (DOS kept local time). Times
-// before 1980 become 1980-01-01.
-void toDosTime(time_t when, uint16_t& date, uint16_t& time);
-// The host time stamp of a DOS date and time, in local time; -1 when they are not a valid date.
-time_t fromDosTime(uint16_t date, uint16_t time);
+void appendEnd(util::Bytes& out);
 
 }  // namespace arc

@@ -37,7 +37,7 @@ namespace {
 // whenever it nears full (room is left for a whole group of the widest codes and its padding).
 class LzwCodeWriter {
  public:
-  explicit LzwCodeWriter(ByteOutput& out) : out_(out) { next_ = block_; }
+  explicit LzwCodeWriter(util::ByteSink& out) : out_(out) { next_ = block_; }
   void put(uint32_t code, int width) {
     bits_ |= static_cast<uint64_t>(code) << bit_count_;
     bit_count_ += width;
@@ -76,7 +76,7 @@ class LzwCodeWriter {
     flushed_ += size;
     next_ = block_;
   }
-  ByteOutput& out_;
+  util::ByteSink& out_;
   uint8_t block_[kBlock];
   uint8_t* next_;
   uint64_t flushed_ = 0;
@@ -129,7 +129,7 @@ struct WidthState {
 }  // namespace
 
 struct LzwEncoder::State {
-  State(int widest, size_t gap, uint64_t most, ByteOutput& out)
+  State(int widest, size_t gap, uint64_t most, util::ByteSink& out)
       : max_width(widest),
         table_size(1 << widest),
         check_gap(gap),
@@ -207,12 +207,12 @@ struct LzwEncoder::State {
   StringTable table;
 };
 
-LzwEncoder::LzwEncoder(int max_width, size_t check_gap, uint64_t limit, ByteOutput& out)
+LzwEncoder::LzwEncoder(int max_width, size_t check_gap, uint64_t limit, util::ByteSink& out)
     : state_(new State(max_width, check_gap, limit, out)) {}
 
 LzwEncoder::~LzwEncoder() { delete state_; }
 
-void LzwEncoder::put(ByteView data) {
+void LzwEncoder::put(util::ByteView data) {
   if (gave_up_) return;
   if (!state_->put(data.data(), data.size())) gave_up_ = true;
 }
@@ -226,9 +226,10 @@ void LzwEncoder::finish() {
 
 uint64_t LzwEncoder::written() const { return state_->writer.written(); }
 
-std::optional<Bytes> lzwEncode(ByteView data, int max_width, size_t check_gap, size_t limit) {
-  Bytes out;
-  BytesOutput output(out);
+std::optional<util::Bytes> lzwEncode(util::ByteView data, int max_width, size_t check_gap,
+                                     size_t limit) {
+  util::Bytes out;
+  util::BytesSink output(out);
   LzwEncoder encoder(max_width, check_gap, limit, output);
   encoder.put(data);
   encoder.finish();

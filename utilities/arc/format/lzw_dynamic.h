@@ -8,11 +8,10 @@
 #include <optional>
 #include <string>
 
-#include "utilities/arc/format/byte_output.h"
-#include "utilities/arc/format/byte_sink.h"
-#include "utilities/arc/format/bytes.h"
 #include "utilities/arc/format/rle90.h"
-#include "utilities/arc/format/source.h"
+#include "utilities/common/bounded_output.h"
+#include "utilities/common/byte_reader.h"
+#include "utilities/common/byte_stream.h"
 
 namespace arc {
 
@@ -23,13 +22,13 @@ constexpr int kLzwStartWidth = 9;
 // Reads `width`-bit codes in groups, exactly as the writer grouped them.
 class LzwCodeReader {
  public:
-  LzwCodeReader(ByteSource& data, int max_width) : data_(data), max_width_(max_width) {}
+  LzwCodeReader(util::ByteReader& data, int max_width) : data_(data), max_width_(max_width) {}
   // The next code, or -1 at the end. `free_code` is the decoder's next free table entry.
   int next(int free_code);
   void clear() { clear_pending_ = true; }
 
  private:
-  ByteSource& data_;
+  util::ByteReader& data_;
   int max_width_;
   int width_ = kLzwStartWidth;
   int max_code_ = (1 << kLzwStartWidth) - 1;
@@ -39,9 +38,9 @@ class LzwCodeReader {
   int usable_bits_ = 0;  // a code may start below this bit of the group
 };
 
-// Decodes an LZW stream into `out` (a ByteSink or an Rle90Expander).
+// Decodes an LZW stream into `out` (a util::BoundedOutput or an Rle90Expander).
 template <class Out>
-std::string lzwDecode(ByteSource& packed, int max_width, Out& out) {
+std::string lzwDecode(util::ByteReader& packed, int max_width, Out& out) {
   const int table_size = 1 << max_width;
   std::vector<uint16_t> prefix(table_size);
   std::vector<uint8_t> suffix(table_size);
@@ -101,12 +100,12 @@ std::string lzwDecode(ByteSource& packed, int max_width, Out& out) {
 // it runs in fixed memory; gives up (and stops writing) once the output passes `limit` bytes.
 class LzwEncoder {
  public:
-  LzwEncoder(int max_width, size_t check_gap, uint64_t limit, ByteOutput& out);
+  LzwEncoder(int max_width, size_t check_gap, uint64_t limit, util::ByteSink& out);
   ~LzwEncoder();
   LzwEncoder(const LzwEncoder&) = delete;
   LzwEncoder& operator=(const LzwEncoder&) = delete;
 
-  void put(ByteView data);
+  void put(util::ByteView data);
   void finish();
   bool gaveUp() const { return gave_up_; }
   uint64_t written() const;
@@ -118,6 +117,7 @@ class LzwEncoder {
 };
 
 // The same over data in memory: nullopt when it gave up.
-std::optional<Bytes> lzwEncode(ByteView data, int max_width, size_t check_gap, size_t limit);
+std::optional<util::Bytes> lzwEncode(util::ByteView data, int max_width, size_t check_gap,
+                                     size_t limit);
 
 }  // namespace arc

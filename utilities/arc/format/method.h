@@ -7,19 +7,18 @@
 #include <string>
 #include <string_view>
 
-#include "utilities/arc/format/byte_output.h"
-#include "utilities/arc/format/byte_sink.h"
-#include "utilities/arc/format/bytes.h"
-#include "utilities/arc/format/source.h"
+#include "utilities/common/bounded_output.h"
+#include "utilities/common/byte_reader.h"
+#include "utilities/common/byte_stream.h"
 
 namespace arc {
 
 // Decodes one entry's data, read in order from `packed`, into `out`. Returns "" on success,
 // otherwise why the data is damaged. Decoders stop as soon as `out` stops; the caller checks the
 // length and the CRC.
-using DecodeFn = std::string (*)(ByteSource& packed, ByteSink& out);
+using DecodeFn = std::string (*)(util::ByteReader& packed, util::BoundedOutput& out);
 // Encodes a whole file's data.
-using EncodeFn = Bytes (*)(ByteView data);
+using EncodeFn = util::Bytes (*)(util::ByteView data);
 
 struct Method {
   int id;
@@ -38,26 +37,27 @@ std::string methodName(int id);
 inline constexpr int kWrittenMethods[] = {2, 3, 8, 9};
 
 // --- The methods, one file each ----------------------------------------------------------------
-std::string decodeStored(ByteSource& packed, ByteSink& out);  // 1, 2 (stored.cc)
-Bytes encodeStored(ByteView data);
-std::string decodePacked(ByteSource& packed, ByteSink& out);  // 3 (packed.cc)
-Bytes encodePacked(ByteView data);
-std::string decodeSqueezed(ByteSource& packed, ByteSink& out);   // 4 (squeezed.cc)
-std::string decodeCrunched5(ByteSource& packed, ByteSink& out);  // 5, 6, 7 (crunched_old.cc)
-std::string decodeCrunched6(ByteSource& packed, ByteSink& out);
-std::string decodeCrunched7(ByteSource& packed, ByteSink& out);
-std::string decodeCrunched(ByteSource& packed, ByteSink& out);  // 8 (crunched.cc)
-Bytes encodeCrunched(ByteView data);
+std::string decodeStored(util::ByteReader& packed, util::BoundedOutput& out);  // 1, 2 (stored.cc)
+util::Bytes encodeStored(util::ByteView data);
+std::string decodePacked(util::ByteReader& packed, util::BoundedOutput& out);  // 3 (packed.cc)
+util::Bytes encodePacked(util::ByteView data);
+std::string decodeSqueezed(util::ByteReader& packed, util::BoundedOutput& out);  // 4 (squeezed.cc)
+std::string decodeCrunched5(util::ByteReader& packed,
+                            util::BoundedOutput& out);  // 5, 6, 7 (crunched_old.cc)
+std::string decodeCrunched6(util::ByteReader& packed, util::BoundedOutput& out);
+std::string decodeCrunched7(util::ByteReader& packed, util::BoundedOutput& out);
+std::string decodeCrunched(util::ByteReader& packed, util::BoundedOutput& out);  // 8 (crunched.cc)
+util::Bytes encodeCrunched(util::ByteView data);
 // The LZW step of crunching alone, for data already packed. Both bounded forms give up (nullopt)
 // as soon as their output would pass `limit` bytes: it could not win then.
-std::optional<Bytes> crunchPacked(ByteView rle90_data, size_t limit);
-std::string decodeSquashed(ByteSource& packed, ByteSink& out);  // 9 (squashed.cc)
-Bytes encodeSquashed(ByteView data);
-std::optional<Bytes> squash(ByteView data, size_t limit);
+std::optional<util::Bytes> crunchPacked(util::ByteView rle90_data, size_t limit);
+std::string decodeSquashed(util::ByteReader& packed, util::BoundedOutput& out);  // 9 (squashed.cc)
+util::Bytes encodeSquashed(util::ByteView data);
+std::optional<util::Bytes> squash(util::ByteView data, size_t limit);
 // The streaming forms, for files of any size (the crunched one is fed RLE90 output and writes
 // its width byte first).
 class LzwEncoder;
-std::unique_ptr<LzwEncoder> makeCruncher(uint64_t limit, ByteOutput& out);
-std::unique_ptr<LzwEncoder> makeSquasher(uint64_t limit, ByteOutput& out);
+std::unique_ptr<LzwEncoder> makeCruncher(uint64_t limit, util::ByteSink& out);
+std::unique_ptr<LzwEncoder> makeSquasher(uint64_t limit, util::ByteSink& out);
 
 }  // namespace arc

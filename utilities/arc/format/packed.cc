@@ -4,7 +4,7 @@
 
 namespace arc {
 
-std::string decodePacked(ByteSource& packed, ByteSink& out) {
+std::string decodePacked(util::ByteReader& packed, util::BoundedOutput& out) {
   Rle90Expander expander(out);
   for (int byte; !out.stopped() && (byte = packed.next()) >= 0;) {
     expander.put(static_cast<uint8_t>(byte));
@@ -12,6 +12,6 @@ std::string decodePacked(ByteSource& packed, ByteSink& out) {
   return "";
 }
 
-Bytes encodePacked(ByteView data) { return rle90Pack(data); }
+util::Bytes encodePacked(util::ByteView data) { return rle90Pack(data); }
 
 }  // namespace arc

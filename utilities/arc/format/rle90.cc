@@ -2,7 +2,7 @@
 
 namespace arc {
 
-void Rle90Packer::flushRun(Bytes& out) {
+void Rle90Packer::flushRun(util::Bytes& out) {
   if (run_ == 0) return;
   out.push_back(byte_);
   if (run_ >= 3) {
@@ -14,7 +14,7 @@ void Rle90Packer::flushRun(Bytes& out) {
   run_ = 0;
 }
 
-void Rle90Packer::put(ByteView data, Bytes& out) {
+void Rle90Packer::put(util::ByteView data, util::Bytes& out) {
   for (const uint8_t byte : data) {
     if (run_ > 0 && byte == byte_ && run_ < 255) {
       ++run_;
@@ -30,10 +30,10 @@ void Rle90Packer::put(ByteView data, Bytes& out) {
   }
 }
 
-void Rle90Packer::finish(Bytes& out) { flushRun(out); }
+void Rle90Packer::finish(util::Bytes& out) { flushRun(out); }
 
-Bytes rle90Pack(ByteView data) {
-  Bytes out;
+util::Bytes rle90Pack(util::ByteView data) {
+  util::Bytes out;
   out.reserve(data.size() + data.size() / 64 + 16);
   Rle90Packer packer;
   packer.put(data, out);

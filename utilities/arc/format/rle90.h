@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "utilities/arc/format/byte_sink.h"
-#include "utilities/arc/format/bytes.h"
+#include "utilities/common/bounded_output.h"
+#include "utilities/common/byte_stream.h"
 
 namespace arc {
 
@@ -15,7 +15,7 @@ constexpr uint8_t kRleMarker = 0x90;
 // alone; `90 n` repeats the remembered byte n-1 more times.
 class Rle90Expander {
  public:
-  explicit Rle90Expander(ByteSink& out) : out_(out) {}
+  explicit Rle90Expander(util::BoundedOutput& out) : out_(out) {}
 
   void put(uint8_t byte) {
     if (after_marker_) {
@@ -35,7 +35,7 @@ class Rle90Expander {
   bool stopped() const { return out_.stopped(); }
 
  private:
-  ByteSink& out_;
+  util::BoundedOutput& out_;
   uint8_t last_ = 0;
   bool after_marker_ = false;
 };
@@ -46,16 +46,16 @@ class Rle90Expander {
 class Rle90Packer {
  public:
   // Appends the packed form of `data` to `out` (the run still open is kept back).
-  void put(ByteView data, Bytes& out);
+  void put(util::ByteView data, util::Bytes& out);
   // Appends the run still open.
-  void finish(Bytes& out);
+  void finish(util::Bytes& out);
 
  private:
-  void flushRun(Bytes& out);
+  void flushRun(util::Bytes& out);
   uint8_t byte_ = 0;
   unsigned run_ = 0;
 };
 
-Bytes rle90Pack(ByteView data);
+util::Bytes rle90Pack(util::ByteView data);
 
 }  // namespace arc

@@ -10,17 +10,17 @@ constexpr size_t kSquashCheckGap = 10000;
 
 }  // namespace
 
-std::string decodeSquashed(ByteSource& packed, ByteSink& out) {
+std::string decodeSquashed(util::ByteReader& packed, util::BoundedOutput& out) {
   return lzwDecode(packed, kSquashWidth, out);
 }
 
-Bytes encodeSquashed(ByteView data) { return *squash(data, SIZE_MAX); }
+util::Bytes encodeSquashed(util::ByteView data) { return *squash(data, SIZE_MAX); }
 
-std::unique_ptr<LzwEncoder> makeSquasher(uint64_t limit, ByteOutput& out) {
+std::unique_ptr<LzwEncoder> makeSquasher(uint64_t limit, util::ByteSink& out) {
   return std::make_unique<LzwEncoder>(kSquashWidth, kSquashCheckGap, limit, out);
 }
 
-std::optional<Bytes> squash(ByteView data, size_t limit) {
+std::optional<util::Bytes> squash(util::ByteView data, size_t limit) {
   return lzwEncode(data, kSquashWidth, kSquashCheckGap, limit);
 }
 

@@ -3,6 +3,7 @@
 // symbol -(child+1), and symbol 256 ends the data. Bits are taken from the low end of each byte.
 #include "utilities/arc/format/method.h"
 #include "utilities/arc/format/rle90.h"
+#include "utilities/common/little_endian.h"
 
 namespace arc {
 namespace {
@@ -12,10 +13,10 @@ constexpr int kMaxNodes = 256;  // 257 symbols need at most 256 inner nodes
 
 }  // namespace
 
-std::string decodeSqueezed(ByteSource& packed, ByteSink& out) {
+std::string decodeSqueezed(util::ByteReader& packed, util::BoundedOutput& out) {
   uint8_t count[2];
   if (packed.take(count, 2) < 2) return "squeezed data too short";
-  const int nodes = readLe16(count);
+  const int nodes = util::readLe16(count);
   if (nodes > kMaxNodes) return "bad Huffman tree";
   uint8_t tree[kMaxNodes * 4];
   const size_t tree_size = static_cast<size_t>(nodes) * 4;
@@ -25,7 +26,7 @@ std::string decodeSqueezed(ByteSource& packed, ByteSink& out) {
   int16_t child[kMaxNodes][2];
   for (int n = 0; n < nodes; ++n) {
     for (int side = 0; side < 2; ++side) {
-      const int16_t value = static_cast<int16_t>(readLe16(&tree[n * 4 + side * 2]));
+      const int16_t value = static_cast<int16_t>(util::readLe16(&tree[n * 4 + side * 2]));
       if (value >= nodes || value < -(kEndOfData + 1)) return "bad Huffman tree";
       child[n][side] = value;
     }

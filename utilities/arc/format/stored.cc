@@ -3,12 +3,12 @@
 
 namespace arc {
 
-std::string decodeStored(ByteSource& packed, ByteSink& out) {
+std::string decodeStored(util::ByteReader& packed, util::BoundedOutput& out) {
   for (int byte; !out.stopped() && (byte = packed.next()) >= 0;)
     out.put(static_cast<uint8_t>(byte));
   return "";
 }
 
-Bytes encodeStored(ByteView data) { return Bytes(data.begin(), data.end()); }
+util::Bytes encodeStored(util::ByteView data) { return util::Bytes(data.begin(), data.end()); }
 
 }  // namespace arc

@@ -5,17 +5,18 @@
 #include <map>
 #include <queue>
 
-#include "utilities/arc/format/crc16.h"
 #include "utilities/arc/format/method.h"
 #include "utilities/arc/format/old_lzw_table.h"
 #include "utilities/arc/format/rle90.h"
+#include "utilities/common/crc16_arc.h"
+#include "utilities/common/little_endian.h"
 
 namespace arc::testing {
 namespace {
 
 class BitWriter {
  public:
-  explicit BitWriter(Bytes& out) : out_(out) {}
+  explicit BitWriter(util::Bytes& out) : out_(out) {}
   void put(int bit) {
     if (bit) current_ |= static_cast<uint8_t>(1 << count_);
     if (++count_ == 8) flush();
@@ -27,7 +28,7 @@ class BitWriter {
   }
 
  private:
-  Bytes& out_;
+  util::Bytes& out_;
   uint8_t current_ = 0;
   int count_ = 0;
 };
@@ -89,17 +90,17 @@ Tree huffman(const std::array<uint64_t, 257>& counts) {
 
 }  // namespace
 
-Bytes squeeze(ByteView data) {
-  const Bytes packed = rle90Pack(data);
+util::Bytes squeeze(util::ByteView data) {
+  const util::Bytes packed = rle90Pack(data);
   std::array<uint64_t, 257> counts{};
   for (uint8_t b : packed) ++counts[b];
   counts[256] = 1;
   const Tree tree = huffman(counts);
-  Bytes out;
-  appendLe16(out, static_cast<uint16_t>(tree.nodes.size()));
+  util::Bytes out;
+  util::appendLe16(out, static_cast<uint16_t>(tree.nodes.size()));
   for (const auto& node : tree.nodes) {
-    appendLe16(out, static_cast<uint16_t>(node[0]));
-    appendLe16(out, static_cast<uint16_t>(node[1]));
+    util::appendLe16(out, static_cast<uint16_t>(node[0]));
+    util::appendLe16(out, static_cast<uint16_t>(node[1]));
   }
   BitWriter bits(out);
   for (uint8_t b : packed)
@@ -109,9 +110,9 @@ Bytes squeeze(ByteView data) {
   return out;
 }
 
-Bytes crunchOld(ByteView data, int method) {
-  const Bytes input = method == 5 ? Bytes(data.begin(), data.end()) : rle90Pack(data);
-  Bytes out;
+util::Bytes crunchOld(util::ByteView data, int method) {
+  const util::Bytes input = method == 5 ? util::Bytes(data.begin(), data.end()) : rle90Pack(data);
+  util::Bytes out;
   if (input.empty()) return out;
   OldLzwTable table(method == 7);
   bool odd = false;
@@ -140,10 +141,10 @@ Bytes crunchOld(ByteView data, int method) {
   return out;
 }
 
-Bytes encodeFor(int method, ByteView data) {
+util::Bytes encodeFor(int method, util::ByteView data) {
   switch (method) {
     case 1:
-      return Bytes(data.begin(), data.end());
+      return util::Bytes(data.begin(), data.end());
     case 4:
       return squeeze(data);
     case 5:
@@ -155,17 +156,18 @@ Bytes encodeFor(int method, ByteView data) {
   }
 }
 
-Bytes archiveOf(const std::vector<std::pair<std::string, int>>& entries, ByteView data) {
-  Bytes out;
+util::Bytes archiveOf(const std::vector<std::pair<std::string, int>>& entries,
+                      util::ByteView data) {
+  util::Bytes out;
   for (const auto& [name, method] : entries) {
-    const Bytes packed = encodeFor(method, data);
+    const util::Bytes packed = encodeFor(method, data);
     EntryHeader header;
     header.method = method;
     header.name = name;
     header.packed_size = static_cast<uint32_t>(packed.size());
     header.date = (46 << 9) | (12 << 5) | 22;
     header.time = (10 << 11) | (30 << 5);
-    header.crc = crc16Update(0, data.data(), data.size());
+    header.crc = util::crc16Arc(0, data.data(), data.size());
     header.original_size = static_cast<uint32_t>(data.size());
     appendHeader(out, header);
     if (method == 1) out.resize(out.size() - 4);  // method 1 has no original-size field

@@ -5,20 +5,20 @@
 #include <string>
 
 #include "utilities/arc/format/archive.h"
-#include "utilities/arc/format/bytes.h"
 
 namespace arc::testing {
 
-Bytes squeeze(ByteView data);                // method 4
-Bytes crunchOld(ByteView data, int method);  // methods 5, 6, 7
-Bytes encodeFor(int method, ByteView data);  // any readable method (1 and 2 alike: stored)
+util::Bytes squeeze(util::ByteView data);                // method 4
+util::Bytes crunchOld(util::ByteView data, int method);  // methods 5, 6, 7
+util::Bytes encodeFor(int method,
+                      util::ByteView data);  // any readable method (1 and 2 alike: stored)
 
 // A whole archive with one entry per (name, method), all holding `data`.
-Bytes archiveOf(const std::vector<std::pair<std::string, int>>& entries, ByteView data);
+util::Bytes archiveOf(const std::vector<std::pair<std::string, int>>& entries, util::ByteView data);
 
-// Bytes of a string, for payloads written in the source.
-inline ByteView view(const std::string& text) {
-  return ByteView(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+// util::Bytes of a string, for payloads written in the source.
+inline util::ByteView view(const std::string& text) {
+  return util::ByteView(reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 
 }  // namespace arc::testing

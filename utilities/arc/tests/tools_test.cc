@@ -16,6 +16,7 @@
 #include <random>
 #include <sstream>
 
+#include "doslib/dos_name.h"
 #include "fixture_encoders.h"
 #include "process.h"
 #include "tests/support/pty.h"
@@ -135,7 +136,7 @@ TEST_F(ArcTools, OurArchivesAreReadByArcNomarchAndLsar) {
 // decoders, so the table of decoded payloads rests on an independent reading of the format.
 TEST_F(ArcTools, FixturesOfReadOnlyMethodsAreValidForArc) {
   const std::string payload = files_["LARGE.TXT"].substr(0, 120000) + files_["RUNS.DAT"];
-  const Bytes archive = archiveOf(
+  const util::Bytes archive = archiveOf(
       {{"M1.TXT", 1}, {"M4.TXT", 4}, {"M5.TXT", 5}, {"M6.TXT", 6}, {"M7.TXT", 7}}, view(payload));
   drive_.write("OUT/OLD.ARC", std::string(archive.begin(), archive.end()));
   const Outcome arc = drive_.run("arc", {"t", "OUT/OLD.ARC"});
@@ -218,7 +219,7 @@ TEST_F(ArcTools, FilesLargerThanEveryBufferStream) {
           "OUT", "", {memory});
       ASSERT_EQ(out.exit_code, 0) << out.output;
       for (const auto& [name, data] : big) {
-        EXPECT_TRUE(drive_.read(target + "/" + name) == data) << target << " " << name;
+        EXPECT_TRUE(drive_.read(upper(target) + "/" + name) == data) << target << " " << name;
       }
     }
   }
@@ -282,7 +283,7 @@ TEST_F(ArcTools, ArchivesMadeByArcAreRead) {
     EXPECT_EQ(tested.exit_code, 0) << tested.output;
     const std::string target = std::string("C:\\X") + command + "\\";
     EXPECT_EQ(drive_.run("PKUNPAK.EXE", {archive, target}).exit_code, 0);
-    expectSamplesIn(std::string("X") + command);
+    expectSamplesIn("X" + upper(command));  // the folder is made through DOS: upper case
   }
   // Between them, arc's three commands wrote stored, packed, squeezed, crunched and squashed.
   std::string listings;
@@ -448,17 +449,43 @@ TEST_F(ArcTools, InterruptedWorkLeavesNoHalfFile) {
   // tests/integration, with PKUNZIP, LHARC and the self-extractors.
 }
 
-TEST_F(ArcTools, LongHostNamesAreMappedTo83AndReported) {
-  drive_.write("L/Long file name.text", "first");
-  drive_.write("L/Long file name 2.text", "second");
-  drive_.write("L/archive.tar.gz", "third");
+// ARC holds 8.3 names: each file is stored under its DOS name, the alias every DOS program
+// shows for it, and nomarch unpacks the files under those names.
+TEST_F(ArcTools, LongHostNamesAreStoredUnderTheirDosNames) {
+  const std::map<std::string, std::string> files = {{"Long file name.text", "first"},
+                                                    {"Long file name 2.text", "second"},
+                                                    {"archive.tar.gz", "third"},
+                                                    {"notes.txt", "fourth"}};
+  for (const auto& [name, data] : files) drive_.write("L/" + name, data);
   const Outcome packed = drive_.run("PKPAK.EXE", {"L", "*.*"}, "L");
   ASSERT_EQ(packed.exit_code, 0) << packed.output;
-  EXPECT_NE(packed.output.find("Storing Long file name 2.text as LONGFI~1.TEX"), std::string::npos)
+  for (const auto& [name, data] : files) {
+    const std::string dos_name = name == "notes.txt" ? "NOTES.TXT" : dos::aliasOf(name);
+    const bool renamed = name != "notes.txt";
+    EXPECT_EQ(packed.output.find("Storing " + name + " as " + dos_name) != std::string::npos,
+              renamed)
+        << packed.output;
+  }
+  fs::create_directories(drive_.path("NM"));
+  // -U: the names as stored, not lower-cased.
+  ASSERT_EQ(drive_.run("nomarch", {"-U", drive_.path("L/L.ARC").string()}, "NM").exit_code, 0);
+  for (const auto& [name, data] : files) {
+    const std::string dos_name = name == "notes.txt" ? "NOTES.TXT" : dos::aliasOf(name);
+    EXPECT_EQ(drive_.read("NM/" + dos_name), data) << name;
+  }
+}
+
+// Files of one DOS name from two folders cannot both be entries: the second is left out, said.
+TEST_F(ArcTools, OneDosNameFromTwoFoldersIsStoredOnce) {
+  drive_.write("A/readme.txt", "from A");
+  drive_.write("B/README.TXT", "from B");
+  const Outcome packed = drive_.run("PKPAK.EXE", {"C:\\OUT\\TWO", "C:\\A\\*.*", "C:\\B\\*.*"});
+  EXPECT_NE(packed.output.find("README.TXT left out: README.TXT is the name of another file"),
+            std::string::npos)
       << packed.output;
-  EXPECT_NE(packed.output.find("Storing Long file name.text as LONGFI~2.TEX"), std::string::npos);
-  EXPECT_NE(packed.output.find("Storing archive.tar.gz as ARCHIV~1.GZ"), std::string::npos);
-  EXPECT_EQ(drive_.run("nomarch", {"-t", "L/L.ARC"}).exit_code, 0);
+  fs::create_directories(drive_.path("NM"));
+  ASSERT_EQ(drive_.run("nomarch", {"-U", drive_.path("OUT/TWO.ARC").string()}, "NM").exit_code, 0);
+  EXPECT_EQ(drive_.read("NM/README.TXT"), "from A");
 }
 
 // Archives built by hand with names that try to leave the target folder or reach the terminal.
@@ -466,13 +493,13 @@ TEST_F(ArcTools, LongHostNamesAreMappedTo83AndReported) {
 // and the file made inside the target, with a line saying so; a terminal escape becomes '_'.
 TEST_F(ArcTools, HostileNamesStayInsideTheTarget) {
   const std::string payload = "payload";
-  const Bytes archive = archiveOf({{"..\\EVIL1.TXT", 2},
-                                   {"C:DRIVE.TXT", 2},
-                                   {"\\ROOT3.TXT", 3},
-                                   {"/ROOT4.TXT", 2},
-                                   {"GOOD.TXT", 8},
-                                   {"\x1b[2JX.TXT", 2}},
-                                  view(payload));
+  const util::Bytes archive = archiveOf({{"..\\EVIL1.TXT", 2},
+                                         {"C:DRIVE.TXT", 2},
+                                         {"\\ROOT3.TXT", 3},
+                                         {"/ROOT4.TXT", 2},
+                                         {"GOOD.TXT", 8},
+                                         {"\x1b[2JX.TXT", 2}},
+                                        view(payload));
   drive_.write("H/BAD.ARC", std::string(archive.begin(), archive.end()));
   const Outcome out = drive_.run("PKUNPAK.EXE", {"C:\\H\\BAD", "C:\\H\\T\\"}, "H");
   EXPECT_EQ(out.exit_code, 1) << out.output;
@@ -500,7 +527,7 @@ TEST_F(ArcTools, DamagedArchivesFailCleanly) {
   const std::string good = drive_.read("OUT/GOOD.ARC");
   std::string flipped = good;
   flipped[good.size() / 2] ^= 0x55;
-  Bytes crushed = archiveOf({{"A.TXT", 2}, {"B.TXT", 8}}, view(good.substr(0, 500)));
+  util::Bytes crushed = archiveOf({{"A.TXT", 2}, {"B.TXT", 8}}, view(good.substr(0, 500)));
   crushed[1] = 10;  // PAK's "crushed": named, skipped, and the rest still read
   struct Case {
     const char* what;
@@ -714,8 +741,8 @@ TEST_F(ArcTools, CommandLineSpellings) {
   drive_.write("OUT/SECOND.ARC", drive_.read("OUT/SECOND.ARC").substr(0, 20));
   const Outcome worst = drive_.run("PKUNPAK.EXE", {"-t", "C:\\OUT\\*.ARC", "EMPTY.TXT"});
   EXPECT_EQ(worst.exit_code, 2) << worst.output;
-  EXPECT_TRUE(fs::exists(drive_.path("OUT/Mixed.ARC")));  // new files take the case as typed
-  EXPECT_EQ(drive_.run("nomarch", {"-t", drive_.path("OUT/Mixed.ARC").string()}).exit_code, 0);
+  EXPECT_TRUE(fs::exists(drive_.path("OUT/MIXED.ARC")));  // new files are named upper case
+  EXPECT_EQ(drive_.run("nomarch", {"-t", drive_.path("OUT/MIXED.ARC").string()}).exit_code, 0);
 }
 
 TEST_F(ArcTools, InstructionsFitOneScreen) {

@@ -29,7 +29,7 @@ bool ArchiveFile::openBytes(std::string& error) {
     error = std::strerror(EISDIR);
     return false;
   }
-  source_ = std::make_unique<arc::FileSource>(fd_, static_cast<uint64_t>(info.st_size));
+  source_ = std::make_unique<util::FileArchive>(fd_, static_cast<uint64_t>(info.st_size));
   posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
   return true;
 }

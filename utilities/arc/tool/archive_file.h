@@ -24,11 +24,11 @@ struct ArchiveFile {
   // Opens `host_path` for reading. False with `error` filled in.
   bool openBytes(std::string& error);
   // The archive's bytes; only after openBytes() succeeded.
-  const arc::ArchiveSource& source() const { return *source_; }
+  const util::ArchiveSource& source() const { return *source_; }
 
  private:
   int fd_ = -1;
-  std::unique_ptr<arc::FileSource> source_;
+  std::unique_ptr<util::FileArchive> source_;
 };
 
 enum class OpenResult { kOpened, kNotFound, kNotArc, kDamaged, kReadError };

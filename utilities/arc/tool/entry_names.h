@@ -1,4 +1,5 @@
-// Names of entries: ARC keeps DOS 8.3 names, upper case, in a 13-byte field.
+// Names of entries: ARC keeps DOS 8.3 names, upper case, in a 13-byte field (the DOS names of
+// doslib's name rule), shown through these helpers.
 #pragma once
 
 #include <ostream>
@@ -7,18 +8,6 @@
 #include <string_view>
 
 namespace arc::tool {
-
-struct EntryName {
-  std::string name;        // the 8.3 name to store
-  bool shortened = false;  // the host name did not fit 8.3 (or clashed) and was mapped
-};
-
-// Maps a host file name (CP437, any length) to an ARC entry name. A name that is already a valid
-// DOS name is kept, upper-cased. Others lose characters DOS forbids (blanks and extra dots go,
-// other forbidden characters become '_'), the base is cut to 6 characters plus "~N" and the
-// extension to 3, like the short names of later DOS versions. `taken` holds the names given out
-// so far in this run (upper case); a clash gets the next free "~N".
-EntryName mapEntryName(std::string_view host_name, std::set<std::string>& taken);
 
 // A line of CP437 text (which may hold names from an archive) written to the terminal: shown as
 // UTF-8, with nothing that could act as a terminal control. `end_line`: add a line end.

@@ -6,7 +6,7 @@
 
 namespace arc::tool {
 
-size_t elfEnd(const arc::ArchiveSource& data) {
+size_t elfEnd(const util::ArchiveSource& data) {
   Elf64_Ehdr header;
   if (data.read(0, reinterpret_cast<uint8_t*>(&header), sizeof header) < sizeof header) return 0;
   if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64) {
@@ -16,7 +16,7 @@ size_t elfEnd(const arc::ArchiveSource& data) {
   return end <= data.size() ? static_cast<size_t>(end) : 0;
 }
 
-std::optional<size_t> joinedArchiveStart(const arc::ArchiveSource& data) {
+std::optional<size_t> joinedArchiveStart(const util::ArchiveSource& data) {
   const size_t own_end = elfEnd(data);
   uint8_t start[2];
   if (own_end > 0 && data.read(own_end, start, 2) == 2 && start[0] == arc::kMarker &&

@@ -14,26 +14,28 @@
 
 #include "archive_file.h"
 #include "doslib/attributes.h"
+#include "doslib/cp437.h"
 #include "doslib/wildcard.h"
 #include "entry_names.h"
 #include "listing.h"
 #include "messages.h"
 #include "spill.h"
 #include "utilities/arc/format/archive.h"
-#include "utilities/arc/format/crc16.h"
 #include "utilities/arc/format/method.h"
 #include "utilities/common/atomic_file.h"
+#include "utilities/common/crc16_arc.h"
+#include "utilities/common/dos_time.h"
 #include "utilities/common/interrupt_cleanup.h"
 
 namespace arc::tool {
 namespace {
 
 struct SourceFile {
-  std::string host_name;  // CP437 form of the host name, for messages
+  std::string host_name;  // the host name as DOS text, for messages
   std::string host_path;
   time_t mtime = 0;
   uint64_t size = 0;
-  std::string entry_name;
+  std::string entry_name;  // its DOS name, what the archive stores
 };
 
 // One entry of the archive being written: kept from the old archive or made from a file.
@@ -71,8 +73,9 @@ std::vector<SourceFile> gatherFiles(const dos::System& system,
     }
     for (const dos::DirEntry& entry : entries) {
       if (entry.attributes & dos::kDirectory) continue;
-      SourceFile file{entry.name, folder.host_path + "/" + entry.host_name, entry.mtime, entry.size,
-                      ""};
+      // ARC holds 8.3 names: the DOS name, the one every DOS program shows for the file.
+      SourceFile file{dos::hostTextToDos(entry.host_name), folder.host_path + "/" + entry.host_name,
+                      entry.mtime, entry.size, entry.name};
       if (sameFile(file.host_path, archive_host) || !seen.insert(file.host_path).second) continue;
       files.push_back(std::move(file));
     }
@@ -91,18 +94,24 @@ std::vector<Item> planItems(const arc::ArchiveIndex& index, std::vector<SourceFi
   std::set<std::string> taken;
   std::map<std::string, Item> items;
   for (SourceFile& file : files) {
-    const EntryName mapped = mapEntryName(file.host_name, taken);
-    file.entry_name = mapped.name;
-    if (mapped.shortened) printText(out, "  Storing " + file.host_name + " as " + mapped.name);
-    const auto old = existing.find(mapped.name);
+    // Files of one name from two folders would be one entry twice over.
+    if (!taken.insert(file.entry_name).second) {
+      printText(out, "  " + file.host_name + " left out: " + file.entry_name +
+                         " is the name of another file");
+      continue;
+    }
+    if (dos::foldedName(file.host_name) != file.entry_name) {
+      printText(out, "  Storing " + file.host_name + " as " + file.entry_name);
+    }
+    const auto old = existing.find(file.entry_name);
     const bool present = old != existing.end();
-    uint16_t date = 0, time = 0;
-    arc::toDosTime(file.mtime, date, time);
+    const util::DosTime dos = util::toDosTime(file.mtime);
+    const uint16_t date = dos.date, time = dos.time;
     const bool newer =
         present && stamp(date, time) > stamp(old->second->header.date, old->second->header.time);
     if (mode == PackMode::kUpdate && present && !newer) continue;
     if (mode == PackMode::kFreshen && !newer) continue;
-    items[mapped.name] = Item{nullptr, &file, present};
+    items[file.entry_name] = Item{nullptr, &file, present};
   }
   for (const auto& [name, entry] : existing) {
     if (!items.contains(name)) items[name] = Item{entry, nullptr, false};
@@ -158,7 +167,7 @@ EncodedFile encodeFile(const SourceFile& file, int only_method, const std::strin
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) read_error = std::strerror(errno);
     if (got <= 0) break;
-    encoder.put(arc::ByteView(piece.data(), static_cast<size_t>(got)));
+    encoder.put(util::ByteView(piece.data(), static_cast<size_t>(got)));
     if (encoder.length() > UINT32_MAX) break;  // it grew since it was listed
   }
   close(fd);
@@ -180,7 +189,9 @@ EncodedFile encodeFile(const SourceFile& file, int only_method, const std::strin
   }
   arc::EntryHeader& header = result.header;
   header.name = file.entry_name;
-  arc::toDosTime(file.mtime, header.date, header.time);
+  const util::DosTime dos = util::toDosTime(file.mtime);
+  header.date = dos.date;
+  header.time = dos.time;
   header.crc = encoder.crc();
   header.original_size = static_cast<uint32_t>(encoder.length());
   header.method = encoder.choose(allowed);
@@ -258,7 +269,7 @@ class ArchiveOutput {
   }
   // The header, then the chosen method's bytes (or, stored, the file read again).
   bool add(const SourceFile& source, const EncodedFile& encoded, std::string& error) {
-    arc::Bytes header;
+    util::Bytes header;
     arc::appendHeader(header, encoded.header);
     if (encoded.header.method == 9) {
       // Held in one spill of their own, in order, until the end.
@@ -286,7 +297,7 @@ class ArchiveOutput {
                                 : held_data_.copyRange(file_, held.offset, held.length, error);
       if (!ok) return false;
     }
-    arc::Bytes end;
+    util::Bytes end;
     arc::appendEnd(end);
     return file_.write(end.data(), end.size(), error) && file_.commit(error);
   }
@@ -311,7 +322,7 @@ class ArchiveOutput {
           read(fd, piece.data(), static_cast<size_t>(std::min<uint64_t>(left, piece.size())));
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) break;
-      crc = arc::crc16Update(crc, piece.data(), static_cast<size_t>(got));
+      crc = util::crc16Arc(crc, piece.data(), static_cast<size_t>(got));
       if (!file_.write(piece.data(), static_cast<size_t>(got), error)) {
         close(fd);
         return false;
@@ -325,7 +336,7 @@ class ArchiveOutput {
   }
   // Copied a block at a time from the old archive.
   bool writeKept(const arc::Entry& entry, std::string& error) {
-    arc::Bytes block(std::min<size_t>(entry.end() - entry.offset, 1 << 16));
+    util::Bytes block(std::min<size_t>(entry.end() - entry.offset, 1 << 16));
     for (size_t pos = entry.offset; pos < entry.end();) {
       const size_t want = std::min(block.size(), entry.end() - pos);
       if (archive_.source().read(pos, block.data(), want) != want) {

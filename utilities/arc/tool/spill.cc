@@ -27,19 +27,20 @@ bool Spill::moveToFile() {
     error_ = std::strerror(errno);
     return false;
   }
-  arc::Bytes().swap(memory_);
+  util::Bytes().swap(memory_);
   return true;
 }
 
-void Spill::write(const uint8_t* data, size_t size) {
-  if (!error_.empty()) return;
+bool Spill::write(const uint8_t* data, size_t size) {
+  if (!error_.empty()) return false;
   size_ += size;
   if (fd_ < 0 && memory_.size() + size <= kInMemory) {
     memory_.insert(memory_.end(), data, data + size);
-    return;
+    return true;
   }
-  if (fd_ < 0 && !moveToFile()) return;
+  if (fd_ < 0 && !moveToFile()) return false;
   if (!dos::writeAll(fd_, data, size)) error_ = std::strerror(errno);
+  return error_.empty();
 }
 
 bool Spill::forEachBlock(const std::function<void(const uint8_t*, size_t)>& take) const {
@@ -47,7 +48,7 @@ bool Spill::forEachBlock(const std::function<void(const uint8_t*, size_t)>& take
     take(memory_.data(), memory_.size());
     return true;
   }
-  arc::Bytes block(1 << 16);
+  util::Bytes block(1 << 16);
   for (uint64_t pos = 0; pos < size_;) {
     const ssize_t got = pread(fd_, block.data(), block.size(), static_cast<off_t>(pos));
     if (got < 0 && errno == EINTR) continue;
@@ -61,7 +62,7 @@ bool Spill::forEachBlock(const std::function<void(const uint8_t*, size_t)>& take
 bool Spill::copyRange(util::AtomicFile& out, uint64_t offset, uint64_t length,
                       std::string& error) const {
   if (fd_ < 0) return out.write(memory_.data() + offset, static_cast<size_t>(length), error);
-  arc::Bytes block(1 << 16);
+  util::Bytes block(1 << 16);
   for (uint64_t pos = offset; pos < offset + length;) {
     const size_t want =
         static_cast<size_t>(std::min<uint64_t>(block.size(), offset + length - pos));

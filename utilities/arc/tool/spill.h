@@ -7,13 +7,12 @@
 #include <functional>
 #include <string>
 
-#include "utilities/arc/format/byte_output.h"
-#include "utilities/arc/format/bytes.h"
 #include "utilities/common/atomic_file.h"
+#include "utilities/common/byte_stream.h"
 
 namespace arc::tool {
 
-class Spill : public arc::ByteOutput {
+class Spill : public util::ByteSink {
  public:
   // `folder`: where the temporary file goes (the archive's folder).
   explicit Spill(std::string folder) : folder_(std::move(folder)) {}
@@ -21,7 +20,8 @@ class Spill : public arc::ByteOutput {
   Spill(const Spill&) = delete;
   Spill& operator=(const Spill&) = delete;
 
-  void write(const uint8_t* data, size_t size) override;
+  // False once the bytes cannot be kept (error() says why).
+  bool write(const uint8_t* data, size_t size) override;
   uint64_t size() const { return size_; }
   // Why the bytes could not be kept (the temporary file could not be made or written), or "".
   const std::string& error() const { return error_; }
@@ -37,7 +37,7 @@ class Spill : public arc::ByteOutput {
   static constexpr size_t kInMemory = 1 << 20;
   bool moveToFile();
   std::string folder_;
-  arc::Bytes memory_;
+  util::Bytes memory_;
   int fd_ = -1;
   uint64_t size_ = 0;
   std::string error_;

@@ -20,6 +20,7 @@
 #include "messages.h"
 #include "utilities/arc/format/method.h"
 #include "utilities/common/console_key.h"
+#include "utilities/common/dos_time.h"
 #include "utilities/common/extract_writer.h"
 #include "utilities/common/interrupt_cleanup.h"
 #include "utilities/common/safe_path.h"
@@ -102,7 +103,7 @@ bool inMemory(const arc::Entry* entry, bool keep_data) {
 
 struct Decoded {
   arc::DecodeResult result;
-  arc::Bytes data;
+  util::Bytes data;
   bool streamed = false;  // too large: decoded later, straight into its file
 };
 
@@ -114,12 +115,8 @@ Decoded decodeToMemory(const ArchiveFile* archive, const arc::Entry* entry, bool
     return decoded;
   }
   if (keep_data) decoded.data.reserve(std::min<uint64_t>(entry->header.original_size, 1u << 26));
-  decoded.result = arc::decodeEntry(*entry, archive->source(),
-                                    [&decoded, keep_data](const uint8_t* p, size_t n) {
-                                      if (keep_data)
-                                        decoded.data.insert(decoded.data.end(), p, p + n);
-                                      return true;
-                                    });
+  util::BytesSink into(decoded.data);
+  decoded.result = arc::decodeEntry(*entry, archive->source(), keep_data ? &into : nullptr);
   return decoded;
 }
 
@@ -187,8 +184,7 @@ Written writeEntryFile(const ArchiveFile& archive, const arc::Entry& entry, cons
   }
   bool written = true;
   if (decoded.streamed) {
-    const arc::DecodeResult result = arc::decodeEntry(
-        entry, archive.source(), [&file](const uint8_t* p, size_t n) { return file.write(p, n); });
+    const arc::DecodeResult result = arc::decodeEntry(entry, archive.source(), &file);
     why = file.error() != 0 ? "" : failureText(entry, result);
     written = why.empty() && file.error() == 0;
   } else {
@@ -199,7 +195,7 @@ Written writeEntryFile(const ArchiveFile& archive, const arc::Entry& entry, cons
     why += ", not extracted";
     return Written::kDamaged;
   }
-  const time_t when = arc::fromDosTime(entry.header.date, entry.header.time);
+  const time_t when = util::fromDosTime({entry.header.date, entry.header.time}).value_or(-1);
   if (written && file.commit(util::underUmask(0666), when)) return Written::kDone;
   file.discard();  // a file cut short by a full disk is worth nothing
   why = std::string("cannot write: ") + std::strerror(file.error());

@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-#include "utilities/lzh/format/bit_stream.h"
+#include "utilities/common/bit_reader.h"
+#include "utilities/lzh/format/bit_writer.h"
 
 namespace lzh {
 
@@ -18,7 +19,7 @@ class AdaptiveTree {
   AdaptiveTree();
 
   // Reads one symbol and counts it.
-  int decode(BitReader& in) {
+  int decode(util::HighFirstBitReader& in) {
     int node = son_[kRoot];
     while (node < kNodes) node = son_[node + static_cast<int>(in.get(1))];
     int symbol = node - kNodes;

@@ -6,7 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "utilities/lzh/format/crc16.h"
+#include "utilities/common/bounded_output.h"
+#include "utilities/common/crc16_arc.h"
 #include "utilities/lzh/format/macbinary.h"
 #include "utilities/lzh/format/method.h"
 
@@ -38,21 +39,6 @@ uint64_t largestOutput(const MethodInfo& method, uint64_t packed) {
   if (std::memcmp(method.id, "pm", 2) == 0) return UINT64_MAX;
   return (packed + 16) * 2600000;
 }
-
-// Passes bytes on while counting their CRC.
-class CrcSink : public ByteSink {
- public:
-  explicit CrcSink(ByteSink& next) : next_(next) {}
-  bool write(const uint8_t* data, size_t n) override {
-    crc_ = crc16(crc_, data, n);
-    return next_.write(data, n);
-  }
-  uint16_t crc() const { return crc_; }
-
- private:
-  ByteSink& next_;
-  uint16_t crc_ = 0;
-};
 
 bool readAt(int fd, uint64_t offset, uint8_t* buf, size_t n) {
   while (n > 0) {
@@ -88,6 +74,11 @@ uint64_t findStartInFile(int fd, uint64_t begin, uint64_t end, bool& read_error)
   return end;
 }
 #endif
+
+UnpackStatus refused(std::string& error) {
+  error = "output refused";
+  return UnpackStatus::kBadData;
+}
 
 }  // namespace
 
@@ -177,7 +168,8 @@ ArchiveScan scanArchiveFile(int fd, uint64_t begin, uint64_t end) {
   return scan;
 }
 
-UnpackStatus unpackMember(const Header& m, ByteSource& in, ByteSink& out, std::string& error) {
+UnpackStatus unpackMember(const Header& m, util::ByteReader& in, util::ByteSink& out,
+                          std::string& error) {
   const MethodInfo* method = findMethod(m.method);
   if (method == nullptr) return UnpackStatus::kUnknownMethod;
   if (method->is_directory) return UnpackStatus::kOk;
@@ -188,17 +180,20 @@ UnpackStatus unpackMember(const Header& m, ByteSource& in, ByteSink& out, std::s
   auto decoder = makeDecoder(*method);
   if (decoder == nullptr) return UnpackStatus::kUnknownMethod;
 #ifdef LZH_STUB
-  CrcSink checked(out);  // MacLHA's wrapped files are left to LHARC itself (size)
-  if (!decoder->decode(in, checked, m.original_size, error)) return UnpackStatus::kBadData;
+  util::BoundedOutput checked(m.original_size, util::crc16ArcStep, &out);  // MacLHA's wrapped
+  // files are left to LHARC itself (size)
+  const bool decoded = decoder->decode(in, checked, m.original_size, error);
+  checked.finish();
+  if (!decoded) return UnpackStatus::kBadData;
+  if (checked.writeFailed()) return refused(error);
 #else
   MacBinaryFilter unwrapped(out, m);
-  ByteSink& target = m.os_id == 'm' ? static_cast<ByteSink&>(unwrapped) : out;
-  CrcSink checked(target);
-  if (!decoder->decode(in, checked, m.original_size, error)) return UnpackStatus::kBadData;
-  if (m.os_id == 'm' && !unwrapped.finish()) {
-    error = "output refused";
-    return UnpackStatus::kBadData;
-  }
+  util::ByteSink& target = m.os_id == 'm' ? static_cast<util::ByteSink&>(unwrapped) : out;
+  util::BoundedOutput checked(m.original_size, util::crc16ArcStep, &target);
+  const bool decoded = decoder->decode(in, checked, m.original_size, error);
+  checked.finish();
+  if (!decoded) return UnpackStatus::kBadData;
+  if (checked.writeFailed() || (m.os_id == 'm' && !unwrapped.finish())) return refused(error);
 #endif
   if (m.has_crc && checked.crc() != m.crc) return UnpackStatus::kCrcError;
   return UnpackStatus::kOk;
@@ -214,8 +209,8 @@ UnpackStatus unpackMember(const uint8_t* data, size_t size, const Header& m, std
     error = "truncated data";
     return UnpackStatus::kBadData;
   }
-  MemorySource in(data + m.data_offset, static_cast<size_t>(m.packed_size));
-  StringSink sink(out);
+  util::ByteReader in(util::ByteView(data + m.data_offset, static_cast<size_t>(m.packed_size)));
+  util::StringSink sink(out);
   return unpackMember(m, in, sink, error);
 }
 

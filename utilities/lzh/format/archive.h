@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "utilities/common/byte_reader.h"
 #include "utilities/lzh/format/encoder.h"
 #include "utilities/lzh/format/header.h"
-#include "utilities/lzh/format/stream.h"
+#include "utilities/lzh/format/member_output.h"
 
 namespace lzh {
 
@@ -34,7 +35,8 @@ enum class UnpackStatus { kOk, kUnknownMethod, kBadData, kCrcError };
 
 // Decodes one member from `in` (its packed data) into `out` and checks its CRC. `error` says
 // what went wrong for kBadData ("output refused" when `out` would take no more).
-UnpackStatus unpackMember(const Header& member, ByteSource& in, ByteSink& out, std::string& error);
+UnpackStatus unpackMember(const Header& member, util::ByteReader& in, util::ByteSink& out,
+                          std::string& error);
 
 // The same for an archive held in memory (tests, the fuzz target); `out` receives the data.
 UnpackStatus unpackMember(const uint8_t* data, size_t size, const Header& member, std::string& out,
@@ -58,7 +60,7 @@ bool packMember(Header meta, const uint8_t* content, size_t size, const PackOpti
 // cannot hold the member, the content cannot be read or is not `size` bytes long, or `out`
 // fails (its own error then says why); `out` is then cut back to where the member began.
 bool packMemberStream(Header meta, uint64_t size,
-                      const std::function<std::unique_ptr<ByteSource>()>& open_content,
+                      const std::function<std::unique_ptr<util::ByteSource>()>& open_content,
                       const PackOptions& options, MemberOutput& out, std::string& error,
                       Header* written = nullptr);
 

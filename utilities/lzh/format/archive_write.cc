@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "utilities/common/crc16_arc.h"
 #include "utilities/lzh/format/archive.h"
-#include "utilities/lzh/format/crc16.h"
 #include "utilities/lzh/format/method.h"
 
 namespace lzh {
@@ -17,7 +17,7 @@ bool packMember(Header meta, const uint8_t* content, size_t size, const PackOpti
   meta.method = methodId(store ? "lh0" : staticHuffmanId(options.encoder.dictionary_bits));
   meta.original_size = size;
   meta.packed_size = store ? size : packed.size();
-  meta.crc = crc16(0, content, size);
+  meta.crc = util::crc16Arc(0, content, size);
   meta.has_crc = true;
   if (!writeHeader(meta, options.header_level, out, error)) return false;
   if (store)
@@ -31,7 +31,8 @@ bool packMember(Header meta, const uint8_t* content, size_t size, const PackOpti
 namespace {
 
 // Copies `size` bytes of `in` to `out` as they are, counting their CRC.
-bool storeContent(ByteSource& in, uint64_t size, ByteSink& out, uint16_t& crc, std::string& error) {
+bool storeContent(util::ByteSource& in, uint64_t size, util::ByteSink& out, uint16_t& crc,
+                  std::string& error) {
   std::vector<uint8_t> buf(size_t{1} << 20);
   crc = 0;
   while (size > 0) {
@@ -40,7 +41,7 @@ bool storeContent(ByteSource& in, uint64_t size, ByteSink& out, uint16_t& crc, s
       error = "the file changed while it was read";
       return false;
     }
-    crc = crc16(crc, buf.data(), got);
+    crc = util::crc16Arc(crc, buf.data(), got);
     if (!out.write(buf.data(), got)) {
       error.clear();
       return false;
@@ -53,7 +54,7 @@ bool storeContent(ByteSource& in, uint64_t size, ByteSink& out, uint16_t& crc, s
 }  // namespace
 
 bool packMemberStream(Header meta, uint64_t size,
-                      const std::function<std::unique_ptr<ByteSource>()>& open_content,
+                      const std::function<std::unique_ptr<util::ByteSource>()>& open_content,
                       const PackOptions& options, MemberOutput& out, std::string& error,
                       Header* written) {
   const uint64_t start = out.position();

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "utilities/lzh/format/stream.h"
+#include "utilities/common/byte_stream.h"
 
 namespace lzh {
 
@@ -31,8 +31,8 @@ struct EncodeResult {
 // Writes the -lh4-..-lh7- bitstream of the `size` bytes of `in` to `out`, a block at a time,
 // in memory bounded by the window. Stops early once `give_up_at` bytes are out (compression
 // does not pay). Fewer bytes from `in` than `size` end the stream where they end.
-EncodeResult encodeStaticHuffman(ByteSource& in, uint64_t size, const EncoderOptions& options,
-                                 ByteSink& out, uint64_t give_up_at = UINT64_MAX);
+EncodeResult encodeStaticHuffman(util::ByteSource& in, uint64_t size, const EncoderOptions& options,
+                                 util::ByteSink& out, uint64_t give_up_at = UINT64_MAX);
 
 // Appends the -lh4-..-lh7- bitstream of `data` to `out`. Returns the bytes appended.
 size_t encodeStaticHuffman(const uint8_t* data, size_t size, const EncoderOptions& options,

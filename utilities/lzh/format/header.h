@@ -54,8 +54,4 @@ bool looksLikeHeader(const uint8_t* data, size_t size, size_t offset);
 // False when the header cannot hold the fields (a path too long for the level).
 bool writeHeader(const Header& header, int level, std::string& out, std::string& error);
 
-// DOS date and time against Unix seconds, in local time.
-uint32_t unixToDosTime(int64_t t);
-int64_t dosToUnixTime(uint32_t dos_time);
-
 }  // namespace lzh

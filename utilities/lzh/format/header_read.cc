@@ -2,16 +2,14 @@
 #include <cstring>
 #include <ctime>
 
-#include "utilities/lzh/format/crc16.h"
+#include "utilities/common/crc16_arc.h"
+#include "utilities/common/dos_time.h"
+#include "utilities/common/little_endian.h"
 #include "utilities/lzh/format/header.h"
 #include "utilities/lzh/format/method.h"
 
 namespace lzh {
 namespace {
-
-uint16_t u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t u32(const uint8_t* p) { return u16(p) | (uint32_t{u16(p + 2)} << 16); }
-uint64_t u64(const uint8_t* p) { return u32(p) | (uint64_t{u32(p + 4)} << 32); }
 
 bool fail(std::string& error, const char* why) {
   error = why;
@@ -40,7 +38,8 @@ int64_t fromFileTime(uint64_t ft) { return static_cast<int64_t>(ft / 10000000) -
 void applyExtension(uint8_t type, const uint8_t* d, size_t n, size_t at, Header& h, ExtState& st) {
   switch (type) {
     case 0x00:
-      if (n >= 2) st.has_header_crc = true, st.header_crc = u16(d), st.header_crc_at = at;
+      if (n >= 2)
+        st.has_header_crc = true, st.header_crc = util::readLe16(d), st.header_crc_at = at;
       break;
     case 0x01:
       st.name = dosSeparators(d, n), st.has_name = true;
@@ -55,19 +54,19 @@ void applyExtension(uint8_t type, const uint8_t* d, size_t n, size_t at, Header&
       if (n >= 1) h.dos_attributes = d[0];
       break;
     case 0x41:
-      if (n >= 16) h.unix_time = fromFileTime(u64(d + 8));
+      if (n >= 16) h.unix_time = fromFileTime(util::readLe64(d + 8));
       break;
     case 0x42:
-      if (n >= 16) h.packed_size = u64(d), h.original_size = u64(d + 8);
+      if (n >= 16) h.packed_size = util::readLe64(d), h.original_size = util::readLe64(d + 8);
       break;
     case 0x50:
-      if (n >= 2) h.unix_mode = u16(d);
+      if (n >= 2) h.unix_mode = util::readLe16(d);
       break;
     case 0x51:
-      if (n >= 4) h.unix_gid = u16(d), h.unix_uid = u16(d + 2);
+      if (n >= 4) h.unix_gid = util::readLe16(d), h.unix_uid = util::readLe16(d + 2);
       break;
     case 0x54:
-      if (n >= 4) h.unix_time = static_cast<int64_t>(u32(d));
+      if (n >= 4) h.unix_time = static_cast<int64_t>(util::readLe32(d));
       break;
     default:
       break;  // comments of other systems, names of users and groups: not needed
@@ -86,7 +85,7 @@ bool readExtensions(const uint8_t* data, size_t limit, size_t p, uint32_t size, 
     if (++count > 1000) return fail(error, "bad extended header");
     applyExtension(data[p], data + p + 1, size - 1u - size_bytes, p + 1, h, st);
     p += size;
-    size = size_bytes == 4 ? u32(data + p - 4) : u16(data + p - 2);
+    size = size_bytes == 4 ? util::readLe32(data + p - 4) : util::readLe16(data + p - 2);
   }
   end = p;
   return true;
@@ -111,7 +110,7 @@ bool readClassicBase(const uint8_t* data, size_t size, size_t off, Header& h, st
   unsigned sum = 0;
   for (size_t i = 0; i < hsize; ++i) sum += data[off + 2 + i];
   if ((sum & 0xFF) != data[off + 1]) return fail(error, "bad header checksum");
-  h.dos_time = u32(data + off + 15);
+  h.dos_time = util::readLe32(data + off + 15);
   h.has_dos_time = true;
   h.dos_attributes = data[off + 19];
   return true;
@@ -125,7 +124,7 @@ bool readLevel0(const uint8_t* data, size_t size, size_t off, Header& h, std::st
   h.path = dosSeparators(data + off + 22, name_len);
   size_t rest = hsize - 20 - name_len;  // the CRC and an optional extended area
   const uint8_t* p = data + off + 22 + name_len;
-  if (rest >= 2) h.has_crc = true, h.crc = u16(p);
+  if (rest >= 2) h.has_crc = true, h.crc = util::readLe16(p);
   // The optional extended area of LHa for UNIX: 'U', a version byte, time, mode, uid, gid.
   // OS-9/68k LHA ('K') writes the same with the time twice: the last fields are read from the
   // end. PMarc keeps comments there instead.
@@ -134,10 +133,10 @@ bool readLevel0(const uint8_t* data, size_t size, size_t off, Header& h, std::st
   if (rest >= 14 && (area[0] == 'U' || area[0] == 'K') && area[1] == 0 &&
       h.method.compare(0, 3, "-pm") != 0) {
     h.os_id = area[0];
-    h.unix_time = static_cast<int64_t>(u32(area + 2));
-    h.unix_mode = u16(area + area_size - 6);
-    h.unix_uid = u16(area + area_size - 4);
-    h.unix_gid = u16(area + area_size - 2);
+    h.unix_time = static_cast<int64_t>(util::readLe32(area + 2));
+    h.unix_mode = util::readLe16(area + area_size - 6);
+    h.unix_uid = util::readLe16(area + area_size - 4);
+    h.unix_gid = util::readLe16(area + area_size - 2);
   }
   h.header_size = 2 + hsize;
   return true;
@@ -150,11 +149,12 @@ bool readLevel1(const uint8_t* data, size_t size, size_t off, Header& h, std::st
   if (25 + name_len > hsize) return fail(error, "bad header");
   std::string base_name = dosSeparators(data + off + 22, name_len);
   h.has_crc = true;
-  h.crc = u16(data + off + 22 + name_len);
+  h.crc = util::readLe16(data + off + 22 + name_len);
   h.os_id = data[off + 24 + name_len];
   ExtState st;
   size_t end = 0;
-  if (!readExtensions(data, size, off + 2 + hsize, u16(data + off + hsize), 2, h, st, end, error))
+  if (!readExtensions(data, size, off + 2 + hsize, util::readLe16(data + off + hsize), 2, h, st,
+                      end, error))
     return false;
   // In level 1 the packed size counts the extended headers too.
   size_t ext_bytes = end - (off + 2 + hsize);
@@ -169,23 +169,23 @@ bool readLevel1(const uint8_t* data, size_t size, size_t off, Header& h, std::st
 bool checkHeaderCrc(const uint8_t* data, size_t off, size_t total, const ExtState& st,
                     std::string& error) {
   if (!st.has_header_crc) return true;
-  uint16_t crc = crc16(0, data + off, st.header_crc_at - off);
+  uint16_t crc = util::crc16Arc(0, data + off, st.header_crc_at - off);
   const uint8_t zero[2] = {0, 0};
-  crc = crc16(crc, zero, 2);
-  crc = crc16(crc, data + st.header_crc_at + 2, off + total - st.header_crc_at - 2);
+  crc = util::crc16Arc(crc, zero, 2);
+  crc = util::crc16Arc(crc, data + st.header_crc_at + 2, off + total - st.header_crc_at - 2);
   return crc == st.header_crc || fail(error, "bad header CRC");
 }
 
 // Levels 2 and 3 share the fields from byte 15 to 23: a Unix time, the CRC, the system.
 void readNewBase(const uint8_t* data, size_t off, Header& h) {
-  h.unix_time = static_cast<int64_t>(u32(data + off + 15));
+  h.unix_time = static_cast<int64_t>(util::readLe32(data + off + 15));
   h.has_crc = true;
-  h.crc = u16(data + off + 21);
+  h.crc = util::readLe16(data + off + 21);
   h.os_id = data[off + 23];
 }
 
 bool readLevel2(const uint8_t* data, size_t size, size_t off, Header& h, std::string& error) {
-  size_t total = u16(data + off);
+  size_t total = util::readLe16(data + off);
   if (total < 26) return fail(error, "bad header");
   // LHA for OS-9/68k counts the header without its own size field.
   if (off + 24 <= size && data[off + 23] == 'K') total += 2;
@@ -193,7 +193,8 @@ bool readLevel2(const uint8_t* data, size_t size, size_t off, Header& h, std::st
   readNewBase(data, off, h);
   ExtState st;
   size_t end = 0;
-  if (!readExtensions(data, off + total, off + 26, u16(data + off + 24), 2, h, st, end, error) ||
+  if (!readExtensions(data, off + total, off + 26, util::readLe16(data + off + 24), 2, h, st, end,
+                      error) ||
       !checkHeaderCrc(data, off, total, st, error))
     return false;
   h.header_size = total;
@@ -204,15 +205,16 @@ bool readLevel2(const uint8_t* data, size_t size, size_t off, Header& h, std::st
 #ifndef LZH_STUB  // LHARC s refuses archives of level 3 headers: the stub stays small
 // Level 3 (OS/2 LHA): like level 2 with four-byte sizes, the first field giving that width.
 bool readLevel3(const uint8_t* data, size_t size, size_t off, Header& h, std::string& error) {
-  if (u16(data + off) != 4) return fail(error, "bad header");
+  if (util::readLe16(data + off) != 4) return fail(error, "bad header");
   if (size - off < 32) return fail(error, "truncated header");
-  uint32_t total = u32(data + off + 24);
+  uint32_t total = util::readLe32(data + off + 24);
   if (total < 32) return fail(error, "bad header");
   if (total > size - off) return fail(error, "truncated header");
   readNewBase(data, off, h);
   ExtState st;
   size_t end = 0;
-  if (!readExtensions(data, off + total, off + 32, u32(data + off + 28), 4, h, st, end, error) ||
+  if (!readExtensions(data, off + total, off + 32, util::readLe32(data + off + 28), 4, h, st, end,
+                      error) ||
       !checkHeaderCrc(data, off, total, st, error))
     return false;
   h.header_size = total;
@@ -256,8 +258,8 @@ ParseResult parseHeader(const uint8_t* data, size_t size, size_t off, Header& h,
   h = Header{};
   h.header_offset = off;
   h.method.assign(reinterpret_cast<const char*>(data + off + 2), 5);
-  h.packed_size = u32(data + off + 7);
-  h.original_size = u32(data + off + 11);
+  h.packed_size = util::readLe32(data + off + 7);
+  h.original_size = util::readLe32(data + off + 11);
   h.level = data[off + 20];
   bool ok = false;
   switch (h.level) {
@@ -300,32 +302,11 @@ bool Header::isDirectory() const {
   return m != nullptr && m->is_directory;
 }
 
-int64_t dosToUnixTime(uint32_t dos_time) {
-  std::tm tm{};
-  tm.tm_sec = static_cast<int>((dos_time & 0x1F) * 2);
-  tm.tm_min = static_cast<int>((dos_time >> 5) & 0x3F);
-  tm.tm_hour = static_cast<int>((dos_time >> 11) & 0x1F);
-  tm.tm_mday = static_cast<int>((dos_time >> 16) & 0x1F);
-  tm.tm_mon = static_cast<int>(((dos_time >> 21) & 0x0F)) - 1;
-  tm.tm_year = static_cast<int>((dos_time >> 25) & 0x7F) + 80;
-  tm.tm_isdst = -1;
-  return static_cast<int64_t>(std::mktime(&tm));
-}
-
-uint32_t unixToDosTime(int64_t t) {
-  std::time_t tt = static_cast<std::time_t>(t);
-  std::tm tm{};
-  localtime_r(&tt, &tm);
-  if (tm.tm_year < 80) return (1u << 21) | (1u << 16);  // DOS cannot go before 1980
-  uint32_t date =
-      static_cast<uint32_t>(((tm.tm_year - 80) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
-  uint32_t time = static_cast<uint32_t>((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
-  return (date << 16) | time;
-}
-
 int64_t Header::modificationTime() const {
   if (unix_time) return *unix_time;
-  return has_dos_time ? dosToUnixTime(dos_time) : 0;
+  // A DOS time whose fields make no date counts as none.
+  if (!has_dos_time) return 0;
+  return static_cast<int64_t>(util::fromDosTime(util::DosTime::fromWord(dos_time)).value_or(0));
 }
 
 }  // namespace lzh

@@ -2,15 +2,14 @@
 // '\' in the stored path, the folder in extended header 0x02 with 0xFF separators.
 #include <vector>
 
-#include "utilities/lzh/format/crc16.h"
+#include "utilities/common/crc16_arc.h"
+#include "utilities/common/little_endian.h"
 #include "utilities/lzh/format/header.h"
 
 namespace lzh {
 namespace {
 
 void put8(std::string& s, unsigned v) { s.push_back(static_cast<char>(v & 0xFF)); }
-void put16(std::string& s, unsigned v) { put8(s, v), put8(s, v >> 8); }
-void put32(std::string& s, uint32_t v) { put16(s, v & 0xFFFF), put16(s, v >> 16); }
 
 // An extended header without its trailing next-size (the caller chains them).
 struct Ext {
@@ -50,7 +49,7 @@ std::string chain(const std::vector<Ext>& ext) {
   for (size_t i = 0; i < ext.size(); ++i) {
     put8(out, ext[i].type);
     out += ext[i].data;
-    put16(out, i + 1 < ext.size() ? ext[i + 1].data.size() + 3 : 0);
+    util::appendLe16(out, i + 1 < ext.size() ? ext[i + 1].data.size() + 3 : 0);
   }
   return out;
 }
@@ -72,16 +71,16 @@ bool writeLevel1(const Header& h, std::string& out, std::string& error) {
   std::string ext_bytes = chain(ext);
   std::string base;
   base += h.method;
-  put32(base, static_cast<uint32_t>(h.packed_size + ext_bytes.size()));
-  put32(base, static_cast<uint32_t>(h.original_size));
-  put32(base, h.dos_time);
+  util::appendLe32(base, static_cast<uint32_t>(h.packed_size + ext_bytes.size()));
+  util::appendLe32(base, static_cast<uint32_t>(h.original_size));
+  util::appendLe32(base, h.dos_time);
   put8(base, 0x20);
   put8(base, 1);
   put8(base, name.size());
   base += name;
-  put16(base, h.crc);
+  util::appendLe16(base, h.crc);
   put8(base, 'M');
-  put16(base, ext.empty() ? 0 : ext[0].data.size() + 3);
+  util::appendLe16(base, ext.empty() ? 0 : ext[0].data.size() + 3);
   unsigned sum = 0;
   for (unsigned char c : base) sum += c;
   put8(out, base.size());
@@ -98,14 +97,14 @@ bool writeLevel2(const Header& h, std::string& out, std::string& error) {
   for (Ext& e : extensions(h, folder)) ext.push_back(std::move(e));
   std::string body;
   body += h.method;
-  put32(body, static_cast<uint32_t>(h.packed_size));
-  put32(body, static_cast<uint32_t>(h.original_size));
-  put32(body, static_cast<uint32_t>(h.unix_time.value_or(h.modificationTime())));
+  util::appendLe32(body, static_cast<uint32_t>(h.packed_size));
+  util::appendLe32(body, static_cast<uint32_t>(h.original_size));
+  util::appendLe32(body, static_cast<uint32_t>(h.unix_time.value_or(h.modificationTime())));
   put8(body, 0x20);
   put8(body, 2);
-  put16(body, h.crc);
+  util::appendLe16(body, h.crc);
   put8(body, 'M');
-  put16(body, ext[0].data.size() + 3);
+  util::appendLe16(body, ext[0].data.size() + 3);
   body += chain(ext);
   size_t total = body.size() + 2;
   // A first byte of 0 would read as the end of the archive: pad by one byte.
@@ -115,10 +114,10 @@ bool writeLevel2(const Header& h, std::string& out, std::string& error) {
     return false;
   }
   std::string header;
-  put16(header, total);
+  util::appendLe16(header, total);
   header += body;
   // The header CRC sits in the first extended header, just after its type byte.
-  uint16_t crc = crc16(0, header.data(), header.size());
+  uint16_t crc = util::crc16Arc(0, header.data(), header.size());
   header[27] = static_cast<char>(crc & 0xFF);
   header[28] = static_cast<char>(crc >> 8);
   out += header;

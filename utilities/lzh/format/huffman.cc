@@ -113,7 +113,7 @@ bool HuffmanDecoder::build(const uint8_t* lengths, int n) {
 
 void HuffmanDecoder::buildSingle(int symbol) { single_ = symbol; }
 
-int HuffmanDecoder::decodeLong(BitReader& in) const {
+int HuffmanDecoder::decodeLong(util::HighFirstBitReader& in) const {
   uint32_t bits = in.peek(kMaxCodeLength);
   for (int l = kTableBits + 1; l <= kMaxCodeLength; ++l) {
     uint32_t code = bits >> (kMaxCodeLength - l);

@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "utilities/lzh/format/bit_stream.h"
+#include "utilities/common/bit_reader.h"
+#include "utilities/lzh/format/bit_writer.h"
 
 namespace lzh {
 
@@ -29,7 +30,7 @@ class HuffmanDecoder {
   void buildSingle(int symbol);
 
   // The next symbol, or -1 for a code that the table does not hold.
-  int decode(BitReader& in) const {
+  int decode(util::HighFirstBitReader& in) const {
     if (single_ >= 0) return single_;
     uint32_t e = table_[in.peek(kTableBits)];
     if ((e & 0x1F) != 0) {
@@ -41,7 +42,7 @@ class HuffmanDecoder {
 
  private:
   static constexpr int kTableBits = 11;
-  int decodeLong(BitReader& in) const;
+  int decodeLong(util::HighFirstBitReader& in) const;
 
   int single_ = -1;
   std::vector<uint32_t> table_;           // symbol << 5 | length; length 0 = longer code

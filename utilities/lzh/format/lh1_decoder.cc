@@ -11,8 +11,9 @@ namespace {
 
 class Lh1Decoder : public Decoder {
  public:
-  bool decode(ByteSource& in, ByteSink& out, uint64_t out_size, std::string& error) override {
-    BitReader bits(in);
+  bool decode(util::ByteReader& in, util::ByteSink& out, uint64_t out_size,
+              std::string& error) override {
+    util::HighFirstBitReader bits(in);
     AdaptiveTree tree;
     OutputWindow window(out, 4096, 64);
     const Lh1PositionCode& positions = lh1PositionCode();

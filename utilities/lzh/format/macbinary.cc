@@ -28,7 +28,7 @@ bool isMacBinaryHeader(const uint8_t* h, const std::string& name, uint64_t origi
   return be32(h + 0x5F) >= kMacEpochToUnix;  // a modification time after 1970
 }
 
-MacBinaryFilter::MacBinaryFilter(ByteSink& next, const Header& member)
+MacBinaryFilter::MacBinaryFilter(util::ByteSink& next, const Header& member)
     : next_(next), original_size_(member.original_size) {
   size_t cut = member.path.find_last_of('\\');
   name_ = cut == std::string::npos ? member.path : member.path.substr(cut + 1);

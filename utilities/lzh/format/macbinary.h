@@ -7,14 +7,14 @@
 #include <cstdint>
 #include <string>
 
+#include "utilities/common/byte_stream.h"
 #include "utilities/lzh/format/header.h"
-#include "utilities/lzh/format/stream.h"
 
 namespace lzh {
 
-class MacBinaryFilter : public ByteSink {
+class MacBinaryFilter : public util::ByteSink {
  public:
-  MacBinaryFilter(ByteSink& next, const Header& member);
+  MacBinaryFilter(util::ByteSink& next, const Header& member);
   bool write(const uint8_t* data, size_t n) override;
   // Passes on what is still held back (a member too short to decide on); false on refusal.
   bool finish();
@@ -22,7 +22,7 @@ class MacBinaryFilter : public ByteSink {
  private:
   bool decide();
 
-  ByteSink& next_;
+  util::ByteSink& next_;
   std::string name_;  // the member's own name, the last part of its path
   uint64_t original_size_;
   uint8_t head_[128];

@@ -11,7 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "utilities/lzh/format/stream.h"
+#include "utilities/common/byte_reader.h"
+#include "utilities/common/byte_stream.h"
 
 namespace lzh {
 
@@ -22,7 +23,8 @@ class Decoder {
   virtual ~Decoder() = default;
   // False with `error` filled in ("truncated data", "bad table", ...); "output refused" when
   // the sink would take no more.
-  virtual bool decode(ByteSource& in, ByteSink& out, uint64_t out_size, std::string& error) = 0;
+  virtual bool decode(util::ByteReader& in, util::ByteSink& out, uint64_t out_size,
+                      std::string& error) = 0;
 };
 
 // What the library knows about a method id.

@@ -9,14 +9,14 @@
 #include <cstring>
 #include <vector>
 
-#include "utilities/lzh/format/stream.h"
+#include "utilities/common/byte_stream.h"
 
 namespace lzh {
 
 class OutputWindow {
  public:
   // `window` is the farthest copy distance; `longest_copy` the most one copy() may add.
-  OutputWindow(ByteSink& sink, size_t window, size_t longest_copy = 512, uint8_t fill = ' ')
+  OutputWindow(util::ByteSink& sink, size_t window, size_t longest_copy = 512, uint8_t fill = ' ')
       : sink_(sink),
         window_(window),
         limit_(window + std::max<size_t>(window, kMinChunk)),
@@ -63,7 +63,7 @@ class OutputWindow {
     pos_ = flushed_ = window_;
   }
 
-  ByteSink& sink_;
+  util::ByteSink& sink_;
   size_t window_;
   size_t limit_;
   std::vector<uint8_t> buf_;

@@ -7,7 +7,8 @@
 #include <array>
 #include <cstring>
 
-#include "utilities/lzh/format/bit_stream.h"
+#include "utilities/common/bit_reader.h"
+#include "utilities/lzh/format/bit_writer.h"
 #include "utilities/lzh/format/method.h"
 #include "utilities/lzh/format/output_window.h"
 #include "utilities/lzh/format/recency_list.h"
@@ -69,7 +70,7 @@ class GroupTree {
     const char* p = text;
     root_ = parse(p);
   }
-  int decode(BitReader& bits) const {
+  int decode(util::HighFirstBitReader& bits) const {
     int node = root_;
     while (node >= 0) node = child_[node][bits.get(1)];
     return -1 - node;
@@ -94,10 +95,11 @@ class GroupTree {
 
 class Pm1Decoder : public Decoder {
  public:
-  bool decode(ByteSource& in, ByteSink& out, uint64_t out_size, std::string& error) override {
+  bool decode(util::ByteReader& in, util::ByteSink& out, uint64_t out_size,
+              std::string& error) override {
     // PMarc's own reader goes on past the packed data with zero bits, and archives exist that
     // rely on it: no overrun check here. Every command adds at least a byte, so it ends.
-    BitReader bits(in);
+    util::HighFirstBitReader bits(in);
     OutputWindow window(out, kHistory, 512);
     if (out_size == 0) return true;
     GroupTree groups(kGroupTrees[bits.get(5)]);
@@ -122,13 +124,13 @@ class Pm1Decoder : public Decoder {
   }
 
   // A bit that is only sent once the output has reached `from` bytes; `otherwise` before.
-  uint32_t bitFrom(BitReader& bits, uint64_t from, uint32_t otherwise) {
+  uint32_t bitFrom(util::HighFirstBitReader& bits, uint64_t from, uint32_t otherwise) {
     return done_ >= from ? bits.get(1) : otherwise;
   }
 
   // Which range codes the offset: 0 and 1 are two-byte copies, 2 to 5 longer ones, and the
   // farther ranges become possible at 64, 576 and 2624 bytes.
-  int copyKind(BitReader& bits) {
+  int copyKind(util::HighFirstBitReader& bits) {
     if (bits.get(1) == 0) {
       if (bitFrom(bits, 576, 0)) return 4;
       return static_cast<int>(bitFrom(bits, 64, 0));
@@ -137,7 +139,7 @@ class Pm1Decoder : public Decoder {
     return bitFrom(bits, 2624, 1) ? 2 : 5;
   }
 
-  static size_t copyLength(BitReader& bits) {
+  static size_t copyLength(util::HighFirstBitReader& bits) {
     uint32_t x = bits.get(2);
     if (x < 3) return x + 3;
     x = bits.get(3);
@@ -176,7 +178,7 @@ class Pm1Decoder : public Decoder {
     }
   }
 
-  bool copy(BitReader& bits, OutputWindow& window) {
+  bool copy(util::HighFirstBitReader& bits, OutputWindow& window) {
     int kind = copyKind(bits);
     size_t length = kind < 2 ? 2 : copyLength(bits);
     Range r = offsetRange(kind);
@@ -191,7 +193,7 @@ class Pm1Decoder : public Decoder {
     return true;
   }
 
-  static int runLength(BitReader& bits) {
+  static int runLength(util::HighFirstBitReader& bits) {
     uint32_t x = bits.get(2);
     if (x < 3) return static_cast<int>(x) + 1;
     x = bits.get(3);
@@ -202,7 +204,7 @@ class Pm1Decoder : public Decoder {
     return static_cast<int>(bits.get(7)) + 89;
   }
 
-  bool run(BitReader& bits, OutputWindow& window, const GroupTree& groups) {
+  bool run(util::HighFirstBitReader& bits, OutputWindow& window, const GroupTree& groups) {
     int length = runLength(bits);
     for (int i = 0; i < length && left_ > 0; ++i) {
       const Range& r = kLiteralRanges[groups.decode(bits)];

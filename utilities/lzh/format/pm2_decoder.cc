@@ -28,8 +28,9 @@ constexpr Range kCopyRanges[6] = {{17, 3}, {25, 3}, {33, 5}, {65, 6}, {129, 7}, 
 
 class Pm2Decoder : public Decoder {
  public:
-  bool decode(ByteSource& in, ByteSink& out, uint64_t out_size, std::string& error) override {
-    BitReader bits(in);
+  bool decode(util::ByteReader& in, util::ByteSink& out, uint64_t out_size,
+              std::string& error) override {
+    util::HighFirstBitReader bits(in);
     OutputWindow window(out, kWindow, 512);
     offsets_.buildSingle(0);  // until an offset code is sent, offsets are six bits wide
     left_ = out_size;
@@ -54,12 +55,12 @@ class Pm2Decoder : public Decoder {
   }
 
  private:
-  static bool fail(std::string& error, const BitReader& bits, const char* why) {
+  static bool fail(std::string& error, const util::HighFirstBitReader& bits, const char* why) {
     error = bits.overrun() ? "truncated data" : why;
     return false;
   }
 
-  bool copy(BitReader& bits, OutputWindow& window, int code) {
+  bool copy(util::HighFirstBitReader& bits, OutputWindow& window, int code) {
     size_t length;
     if (code < 15) {
       length = static_cast<size_t>(code) + 2;
@@ -85,20 +86,20 @@ class Pm2Decoder : public Decoder {
     return true;
   }
 
-  bool emit(BitReader& bits, OutputWindow& window, uint8_t b) {
+  bool emit(util::HighFirstBitReader& bits, OutputWindow& window, uint8_t b) {
     window.put(b);
     return counted(bits, b);
   }
 
   // Every byte out moves up the recency list and counts towards the next renewal.
-  bool counted(BitReader& bits, uint8_t b) {
+  bool counted(util::HighFirstBitReader& bits, uint8_t b) {
     recency_.use(b);
     --left_;
     if (--until_renewal_ == 0 && left_ > 0) return renewCodes(bits);
     return true;
   }
 
-  bool renewCodes(BitReader& bits) {
+  bool renewCodes(util::HighFirstBitReader& bits) {
     bool ok = true;
     switch (stage_) {
       case 0:
@@ -123,7 +124,7 @@ class Pm2Decoder : public Decoder {
     return ok && !bits.overrun();
   }
 
-  bool readCodes(BitReader& bits) {
+  bool readCodes(util::HighFirstBitReader& bits) {
     int count = static_cast<int>(bits.get(5));
     int shortest = static_cast<int>(bits.get(3));
     offsets_sent_ = count >= 10 && !(count == 29 && shortest == 0);
@@ -141,7 +142,7 @@ class Pm2Decoder : public Decoder {
     return codes_.build(lengths, count);
   }
 
-  bool readOffsets(BitReader& bits, int count) {
+  bool readOffsets(util::HighFirstBitReader& bits, int count) {
     if (!offsets_sent_) return true;
     uint8_t lengths[8] = {};
     int used = 0, only = 0;

@@ -19,8 +19,9 @@ class StaticHuffmanDecoder : public Decoder {
         kPBit(positionBits(dictionary_bits)),
         kWindow(size_t{1} << (kNP - 1)) {}
 
-  bool decode(ByteSource& in, ByteSink& out, uint64_t out_size, std::string& error) override {
-    BitReader bits(in);
+  bool decode(util::ByteReader& in, util::ByteSink& out, uint64_t out_size,
+              std::string& error) override {
+    util::HighFirstBitReader bits(in);
     OutputWindow window(out, kWindow, kMaxMatch);
     uint64_t left = out_size;
     uint32_t block_left = 0;
@@ -59,7 +60,8 @@ class StaticHuffmanDecoder : public Decoder {
   }
 
   // The lengths of the T or P code: 3 bits each, 7 and above in unary.
-  bool readLengths(BitReader& bits, int max_n, int nbit, int special, HuffmanDecoder& dec) {
+  bool readLengths(util::HighFirstBitReader& bits, int max_n, int nbit, int special,
+                   HuffmanDecoder& dec) {
     int n = static_cast<int>(bits.get(nbit));
     if (n == 0) {
       int symbol = static_cast<int>(bits.get(nbit));
@@ -86,7 +88,7 @@ class StaticHuffmanDecoder : public Decoder {
     return dec.build(len, max_n);
   }
 
-  bool readCLengths(BitReader& bits) {
+  bool readCLengths(util::HighFirstBitReader& bits) {
     int n = static_cast<int>(bits.get(kCBit));
     if (n == 0) {
       int symbol = static_cast<int>(bits.get(kCBit));
@@ -112,7 +114,7 @@ class StaticHuffmanDecoder : public Decoder {
     return c_.build(len, kNC);
   }
 
-  bool readTables(BitReader& bits, std::string& error) {
+  bool readTables(util::HighFirstBitReader& bits, std::string& error) {
     bool ok = readLengths(bits, kNT, kTBit, 3, t_) && readCLengths(bits) &&
               readLengths(bits, kNP, kPBit, -1, p_);
     if (!ok) error = bits.overrun() ? "truncated data" : "bad table";

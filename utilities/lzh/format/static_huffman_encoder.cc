@@ -4,8 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "utilities/lzh/format/bit_stream.h"
-#include "utilities/lzh/format/crc16.h"
+#include "utilities/common/bit_reader.h"
+#include "utilities/common/crc16_arc.h"
+#include "utilities/lzh/format/bit_writer.h"
 #include "utilities/lzh/format/encoder.h"
 #include "utilities/lzh/format/huffman.h"
 #include "utilities/lzh/format/match_finder.h"
@@ -178,8 +179,8 @@ const char* staticHuffmanId(int dictionary_bits) {
   }
 }
 
-EncodeResult encodeStaticHuffman(ByteSource& in, uint64_t size, const EncoderOptions& options,
-                                 ByteSink& out, uint64_t give_up_at) {
+EncodeResult encodeStaticHuffman(util::ByteSource& in, uint64_t size, const EncoderOptions& options,
+                                 util::ByteSink& out, uint64_t give_up_at) {
   EncodeResult result;
   const size_t window = size_t{1} << options.dictionary_bits;
   // The input passes through a buffer that keeps the window behind the position and a look
@@ -200,7 +201,7 @@ EncodeResult encodeStaticHuffman(ByteSource& in, uint64_t size, const EncoderOpt
     while (held < capacity && !at_end) {
       size_t want = static_cast<size_t>(std::min<uint64_t>(capacity - held, size - available()));
       size_t got = want == 0 ? 0 : in.read(buf.data() + held, want);
-      result.crc = crc16(result.crc, buf.data() + held, got);
+      result.crc = util::crc16Arc(result.crc, buf.data() + held, got);
       held += got;
       at_end = got == 0;
     }
@@ -276,8 +277,8 @@ EncodeResult encodeStaticHuffman(ByteSource& in, uint64_t size, const EncoderOpt
 
 size_t encodeStaticHuffman(const uint8_t* data, size_t size, const EncoderOptions& options,
                            std::string& out) {
-  MemorySource in(data, size);
-  StringSink sink(out);
+  util::MemorySource in(data, size);
+  util::StringSink sink(out);
   return static_cast<size_t>(encodeStaticHuffman(in, size, options, sink).packed);
 }
 

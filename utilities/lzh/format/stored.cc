@@ -8,18 +8,21 @@ namespace {
 
 class StoredDecoder : public Decoder {
  public:
-  bool decode(ByteSource& in, ByteSink& out, uint64_t out_size, std::string& error) override {
-    uint8_t buf[1 << 16];
+  bool decode(util::ByteReader& in, util::ByteSink& out, uint64_t out_size,
+              std::string& error) override {
     while (out_size > 0) {
-      size_t got = in.read(buf, static_cast<size_t>(std::min<uint64_t>(sizeof buf, out_size)));
+      size_t got = 0;
+      const uint8_t* piece = in.peekChunk(got);
       if (got == 0) {
         error = "truncated data";
         return false;
       }
-      if (!out.write(buf, got)) {
+      got = static_cast<size_t>(std::min<uint64_t>(got, out_size));
+      if (!out.write(piece, got)) {
         error = "output refused";
         return false;
       }
+      in.consume(got);
       out_size -= got;
     }
     return true;

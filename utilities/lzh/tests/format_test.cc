@@ -7,8 +7,9 @@
 
 #include "lh1_encoder.h"
 #include "test_support.h"
+#include "utilities/common/crc16_arc.h"
+#include "utilities/common/dos_time.h"
 #include "utilities/lzh/format/archive.h"
-#include "utilities/lzh/format/crc16.h"
 #include "utilities/lzh/format/macbinary.h"
 #include "utilities/lzh/format/method.h"
 
@@ -47,7 +48,7 @@ std::string packOne(const std::string& data, int dict_bits = 13, int level = 1,
   options.encoder.block_codes = block_codes;
   lzh::Header meta;
   meta.path = path;
-  meta.dos_time = lzh::unixToDosTime(1700000000);
+  meta.dos_time = util::toDosTime(1700000000).word();
   meta.has_dos_time = true;
   std::string out, error;
   EXPECT_TRUE(lzh::packMember(meta, bytes(data), data.size(), options, out, error)) << error;
@@ -70,12 +71,13 @@ std::string withChecksum(std::string archive) {
   return archive;
 }
 
-TEST(Crc16, CheckValue) { EXPECT_EQ(lzh::crc16(0, "123456789", 9), 0xBB3D); }
+TEST(Crc16, CheckValue) { EXPECT_EQ(util::crc16Arc(0, "123456789", 9), 0xBB3D); }
 
 TEST(Crc16, ContinuesAcrossPieces) {
   std::string s = lzh::testing::randomPayload(1001, 3);
-  uint16_t whole = lzh::crc16(0, s.data(), s.size());
-  EXPECT_EQ(lzh::crc16(lzh::crc16(0, s.data(), 333), s.data() + 333, s.size() - 333), whole);
+  uint16_t whole = util::crc16Arc(0, s.data(), s.size());
+  EXPECT_EQ(util::crc16Arc(util::crc16Arc(0, s.data(), 333), s.data() + 333, s.size() - 333),
+            whole);
 }
 
 // One payload through every method we read, by its CRC. lh0/5/6/7 were written by jlha,
@@ -83,7 +85,7 @@ TEST(Crc16, ContinuesAcrossPieces) {
 TEST(Methods, OnePayloadThroughEveryMethod) {
   const std::string payload = fixture("payload.txt");
   ASSERT_EQ(payload.size(), 20000u);
-  ASSERT_EQ(lzh::crc16(0, payload.data(), payload.size()), 0x5A64);
+  ASSERT_EQ(util::crc16Arc(0, payload.data(), payload.size()), 0x5A64);
   struct Row {
     const char* file;
     const char* method;
@@ -116,8 +118,8 @@ TEST(Methods, OurEncodersRoundTripInEveryWindow) {
   }
   std::string lh1 = lzh::testing::encodeLh1(bytes(text), text.size());
   std::string out, error;
-  lzh::MemorySource in(bytes(lh1), lh1.size());
-  lzh::StringSink sink(out);
+  util::ByteReader in(util::ByteView(bytes(lh1), lh1.size()));
+  util::StringSink sink(out);
   ASSERT_TRUE(lzh::makeLh1Decoder()->decode(in, sink, text.size(), error)) << error;
   EXPECT_EQ(out, text);
 }
@@ -168,7 +170,7 @@ TEST(Headers, LevelsOneAndTwoKeepTheirFields) {
     options.header_level = level;
     lzh::Header meta;
     meta.path = "SUB\\DEEPER\\NOTES.TXT";
-    meta.dos_time = lzh::unixToDosTime(1700000000);
+    meta.dos_time = util::toDosTime(1700000000).word();
     meta.has_dos_time = true;
     meta.unix_time = 1700000000;
     meta.dos_attributes = 0x21;
@@ -269,7 +271,7 @@ TEST(Archive, FoundBehindAStub) {
 
 // A source that hands its bytes over a few at a time, so every refill boundary of the readers
 // is crossed.
-class TrickleSource : public lzh::ByteSource {
+class TrickleSource : public util::ByteSource {
  public:
   TrickleSource(const std::string& data, size_t from, size_t size)
       : data_(data), pos_(from), end_(from + size) {}
@@ -320,8 +322,9 @@ TEST(Methods, ForeignMethodsAndHeaders) {
       EXPECT_EQ(m.unix_mode, std::optional<uint16_t>(0100644));
     }
     std::string out, error;
-    TrickleSource in(archive, m.data_offset, m.packed_size);
-    lzh::StringSink sink(out);
+    TrickleSource trickle(archive, m.data_offset, m.packed_size);
+    util::ByteReader in(trickle);
+    util::StringSink sink(out);
     EXPECT_EQ(lzh::unpackMember(m, in, sink, error), lzh::UnpackStatus::kOk) << error;
     EXPECT_EQ(out, payload);
   }
@@ -423,7 +426,7 @@ TEST(Headers, SymbolicLinkKeepsItsOwnName) {
 
 // The streams underneath: a sink that stops taking bytes stops the decoder, which says so.
 TEST(Streams, RefusedOutputStopsTheDecoder) {
-  class Refusing : public lzh::ByteSink {
+  class Refusing : public util::ByteSink {
    public:
     bool write(const uint8_t*, size_t n) override { return (taken += n) < 1000; }
     size_t taken = 0;
@@ -432,7 +435,8 @@ TEST(Streams, RefusedOutputStopsTheDecoder) {
   for (const std::string& archive : {packOne(data), fixture("lh0.lzh"), fixture("pm2.lzh")}) {
     lzh::ArchiveScan s = scan(archive);
     ASSERT_EQ(s.members.size(), 1u);
-    lzh::MemorySource in(bytes(archive) + s.members[0].data_offset, s.members[0].packed_size);
+    util::ByteReader in(
+        util::ByteView(bytes(archive) + s.members[0].data_offset, s.members[0].packed_size));
     Refusing sink;
     std::string error;
     EXPECT_EQ(lzh::unpackMember(s.members[0], in, sink, error), lzh::UnpackStatus::kBadData);

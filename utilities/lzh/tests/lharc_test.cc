@@ -12,8 +12,8 @@
 
 #include "test_support.h"
 #include "tests/support/pty.h"
+#include "utilities/common/crc16_arc.h"
 #include "utilities/lzh/format/archive.h"
-#include "utilities/lzh/format/crc16.h"
 #include "utilities/lzh/format/header.h"
 
 namespace {
@@ -514,7 +514,7 @@ TEST_F(Lharc, MemberOver4GiBComesOutWhole) {
   uint16_t crc = 0;
   for (uint64_t left = size; left > 0;) {
     size_t n = static_cast<size_t>(std::min<uint64_t>(zeros.size(), left));
-    crc = lzh::crc16(crc, zeros.data(), n);
+    crc = util::crc16Arc(crc, zeros.data(), n);
     left -= n;
   }
   // A level 2 header as LHa for UNIX writes one for such a file: the 32-bit fields cut, the

@@ -12,6 +12,7 @@
 #include "doslib/wildcard.h"
 #include "lharc.h"
 #include "member_name.h"
+#include "utilities/common/archive_source.h"
 #include "utilities/common/atomic_file.h"
 
 namespace lzh::tool {
@@ -47,7 +48,8 @@ LoadedArchive::~LoadedArchive() {
 
 bool copyRange(const LoadedArchive& arc, uint64_t offset, uint64_t length, util::AtomicFile& out,
                std::string& error) {
-  lzh::FileRangeSource in(arc.fd, offset, length);
+  const util::FileArchive archive(arc.fd, arc.size);
+  util::RangeSource in(archive, offset, length);
   std::vector<uint8_t> buf(size_t{1} << 20);
   while (length > 0) {
     size_t got = in.read(buf.data(), buf.size());

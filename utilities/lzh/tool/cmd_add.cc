@@ -16,7 +16,9 @@
 #include "doslib/wildcard.h"
 #include "lharc.h"
 #include "member_name.h"
+#include "utilities/common/archive_source.h"
 #include "utilities/common/atomic_file.h"
+#include "utilities/common/dos_time.h"
 #include "utilities/common/safe_path.h"
 
 namespace lzh::tool {
@@ -89,14 +91,16 @@ class Collector {
       std::string real = realPath(s.host_path);
       if (real == archive_real_ || !seen_.insert(real).second) continue;
       s.dos_path = folder + e.name;
-      s.stored = prefix + e.name;
-      // Names in an LZH archive are DOS names: a character CP437 lacks would come back as '?'.
-      if (dos::dosNameToHost(e.name) != e.host_name) {
+      // An LZH archive keeps the host name, long ones too, in CP437: a character CP437 lacks
+      // could not come back.
+      const std::string stored_name = dos::hostNameToDos(e.host_name);
+      if (dos::dosNameToHost(stored_name) != e.host_name) {
         std::printf("%s%s left out : its name has characters a DOS name cannot hold\n",
                     shown(folder).c_str(), util::printableName(e.host_name).c_str());
         ++left_out_;
         continue;
       }
+      s.stored = prefix + stored_name;
       // Without /x, files of one name from different folders would be one member twice over.
       if (!stored_.insert(dos::upperCase(s.stored)).second) {
         std::printf("%s left out : its name is taken by another file (/x keeps folder names)\n",
@@ -113,7 +117,8 @@ class Collector {
     ctx_.system.list(folder + "*.*", 0, folders);
     for (const dos::DirEntry& f : folders)
       if (f.attributes & dos::kDirectory)
-        walk(folder + f.name + "\\", name, ctx_.inv.extended ? prefix + f.name + "\\" : prefix);
+        walk(folder + f.name + "\\", name,
+             ctx_.inv.extended ? prefix + dos::hostNameToDos(f.host_name) + "\\" : prefix);
   }
 
   Context& ctx_;
@@ -182,15 +187,15 @@ class ArchiveOutput : public lzh::MemberOutput {
 };
 
 // A file to pack, read from its start; closed with the source.
-class FileSource : public lzh::ByteSource {
+class FileSource : public util::ByteSource {
  public:
-  FileSource(int fd, uint64_t size) : fd_(fd), range_(fd, 0, size) {}
-  ~FileSource() override { ::close(fd_); }
+  FileSource(int fd, uint64_t size) : file_(fd, size), range_(file_, 0, size) {}
+  ~FileSource() override { ::close(file_.fd()); }
   size_t read(uint8_t* buf, size_t n) override { return range_.read(buf, n); }
 
  private:
-  int fd_;
-  lzh::FileRangeSource range_;
+  util::FileArchive file_;
+  util::RangeSource range_;
 };
 
 class Packer {
@@ -217,8 +222,8 @@ class Packer {
     }
     const uint64_t size = static_cast<uint64_t>(st.st_size);
     // The first reading uses the file opened here; storing instead opens it again.
-    std::unique_ptr<lzh::ByteSource> first = std::make_unique<FileSource>(fd, size);
-    auto open_content = [&]() -> std::unique_ptr<lzh::ByteSource> {
+    std::unique_ptr<util::ByteSource> first = std::make_unique<FileSource>(fd, size);
+    auto open_content = [&]() -> std::unique_ptr<util::ByteSource> {
       if (first) return std::move(first);
       int again = ::open(s.host_path.c_str(), O_RDONLY | O_CLOEXEC);
       if (again < 0) return nullptr;
@@ -226,7 +231,7 @@ class Packer {
     };
     lzh::Header meta;
     meta.path = s.stored;
-    meta.dos_time = lzh::unixToDosTime(s.mtime);
+    meta.dos_time = util::toDosTime(s.mtime).word();
     meta.has_dos_time = true;
     meta.unix_time = s.mtime;
     meta.dos_attributes = static_cast<uint8_t>(s.attributes);

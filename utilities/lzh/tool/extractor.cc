@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "member_name.h"
+#include "utilities/common/archive_source.h"
 #include "utilities/common/console_key.h"
 #include "utilities/common/extract_writer.h"
 #include "utilities/common/safe_path.h"
@@ -34,19 +35,9 @@ mode_t fileMode(const lzh::Header& m) {
   return util::underUmask(mode);
 }
 
-// Unpacked data straight into the file being made.
-class EntrySink : public lzh::ByteSink {
- public:
-  explicit EntrySink(util::EntryFile& file) : file_(file) {}
-  bool write(const uint8_t* data, size_t n) override { return file_.write(data, n); }
-
- private:
-  util::EntryFile& file_;
-};
-
 #ifndef LZH_STUB  // the stub only extracts
 // For LHARC p: the data to the screen or a pipe.
-class StreamSink : public lzh::ByteSink {
+class StreamSink : public util::ByteSink {
  public:
   explicit StreamSink(std::FILE* out) : out_(out) {}
   bool write(const uint8_t* data, size_t n) override { return std::fwrite(data, 1, n, out_) == n; }
@@ -55,11 +46,6 @@ class StreamSink : public lzh::ByteSink {
   std::FILE* out_;
 };
 
-// For LHARC t: the data is decoded and its CRC checked, and then it is dropped.
-class DiscardSink : public lzh::ByteSink {
- public:
-  bool write(const uint8_t*, size_t) override { return true; }
-};
 #endif
 
 util::WriterOptions writerOptions(const ExtractOptions& options) {
@@ -75,11 +61,16 @@ util::WriterOptions writerOptions(const ExtractOptions& options) {
   return w;
 }
 
+uint64_t fileSize(int fd) {
+  struct stat st {};
+  return fstat(fd, &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+}
+
 class Run {
  public:
   Run(int archive_fd, const std::string& target, const ExtractOptions& options, std::FILE* messages,
       std::FILE* out)
-      : archive_fd_(archive_fd),
+      : archive_(archive_fd, fileSize(archive_fd)),
         options_(options),
         writer_(target, writerOptions(options)),
         messages_(messages),
@@ -101,9 +92,9 @@ class Run {
   void file(const lzh::Header& m, const std::string& shown);
   // Decodes the member into `sink`; the reason, when it fails for the data's sake, in `why`
   // (empty when the sink refused: its owner knows why).
-  bool unpack(const lzh::Header& m, lzh::ByteSink& sink, std::string& why);
+  bool unpack(const lzh::Header& m, util::ByteSink& sink, std::string& why);
 
-  int archive_fd_;
+  util::FileArchive archive_;
   const ExtractOptions& options_;
   util::ExtractWriter writer_;
   std::FILE* messages_;
@@ -152,9 +143,8 @@ void Run::file(const lzh::Header& m, const std::string& shown) {
     default:
       return problem(shown, error);
   }
-  EntrySink sink(file);
   std::string damage;
-  if (!unpack(m, sink, damage)) {
+  if (!unpack(m, file, damage)) {
     file.discard();
     if (!damage.empty()) return problem(shown, damage);
     return problem(shown, std::string("cannot write: ") + std::strerror(file.error()));
@@ -165,15 +155,15 @@ void Run::file(const lzh::Header& m, const std::string& shown) {
   totals_.done++;
 }
 
-bool Run::unpack(const lzh::Header& m, lzh::ByteSink& sink, std::string& why) {
-  lzh::FileRangeSource in(archive_fd_, m.data_offset, m.packed_size);
+bool Run::unpack(const lzh::Header& m, util::ByteSink& sink, std::string& why) {
+  util::ByteReader in(archive_, m.data_offset, m.packed_size);
   std::string error;
   auto status = lzh::unpackMember(m, in, sink, error);
   if (status == lzh::UnpackStatus::kOk) return true;
   if (error == "output refused") return false;
   why = statusText(status);
   if (status == lzh::UnpackStatus::kUnknownMethod) why += " " + util::printableName(m.method);
-  if (in.failed()) error = std::string("cannot read the archive: ") + std::strerror(errno);
+  if (in.readFailed()) error = std::string("cannot read the archive: ") + std::strerror(errno);
   if (!error.empty()) why += " (" + error + ")";
   return false;
 }
@@ -197,7 +187,7 @@ void Run::member(const lzh::Header& m) {
   std::string why;
   switch (options_.mode) {
     case ExtractMode::kTest: {
-      DiscardSink sink;
+      util::DiscardSink sink;
       if (!unpack(m, sink, why)) return problem(shown, why);
       say(shown, "Tested     :");
       totals_.done++;

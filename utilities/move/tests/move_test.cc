@@ -40,8 +40,8 @@ TEST(MoveTest, WithinOneFileSystem) {
       {"wildcards into a folder, case of the pattern ignored; b.txt is B.TXT",
        {"c:\\*.txt", "C:\\DST\\"},
        "",
-       "C:\\A.TXT => C:\\DST\\A.TXT [ok]\nOverwrite C:\\DST\\b.txt (Yes/No/All)? \n"
-       "C:\\B.TXT => C:\\DST\\b.txt [not replaced]\n        1 file(s) moved\n",
+       "C:\\A.TXT => C:\\DST\\A.TXT [ok]\nOverwrite C:\\DST\\B.TXT (Yes/No/All)? \n"
+       "C:\\B.TXT => C:\\DST\\B.TXT [not replaced]\n        1 file(s) moved\n",
        1,
        {{"DST/A.TXT", "alpha"},
         {"B.TXT", "beta"},
@@ -62,28 +62,28 @@ TEST(MoveTest, WithinOneFileSystem) {
       {"an existing file kept on N",
        {"B.TXT", "DST"},
        "n\n",
-       "Overwrite C:\\DST\\b.txt (Yes/No/All)? \nC:\\B.TXT => C:\\DST\\b.txt [not replaced]\n      "
+       "Overwrite C:\\DST\\B.TXT (Yes/No/All)? \nC:\\B.TXT => C:\\DST\\B.TXT [not replaced]\n      "
        "  0 file(s) moved\n",
        1,
        {{"B.TXT", "beta"}, {"DST/b.txt", "old b"}}},
       {"an existing file kept without an answer",
        {"B.TXT", "DST"},
        "",
-       "Overwrite C:\\DST\\b.txt (Yes/No/All)? \nC:\\B.TXT => C:\\DST\\b.txt [not replaced]\n      "
+       "Overwrite C:\\DST\\B.TXT (Yes/No/All)? \nC:\\B.TXT => C:\\DST\\B.TXT [not replaced]\n      "
        "  0 file(s) moved\n",
        1,
        {{"B.TXT", "beta"}, {"DST/b.txt", "old b"}}},
       {"an existing file replaced on Y",
        {"B.TXT", "DST"},
        "y\n",
-       "Overwrite C:\\DST\\b.txt (Yes/No/All)? \nC:\\B.TXT => C:\\DST\\b.txt [ok]\n        1 "
+       "Overwrite C:\\DST\\B.TXT (Yes/No/All)? \nC:\\B.TXT => C:\\DST\\B.TXT [ok]\n        1 "
        "file(s) moved\n",
        0,
        {{"B.TXT", ""}, {"DST/b.txt", "beta"}}},
       {"an existing file replaced with /Y",
        {"/Y", "B.TXT", "DST"},
        "",
-       "C:\\B.TXT => C:\\DST\\b.txt [ok]\n        1 file(s) moved\n",
+       "C:\\B.TXT => C:\\DST\\B.TXT [ok]\n        1 file(s) moved\n",
        0,
        {{"B.TXT", ""}, {"DST/b.txt", "beta"}}},
       {"never onto a device, which would throw the file away",
@@ -176,11 +176,12 @@ TEST(MoveTest, ATargetInAnotherCaseIsTheSameFile) {
   writeFile(dir / "DST/notes.TXT", "notes");
   writeFile(dir / "NOTES.TXT", "new notes");
   auto result = runMove({dir.path(), ""}, {"*.TXT", "DST"}, "n\nn\n");
+  // The messages name the files by their DOS names.
   EXPECT_EQ(result.output,
-            "Overwrite C:\\DST\\caf\xC3\xA9.txt (Yes/No/All)? \n"
-            "C:\\CAF\xC3\x89.TXT => C:\\DST\\caf\xC3\xA9.txt [not replaced]\n"
-            "Overwrite C:\\DST\\notes.TXT (Yes/No/All)? \n"
-            "C:\\NOTES.TXT => C:\\DST\\notes.TXT [not replaced]\n        0 file(s) moved\n");
+            "Overwrite C:\\DST\\CAF\xC3\x89.TXT (Yes/No/All)? \n"
+            "C:\\CAF\xC3\x89.TXT => C:\\DST\\CAF\xC3\x89.TXT [not replaced]\n"
+            "Overwrite C:\\DST\\NOTES.TXT (Yes/No/All)? \n"
+            "C:\\NOTES.TXT => C:\\DST\\NOTES.TXT [not replaced]\n        0 file(s) moved\n");
   EXPECT_EQ(namesIn(dir / "DST"), (std::vector<std::string>{"caf\xC3\xA9.txt", "notes.TXT"}));
 }
 

@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <set>
 
 #include "doslib/cp437.h"
@@ -271,8 +273,34 @@ zip_file_t* Archive::openData(const ArchiveEntry& entry, bool raw, std::string& 
   return file;
 }
 
-Archive::ReadStatus Archive::read(zip_uint64_t index,
-                                  const std::function<bool(std::string_view)>& sink,
+namespace {
+
+constexpr size_t kReadPiece = 1 << 16;
+
+// An entry's packed bytes as libzip hands them over (decrypted).
+class PackedData : public util::ByteSource {
+ public:
+  explicit PackedData(zip_file_t* file) : file_(file) {}
+  size_t read(uint8_t* out, size_t n) override {
+    if (failed_) return 0;
+    const zip_int64_t got = zip_fread(file_, out, n);
+    if (got < 0) failed_ = true;
+    return got > 0 ? static_cast<size_t>(got) : 0;
+  }
+  bool failed() const override { return failed_; }
+
+ private:
+  zip_file_t* file_;
+  bool failed_ = false;
+};
+
+uint32_t crc32Step(uint32_t crc, const uint8_t* data, size_t size) {
+  return static_cast<uint32_t>(crc32_z(crc, data, size));
+}
+
+}  // namespace
+
+Archive::ReadStatus Archive::read(zip_uint64_t index, util::ByteSink& sink,
                                   std::string& error) const {
   const ArchiveEntry& entry = entries_[index];
   const zipkit::format::Method* method = zipkit::format::findMethod(entry.method);
@@ -284,17 +312,17 @@ Archive::ReadStatus Archive::read(zip_uint64_t index,
   if (!method->libzip_reads || entry.aes_without_crc) return readOwnMethod(entry, sink, error);
   zip_file_t* file = openData(entry, false, error);
   if (!file) return ReadStatus::kDamaged;
-  std::string buffer(1 << 16, '\0');
+  std::unique_ptr<uint8_t[]> buffer(new uint8_t[kReadPiece]);
   ReadStatus status = ReadStatus::kOk;
   for (;;) {
-    zip_int64_t n = zip_fread(file, buffer.data(), buffer.size());
+    zip_int64_t n = zip_fread(file, buffer.get(), kReadPiece);
     if (n < 0) {
       error = zip_file_strerror(file);
       status = ReadStatus::kDamaged;
       break;
     }
     if (n == 0) break;
-    if (!sink(std::string_view(buffer.data(), static_cast<size_t>(n)))) {
+    if (!sink.write(buffer.get(), static_cast<size_t>(n))) {
       status = ReadStatus::kSinkFailed;
       break;
     }
@@ -305,24 +333,17 @@ Archive::ReadStatus Archive::read(zip_uint64_t index,
 
 // The methods libzip does not decode: libzip hands over the packed bytes (decrypted), our
 // format layer decodes them, and the length and CRC are checked here.
-Archive::ReadStatus Archive::readOwnMethod(const ArchiveEntry& entry,
-                                           const std::function<bool(std::string_view)>& sink,
+Archive::ReadStatus Archive::readOwnMethod(const ArchiveEntry& entry, util::ByteSink& sink,
                                            std::string& error) const {
   zip_file_t* file = openData(entry, true, error);
   if (!file) return ReadStatus::kDamaged;
-  bool read_failed = false;
-  zipkit::format::ByteInput input([&](uint8_t* data, size_t size) -> int64_t {
-    zip_int64_t n = zip_fread(file, data, size);
-    if (n < 0) read_failed = true;
-    return n;
-  });
-  zipkit::format::ByteOutput output(entry.size, [&](const uint8_t* data, size_t size) {
-    return sink(std::string_view(reinterpret_cast<const char*>(data), size));
-  });
+  PackedData packed(file);
+  util::ByteReader input(packed);
+  util::BoundedOutput output(entry.size, crc32Step, &sink);
   zipkit::format::EntryShape shape{entry.method, entry.flags, entry.size};
   std::string problem = zipkit::format::findMethod(entry.method)->decode(input, output, shape);
   output.finish();
-  if (read_failed) problem = zip_file_strerror(file);
+  if (packed.failed()) problem = zip_file_strerror(file);
   zip_fclose(file);
   if (output.writeFailed()) return ReadStatus::kSinkFailed;
   if (problem.empty() && output.count() != entry.size) problem = "the data ends early";

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "utilities/common/byte_stream.h"
+
 namespace zipkit {
 
 struct ArchiveEntry {
@@ -63,15 +65,13 @@ class Archive {
   // Decompresses entry `index` into `sink` (false from the sink stops: a write failure).
   // kOk when the whole entry was read and its CRC matched; otherwise `error` says why.
   enum class ReadStatus { kOk, kDamaged, kSinkFailed };
-  ReadStatus read(zip_uint64_t index, const std::function<bool(std::string_view)>& sink,
-                  std::string& error) const;
+  ReadStatus read(zip_uint64_t index, util::ByteSink& sink, std::string& error) const;
 
  private:
   OpenError openShifted(const std::string& host_path, std::string& error);
   OpenError loadEntries(const std::string& host_path, std::string& error);
   zip_file_t* openData(const ArchiveEntry& entry, bool raw, std::string& error) const;
-  ReadStatus readOwnMethod(const ArchiveEntry& entry,
-                           const std::function<bool(std::string_view)>& sink,
+  ReadStatus readOwnMethod(const ArchiveEntry& entry, util::ByteSink& sink,
                            std::string& error) const;
   zip_t* archive_ = nullptr;
   std::vector<ArchiveEntry> entries_;

@@ -5,7 +5,7 @@
 
 namespace zipkit::format {
 
-std::string decodeBzip2(ByteInput& in, ByteOutput& out, const EntryShape&) {
+std::string decodeBzip2(util::ByteReader& in, util::BoundedOutput& out, const EntryShape&) {
   bz_stream stream{};
   if (BZ2_bzDecompressInit(&stream, 0, 0) != BZ_OK) return "out of memory";
   char buffer[1 << 16];

@@ -141,9 +141,8 @@ class Extractor {
   }
 
   void writeData(const ArchiveEntry& entry, util::EntryFile& file) {
-    auto sink = [&](std::string_view data) { return file.write(data.data(), data.size()); };
     std::string error;
-    Archive::ReadStatus status = archive_.read(entry.index, sink, error);
+    Archive::ReadStatus status = archive_.read(entry.index, file, error);
     if (status == Archive::ReadStatus::kOk && file.commit(fileMode(entry), entry.mtime)) {
       ++summary_.extracted;
       return;
@@ -180,8 +179,8 @@ std::string testEntry(const Archive& archive, size_t position) {
   const ArchiveEntry& entry = archive.entries()[position];
   if (std::string why = archive.whyUnreadable(position); !why.empty()) return why;
   std::string error;
-  Archive::ReadStatus status = archive.read(
-      entry.index, [](std::string_view) { return true; }, error);
+  util::DiscardSink discard;
+  Archive::ReadStatus status = archive.read(entry.index, discard, error);
   return status == Archive::ReadStatus::kOk ? "" : error;
 }
 

@@ -41,13 +41,12 @@ bool PrefixCode::build(const uint8_t* lengths, int symbols) {
   return true;
 }
 
-int PrefixCode::slowDecode(uint32_t code_bits, int held, int& length) const {
+int PrefixCode::slowDecode(uint32_t code_bits, int& length) const {
   int code = 0, first = 0, index = 0;
   for (int bits = 1; bits <= max_length_; ++bits) {
     code |= static_cast<int>((code_bits >> (bits - 1)) & 1);
     int count = count_[bits];
     if (code >= first && code - first < count) {
-      if (bits > held) return -1;
       length = bits;
       return sorted_[static_cast<size_t>(index + code - first)];
     }
@@ -58,18 +57,16 @@ int PrefixCode::slowDecode(uint32_t code_bits, int held, int& length) const {
   return -1;
 }
 
-int PrefixCode::decode(BitReader& bits, bool inverted) const {
-  bits.fill(kMaxLength);
-  int held = bits.held();
+int PrefixCode::decode(util::LowFirstBitReader& bits, bool inverted) const {
   uint32_t next = bits.peek(kMaxLength);
   if (inverted) next = ~next & ((1u << kMaxLength) - 1);
   uint32_t entry = fast_.empty() ? 0 : fast_[next & ((1u << kFastBits) - 1)];
   int length = static_cast<int>(entry & 31);
   int symbol = static_cast<int>(entry >> 5);
-  if (entry == 0) symbol = slowDecode(next, held, length);
-  if (symbol < 0 || length > held) return -1;
-  bits.drop(length);
-  return symbol;
+  if (entry == 0) symbol = slowDecode(next, length);
+  if (symbol < 0) return -1;
+  bits.skip(length);
+  return bits.overrun() ? -1 : symbol;  // a code cut off by the end of the data
 }
 
 }  // namespace zipkit::format

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "utilities/zip/format/stream.h"
+#include "utilities/common/bit_reader.h"
+#include "utilities/common/bounded_output.h"
+#include "utilities/common/byte_reader.h"
 
 namespace zipkit::format {
 
@@ -19,11 +21,11 @@ class PrefixCode {
   bool build(const uint8_t* lengths, int symbols);
 
   // The next symbol, or -1 when the bits are no code or the data ends.
-  int decode(BitReader& bits, bool inverted = false) const;
+  int decode(util::LowFirstBitReader& bits, bool inverted = false) const;
 
  private:
   static constexpr int kFastBits = 10;
-  int slowDecode(uint32_t code_bits, int held, int& length) const;
+  int slowDecode(uint32_t code_bits, int& length) const;
 
   // Fast entries: symbol << 5 | length, 0 for "longer than kFastBits".
   std::vector<uint32_t> fast_;

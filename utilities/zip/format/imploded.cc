@@ -19,13 +19,13 @@ constexpr int kWindow = 1 << 13;
 
 // A stored tree: a byte with the count of bytes that follow, less one; each of those bytes
 // holds (codes with this length - 1) << 4 | (length - 1), for symbols in order.
-bool readTree(ByteInput& in, int symbols, PrefixCode& code) {
+bool readTree(util::ByteReader& in, int symbols, PrefixCode& code) {
   uint8_t lengths[256] = {};
-  int packed = in.get();
+  int packed = in.next();
   if (packed < 0) return false;
   int filled = 0;
   for (int i = 0; i <= packed; ++i) {
-    int byte = in.get();
+    int byte = in.next();
     if (byte < 0) return false;
     int run = (byte >> 4) + 1;
     if (filled + run > symbols) return false;
@@ -37,7 +37,7 @@ bool readTree(ByteInput& in, int symbols, PrefixCode& code) {
 
 class Exploder {
  public:
-  std::string run(ByteInput& in, ByteOutput& out, uint16_t flags) {
+  std::string run(util::ByteReader& in, util::BoundedOutput& out, uint16_t flags) {
     std::memset(window_, 0, sizeof window_);
     const bool literal_tree = flags & kFlagLiteralTree;
     const int low_bits = (flags & kFlagLargeWindow) ? 7 : 6;
@@ -45,7 +45,7 @@ class Exploder {
     if (literal_tree && !readTree(in, 256, literals_)) return "bad literal tree";
     if (!readTree(in, 64, lengths_)) return "bad length tree";
     if (!readTree(in, 64, distances_)) return "bad distance tree";
-    BitReader bits(in);
+    util::LowFirstBitReader bits(in);
     while (!out.done()) {
       uint32_t flag = 0;
       if (!bits.read(1, flag)) return "the data ends early";
@@ -81,7 +81,7 @@ class Exploder {
   }
 
  private:
-  void emit(ByteOutput& out, uint8_t byte) {
+  void emit(util::BoundedOutput& out, uint8_t byte) {
     window_[position_++ & (kWindow - 1)] = byte;
     out.put(byte);
   }
@@ -93,7 +93,8 @@ class Exploder {
 
 }  // namespace
 
-std::string decodeImploded(ByteInput& in, ByteOutput& out, const EntryShape& entry) {
+std::string decodeImploded(util::ByteReader& in, util::BoundedOutput& out,
+                           const EntryShape& entry) {
   auto exploder = std::make_unique<Exploder>();
   return exploder->run(in, out, entry.flags);
 }

@@ -30,9 +30,9 @@ constexpr uint8_t kLengthOrder[19] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
 
 class Inflater {
  public:
-  Inflater(ByteInput& in, bool deflate64) : bits_(in), deflate64_(deflate64) {}
+  Inflater(util::ByteReader& in, bool deflate64) : bits_(in), deflate64_(deflate64) {}
 
-  std::string run(ByteOutput& out) {
+  std::string run(util::BoundedOutput& out) {
     bool last = false;
     while (!last && !out.done()) {
       uint32_t header = 0;
@@ -59,12 +59,12 @@ class Inflater {
   }
 
  private:
-  void emit(ByteOutput& out, uint8_t byte) {
+  void emit(util::BoundedOutput& out, uint8_t byte) {
     window_[position_++ & (kWindow - 1)] = byte;
     out.put(byte);
   }
 
-  std::string storedBlock(ByteOutput& out) {
+  std::string storedBlock(util::BoundedOutput& out) {
     bits_.toByteBoundary();
     uint32_t length = 0, check = 0;
     if (!bits_.read(16, length) || !bits_.read(16, check)) return "the data ends early";
@@ -142,7 +142,7 @@ class Inflater {
     return "";
   }
 
-  std::string codedBlock(ByteOutput& out) {
+  std::string codedBlock(util::BoundedOutput& out) {
     while (!out.done()) {
       int symbol = literals_.decode(bits_);
       if (symbol < 0) return "bad code";
@@ -171,7 +171,7 @@ class Inflater {
     return "";
   }
 
-  BitReader bits_;
+  util::LowFirstBitReader bits_;
   bool deflate64_;
   PrefixCode literals_, distances_;
   uint8_t window_[kWindow];
@@ -180,12 +180,12 @@ class Inflater {
 
 }  // namespace
 
-std::string decodeDeflate(ByteInput& in, ByteOutput& out, const EntryShape&) {
+std::string decodeDeflate(util::ByteReader& in, util::BoundedOutput& out, const EntryShape&) {
   auto inflater = std::make_unique<Inflater>(in, false);
   return inflater->run(out);
 }
 
-std::string decodeDeflate64(ByteInput& in, ByteOutput& out, const EntryShape&) {
+std::string decodeDeflate64(util::ByteReader& in, util::BoundedOutput& out, const EntryShape&) {
   auto inflater = std::make_unique<Inflater>(in, true);
   return inflater->run(out);
 }

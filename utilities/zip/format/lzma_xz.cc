@@ -15,7 +15,7 @@ namespace {
 constexpr uint16_t kFlagEndMarker = 0x02;
 
 // Runs `stream` over `header` and then the rest of `in`; "" once it ends or `out` is full.
-std::string pump(lzma_stream& stream, ByteInput& in, ByteOutput& out,
+std::string pump(lzma_stream& stream, util::ByteReader& in, util::BoundedOutput& out,
                  const uint8_t* header = nullptr, size_t header_size = 0) {
   uint8_t buffer[1 << 16];
   while (!out.done()) {
@@ -47,9 +47,9 @@ constexpr uint64_t kSmallestDictionary = 4096;
 // What liblzma may take besides the dictionary (the literal coder's tables at their largest).
 constexpr uint64_t kMemoryLimit = kWindowCeiling + (uint64_t{16} << 20);
 
-bool readBytes(ByteInput& in, uint8_t* bytes, size_t count) {
+bool readBytes(util::ByteReader& in, uint8_t* bytes, size_t count) {
   for (size_t i = 0; i < count; ++i) {
-    int value = in.get();
+    int value = in.next();
     if (value < 0) return false;
     bytes[i] = static_cast<uint8_t>(value);
   }
@@ -69,8 +69,8 @@ std::string boundDictionaries(lzma_filter* filters, uint64_t entry_size) {
 }
 
 // One block of an XZ stream whose header's first byte was `first`.
-std::string decodeXzBlock(ByteInput& in, ByteOutput& out, uint8_t first, lzma_check check,
-                          uint64_t entry_size) {
+std::string decodeXzBlock(util::ByteReader& in, util::BoundedOutput& out, uint8_t first,
+                          lzma_check check, uint64_t entry_size) {
   uint8_t header[LZMA_BLOCK_HEADER_SIZE_MAX];
   header[0] = first;
   lzma_filter filters[LZMA_FILTERS_MAX + 1];
@@ -97,7 +97,7 @@ std::string decodeXzBlock(ByteInput& in, ByteOutput& out, uint8_t first, lzma_ch
 
 }  // namespace
 
-std::string decodeLzma(ByteInput& in, ByteOutput& out, const EntryShape& entry) {
+std::string decodeLzma(util::ByteReader& in, util::BoundedOutput& out, const EntryShape& entry) {
   uint8_t header[13];
   uint8_t zip_header[4];
   if (!readBytes(in, zip_header, sizeof zip_header)) return "the data ends early";
@@ -118,13 +118,13 @@ std::string decodeLzma(ByteInput& in, ByteOutput& out, const EntryShape& entry) 
 
 // The stream header, then block after block until the index that follows the last one; the
 // index and the footer are not needed, the entry's length and CRC are checked by the caller.
-std::string decodeXz(ByteInput& in, ByteOutput& out, const EntryShape& entry) {
+std::string decodeXz(util::ByteReader& in, util::BoundedOutput& out, const EntryShape& entry) {
   uint8_t header[LZMA_STREAM_HEADER_SIZE];
   if (!readBytes(in, header, sizeof header)) return "the data ends early";
   lzma_stream_flags flags;
   if (lzma_stream_header_decode(&flags, header) != LZMA_OK) return "bad data";
   while (!out.done()) {
-    const int first = in.get();
+    const int first = in.next();
     if (first < 0) return "the data ends early";
     if (first == 0) return "";  // the index
     std::string problem =

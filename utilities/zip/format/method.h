@@ -7,7 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "utilities/zip/format/stream.h"
+#include "utilities/common/bit_reader.h"
+#include "utilities/common/bounded_output.h"
+#include "utilities/common/byte_reader.h"
 
 namespace zipkit::format {
 
@@ -20,7 +22,8 @@ struct EntryShape {
 
 // Decodes one entry's data into `out`; "" on success, otherwise why the data is damaged.
 // Decoders stop as soon as `out` is done; the caller checks the length and the CRC.
-using DecodeFn = std::string (*)(ByteInput& in, ByteOutput& out, const EntryShape& entry);
+using DecodeFn = std::string (*)(util::ByteReader& in, util::BoundedOutput& out,
+                                 const EntryShape& entry);
 
 struct Method {
   uint16_t id;
@@ -37,16 +40,25 @@ const Method* findMethod(uint16_t id);
 std::string methodName(uint16_t id);
 
 // --- The methods, one file each -----------------------------------------------------------------
-std::string decodeStored(ByteInput& in, ByteOutput& out, const EntryShape& entry);    // 0
-std::string decodeDeflate(ByteInput& in, ByteOutput& out, const EntryShape& entry);   // 8
-std::string decodeBzip2(ByteInput& in, ByteOutput& out, const EntryShape& entry);     // 12
-std::string decodeShrunk(ByteInput& in, ByteOutput& out, const EntryShape& entry);    // 1
-std::string decodeReduced(ByteInput& in, ByteOutput& out, const EntryShape& entry);   // 2-5
-std::string decodeImploded(ByteInput& in, ByteOutput& out, const EntryShape& entry);  // 6
-std::string decodeDeflate64(ByteInput& in, ByteOutput& out,
-                            const EntryShape& entry);                             // 9 (inflate.cc)
-std::string decodeLzma(ByteInput& in, ByteOutput& out, const EntryShape& entry);  // 14
-std::string decodeZstd(ByteInput& in, ByteOutput& out, const EntryShape& entry);  // 93
-std::string decodeXz(ByteInput& in, ByteOutput& out, const EntryShape& entry);    // 95
+std::string decodeStored(util::ByteReader& in, util::BoundedOutput& out,
+                         const EntryShape& entry);  // 0
+std::string decodeDeflate(util::ByteReader& in, util::BoundedOutput& out,
+                          const EntryShape& entry);  // 8
+std::string decodeBzip2(util::ByteReader& in, util::BoundedOutput& out,
+                        const EntryShape& entry);  // 12
+std::string decodeShrunk(util::ByteReader& in, util::BoundedOutput& out,
+                         const EntryShape& entry);  // 1
+std::string decodeReduced(util::ByteReader& in, util::BoundedOutput& out,
+                          const EntryShape& entry);  // 2-5
+std::string decodeImploded(util::ByteReader& in, util::BoundedOutput& out,
+                           const EntryShape& entry);  // 6
+std::string decodeDeflate64(util::ByteReader& in, util::BoundedOutput& out,
+                            const EntryShape& entry);  // 9 (inflate.cc)
+std::string decodeLzma(util::ByteReader& in, util::BoundedOutput& out,
+                       const EntryShape& entry);  // 14
+std::string decodeZstd(util::ByteReader& in, util::BoundedOutput& out,
+                       const EntryShape& entry);  // 93
+std::string decodeXz(util::ByteReader& in, util::BoundedOutput& out,
+                     const EntryShape& entry);  // 95
 
 }  // namespace zipkit::format

@@ -8,61 +8,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "utilities/common/little_endian.h"
+
 namespace zipkit {
-
-void put16(std::string& out, uint16_t value) {
-  out += static_cast<char>(value & 0xff);
-  out += static_cast<char>(value >> 8);
-}
-
-void put32(std::string& out, uint32_t value) {
-  put16(out, static_cast<uint16_t>(value & 0xffff));
-  put16(out, static_cast<uint16_t>(value >> 16));
-}
-
-void put64(std::string& out, uint64_t value) {
-  put32(out, static_cast<uint32_t>(value & 0xffffffffu));
-  put32(out, static_cast<uint32_t>(value >> 32));
-}
-
-uint16_t get16(std::string_view data, size_t at) {
-  return static_cast<uint16_t>(static_cast<uint8_t>(data[at]) | static_cast<uint8_t>(data[at + 1])
-                                                                    << 8);
-}
-
-uint32_t get32(std::string_view data, size_t at) {
-  return get16(data, at) | static_cast<uint32_t>(get16(data, at + 2)) << 16;
-}
-
-uint64_t get64(std::string_view data, size_t at) {
-  return get32(data, at) | static_cast<uint64_t>(get32(data, at + 4)) << 32;
-}
-
-void toDosTime(std::time_t when, uint16_t& dos_time, uint16_t& dos_date) {
-  std::tm local{};
-  localtime_r(&when, &local);
-  if (local.tm_year < 80) {  // DOS dates start in 1980
-    local = std::tm{};
-    local.tm_year = 80;
-    local.tm_mday = 1;
-  }
-  if (local.tm_year > 207) local.tm_year = 207;
-  dos_time = static_cast<uint16_t>(local.tm_hour << 11 | local.tm_min << 5 | local.tm_sec / 2);
-  dos_date =
-      static_cast<uint16_t>((local.tm_year - 80) << 9 | (local.tm_mon + 1) << 5 | local.tm_mday);
-}
-
-std::time_t fromDosTime(uint16_t dos_time, uint16_t dos_date) {
-  std::tm local{};
-  local.tm_year = (dos_date >> 9) + 80;
-  local.tm_mon = std::max(((dos_date >> 5) & 15) - 1, 0);
-  local.tm_mday = std::max(dos_date & 31, 1);
-  local.tm_hour = dos_time >> 11;
-  local.tm_min = (dos_time >> 5) & 63;
-  local.tm_sec = (dos_time & 31) * 2;
-  local.tm_isdst = -1;
-  return std::mktime(&local);
-}
 
 uint16_t deflateLevelFlags(int level) {
   if (level >= 8) return 0x2;  // maximum (X)
@@ -85,24 +33,24 @@ uint32_t field32(uint64_t value, bool in_zip64) {
 // `zip64_sizes` puts both sizes in the extra field instead; `extra` follows the name.
 void commonFields(std::string& out, const EntryRecord& entry, bool zip64_sizes, bool zip64,
                   const std::string& extra) {
-  put16(out, zip64 ? 45 : entry.method == kMethodStored ? 10 : 20);
-  put16(out, entry.flags);
-  put16(out, entry.method);
-  put16(out, entry.dos_time);
-  put16(out, entry.dos_date);
-  put32(out, entry.crc);
-  put32(out, field32(entry.compressed_size, zip64_sizes));
-  put32(out, field32(entry.size, zip64_sizes));
-  put16(out, static_cast<uint16_t>(entry.name.size()));
-  put16(out, static_cast<uint16_t>(extra.size()));
+  util::appendLe16(out, zip64 ? 45 : entry.method == kMethodStored ? 10 : 20);
+  util::appendLe16(out, entry.flags);
+  util::appendLe16(out, entry.method);
+  util::appendLe16(out, entry.dos_time);
+  util::appendLe16(out, entry.dos_date);
+  util::appendLe32(out, entry.crc);
+  util::appendLe32(out, field32(entry.compressed_size, zip64_sizes));
+  util::appendLe32(out, field32(entry.size, zip64_sizes));
+  util::appendLe16(out, static_cast<uint16_t>(entry.name.size()));
+  util::appendLe16(out, static_cast<uint16_t>(extra.size()));
 }
 
 std::string zip64Extra(const std::vector<uint64_t>& values) {
   if (values.empty()) return "";
   std::string extra;
-  put16(extra, kZip64Tag);
-  put16(extra, static_cast<uint16_t>(values.size() * 8));
-  for (uint64_t value : values) put64(extra, value);
+  util::appendLe16(extra, kZip64Tag);
+  util::appendLe16(extra, static_cast<uint16_t>(values.size() * 8));
+  for (uint64_t value : values) util::appendLe64(extra, value);
   return extra;
 }
 
@@ -111,7 +59,7 @@ std::string zip64Extra(const std::vector<uint64_t>& values) {
 std::string localHeader(const EntryRecord& entry) {
   std::string extra = entry.zip64_local ? zip64Extra({entry.size, entry.compressed_size}) : "";
   std::string out;
-  put32(out, kLocalSignature);
+  util::appendLe32(out, kLocalSignature);
   commonFields(out, entry, entry.zip64_local, entry.zip64_local, extra);
   return out + entry.name + extra;
 }
@@ -124,15 +72,15 @@ std::string centralHeader(const EntryRecord& entry) {
   if (offset) values.push_back(entry.local_offset);
   std::string extra = zip64Extra(values);
   std::string out;
-  put32(out, kCentralSignature);
-  put16(out, static_cast<uint16_t>((entry.made_by & 0xff00) |
-                                   (extra.empty() ? entry.made_by & 0xff : 45)));
+  util::appendLe32(out, kCentralSignature);
+  util::appendLe16(out, static_cast<uint16_t>((entry.made_by & 0xff00) |
+                                              (extra.empty() ? entry.made_by & 0xff : 45)));
   commonFields(out, entry, sizes, !extra.empty(), extra);
-  put16(out, 0);  // comment length
-  put16(out, 0);  // disk number
-  put16(out, 0);  // internal attributes
-  put32(out, entry.external_attributes);
-  put32(out, field32(entry.local_offset, offset));
+  util::appendLe16(out, 0);  // comment length
+  util::appendLe16(out, 0);  // disk number
+  util::appendLe16(out, 0);  // internal attributes
+  util::appendLe32(out, entry.external_attributes);
+  util::appendLe32(out, field32(entry.local_offset, offset));
   return out + entry.name + extra;
 }
 
@@ -140,29 +88,29 @@ std::string endRecord(uint64_t entries, uint64_t directory_size, uint64_t direct
   bool zip64 = entries >= 0xffff || directory_size >= kMax32 || directory_offset >= kMax32;
   std::string out;
   if (zip64) {
-    put32(out, kZip64EndSignature);
-    put64(out, 44);  // the size of the rest of this record
-    put16(out, 45);
-    put16(out, 45);
-    put32(out, 0);
-    put32(out, 0);
-    put64(out, entries);
-    put64(out, entries);
-    put64(out, directory_size);
-    put64(out, directory_offset);
-    put32(out, kZip64LocatorSignature);
-    put32(out, 0);
-    put64(out, directory_offset + directory_size);  // where the ZIP64 end record starts
-    put32(out, 1);
+    util::appendLe32(out, kZip64EndSignature);
+    util::appendLe64(out, 44);  // the size of the rest of this record
+    util::appendLe16(out, 45);
+    util::appendLe16(out, 45);
+    util::appendLe32(out, 0);
+    util::appendLe32(out, 0);
+    util::appendLe64(out, entries);
+    util::appendLe64(out, entries);
+    util::appendLe64(out, directory_size);
+    util::appendLe64(out, directory_offset);
+    util::appendLe32(out, kZip64LocatorSignature);
+    util::appendLe32(out, 0);
+    util::appendLe64(out, directory_offset + directory_size);  // where the ZIP64 end record starts
+    util::appendLe32(out, 1);
   }
-  put32(out, kEndSignature);
-  put16(out, 0);
-  put16(out, 0);
-  put16(out, static_cast<uint16_t>(zip64 ? 0xffff : entries));
-  put16(out, static_cast<uint16_t>(zip64 ? 0xffff : entries));
-  put32(out, field32(directory_size, zip64));
-  put32(out, field32(directory_offset, zip64));
-  put16(out, 0);
+  util::appendLe32(out, kEndSignature);
+  util::appendLe16(out, 0);
+  util::appendLe16(out, 0);
+  util::appendLe16(out, static_cast<uint16_t>(zip64 ? 0xffff : entries));
+  util::appendLe16(out, static_cast<uint16_t>(zip64 ? 0xffff : entries));
+  util::appendLe32(out, field32(directory_size, zip64));
+  util::appendLe32(out, field32(directory_offset, zip64));
+  util::appendLe16(out, 0);
   return out;
 }
 
@@ -172,8 +120,8 @@ namespace {
 bool findEndRecord(std::string_view tail, size_t& at) {
   if (tail.size() < kEndRecordSize) return false;
   for (size_t i = tail.size() - kEndRecordSize + 1; i-- > 0;) {
-    if (get32(tail, i) == kEndSignature &&
-        i + kEndRecordSize + get16(tail, i + 20) == tail.size()) {
+    if (util::readLe32(tail, i) == kEndSignature &&
+        i + kEndRecordSize + util::readLe16(tail, i + 20) == tail.size()) {
       at = i;
       return true;
     }
@@ -183,31 +131,32 @@ bool findEndRecord(std::string_view tail, size_t& at) {
 }
 
 bool parseCentralRecord(std::string_view tail, size_t& at, size_t end, EntryRecord& entry) {
-  if (at + kCentralHeaderSize > end || get32(tail, at) != kCentralSignature) return false;
-  entry.made_by = get16(tail, at + 4);
-  entry.flags = get16(tail, at + 8);
-  entry.method = get16(tail, at + 10);
-  entry.dos_time = get16(tail, at + 12);
-  entry.dos_date = get16(tail, at + 14);
-  entry.crc = get32(tail, at + 16);
-  entry.compressed_size = get32(tail, at + 20);
-  entry.size = get32(tail, at + 24);
-  size_t name_length = get16(tail, at + 28);
-  size_t rest = name_length + get16(tail, at + 30) + get16(tail, at + 32);
-  entry.external_attributes = get32(tail, at + 38);
-  entry.local_offset = get32(tail, at + 42);
+  if (at + kCentralHeaderSize > end || util::readLe32(tail, at) != kCentralSignature) return false;
+  entry.made_by = util::readLe16(tail, at + 4);
+  entry.flags = util::readLe16(tail, at + 8);
+  entry.method = util::readLe16(tail, at + 10);
+  entry.dos_time = util::readLe16(tail, at + 12);
+  entry.dos_date = util::readLe16(tail, at + 14);
+  entry.crc = util::readLe32(tail, at + 16);
+  entry.compressed_size = util::readLe32(tail, at + 20);
+  entry.size = util::readLe32(tail, at + 24);
+  size_t name_length = util::readLe16(tail, at + 28);
+  size_t rest = name_length + util::readLe16(tail, at + 30) + util::readLe16(tail, at + 32);
+  entry.external_attributes = util::readLe32(tail, at + 38);
+  entry.local_offset = util::readLe32(tail, at + 42);
   if (at + kCentralHeaderSize + rest > end) return false;
   entry.name = std::string(tail.substr(at + kCentralHeaderSize, name_length));
-  std::string_view extra = tail.substr(at + kCentralHeaderSize + name_length, get16(tail, at + 30));
-  for (size_t field = 0; field + 4 <= extra.size(); field += 4 + get16(extra, field + 2)) {
-    if (get16(extra, field) != kZip64Tag) continue;
+  std::string_view extra =
+      tail.substr(at + kCentralHeaderSize + name_length, util::readLe16(tail, at + 30));
+  for (size_t field = 0; field + 4 <= extra.size(); field += 4 + util::readLe16(extra, field + 2)) {
+    if (util::readLe16(extra, field) != kZip64Tag) continue;
     entry.zip64_extra = true;
     // The 64-bit values of the fields that are full, in this order, as far as they are there.
-    std::string_view values = extra.substr(field + 4, get16(extra, field + 2));
+    std::string_view values = extra.substr(field + 4, util::readLe16(extra, field + 2));
     size_t next = 0;
     for (uint64_t* value : {&entry.size, &entry.compressed_size, &entry.local_offset}) {
       if (*value != kMax32 || next + 8 > values.size()) continue;
-      *value = get64(values, next);
+      *value = util::readLe64(values, next);
       next += 8;
     }
   }
@@ -223,12 +172,12 @@ bool readZip64End(std::string_view tail, size_t end_at, size_t& record_at, uint6
   if (end_at < kLocatorSize + kRecordSize) return false;
   size_t locator = end_at - kLocatorSize;
   record_at = locator - kRecordSize;
-  if (get32(tail, locator) != kZip64LocatorSignature ||
-      get32(tail, record_at) != kZip64EndSignature)
+  if (util::readLe32(tail, locator) != kZip64LocatorSignature ||
+      util::readLe32(tail, record_at) != kZip64EndSignature)
     return false;
-  count = get64(tail, record_at + 32);
-  size = get64(tail, record_at + 40);
-  offset = get64(tail, record_at + 48);
+  count = util::readLe64(tail, record_at + 32);
+  size = util::readLe64(tail, record_at + 40);
+  offset = util::readLe64(tail, record_at + 48);
   return true;
 }
 
@@ -241,9 +190,9 @@ bool parseDirectory(std::string_view tail, uint64_t file_size, Directory& out, s
     return false;
   }
   uint64_t tail_start = file_size - tail.size();
-  uint64_t count = get16(tail, end_at + 10);
-  out.directory_size = get32(tail, end_at + 12);
-  uint64_t recorded = get32(tail, end_at + 16);
+  uint64_t count = util::readLe16(tail, end_at + 10);
+  out.directory_size = util::readLe32(tail, end_at + 12);
+  uint64_t recorded = util::readLe32(tail, end_at + 16);
   size_t directory_end = end_at;
   out.zip64 = false;
   if (recorded == 0xffffffff || count == 0xffff || out.directory_size == 0xffffffff) {

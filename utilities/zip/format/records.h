@@ -43,10 +43,6 @@ struct EntryRecord {
 
 constexpr uint64_t kMax32 = 0xffffffffu;  // a 32-bit field this full means "see the ZIP64 field"
 
-// DOS date and time words of a host time (local time, two-second steps, 1980 at the earliest).
-void toDosTime(std::time_t when, uint16_t& dos_time, uint16_t& dos_date);
-std::time_t fromDosTime(uint16_t dos_time, uint16_t dos_date);
-
 // The deflate flag bits (1 and 2) for a zlib level, as PKZIP set them: X, N, F, S.
 uint16_t deflateLevelFlags(int level);
 
@@ -74,13 +70,5 @@ bool parseDirectory(std::string_view tail, uint64_t file_size, Directory& out, s
 
 // Reads what parseDirectory needs from a host file and parses it.
 bool readDirectory(const std::string& host_path, Directory& out, std::string& error);
-
-// Little-endian field helpers.
-void put16(std::string& out, uint16_t value);
-void put32(std::string& out, uint32_t value);
-void put64(std::string& out, uint64_t value);
-uint16_t get16(std::string_view data, size_t at);
-uint32_t get32(std::string_view data, size_t at);
-uint64_t get64(std::string_view data, size_t at);
 
 }  // namespace zipkit

@@ -27,7 +27,7 @@ class Expander {
  public:
   explicit Expander(int factor) : factor_(factor) { std::memset(window_, 0, sizeof window_); }
 
-  std::string run(BitReader& bits, ByteOutput& out) {
+  std::string run(util::LowFirstBitReader& bits, util::BoundedOutput& out) {
     for (int last = 255; last >= 0; --last) {
       uint32_t count = 0;
       if (!bits.read(6, count)) return "the data ends early";
@@ -89,11 +89,11 @@ class Expander {
   }
 
  private:
-  void emit(ByteOutput& out, uint8_t byte) {
+  void emit(util::BoundedOutput& out, uint8_t byte) {
     window_[position_++ & (kWindow - 1)] = byte;
     out.put(byte);
   }
-  void copy(ByteOutput& out, uint32_t distance, uint32_t length) {
+  void copy(util::BoundedOutput& out, uint32_t distance, uint32_t length) {
     for (uint32_t i = 0; i < length && !out.done(); ++i) {
       emit(out, window_[(position_ - distance) & (kWindow - 1)]);
     }
@@ -108,8 +108,8 @@ class Expander {
 
 }  // namespace
 
-std::string decodeReduced(ByteInput& in, ByteOutput& out, const EntryShape& entry) {
-  BitReader bits(in);
+std::string decodeReduced(util::ByteReader& in, util::BoundedOutput& out, const EntryShape& entry) {
+  util::LowFirstBitReader bits(in);
   auto expander = std::make_unique<Expander>(entry.method - 1);
   return expander->run(bits, out);
 }

@@ -8,6 +8,7 @@
 
 #include "doslib/write_all.h"
 #include "records.h"
+#include "utilities/common/little_endian.h"
 
 namespace zipkit {
 namespace {
@@ -48,7 +49,7 @@ bool copyFile(int fd, const std::string& path, uint64_t offset, int64_t length,
 
 void set32(std::string& data, size_t at, uint64_t value) {
   std::string bytes;
-  put32(bytes, static_cast<uint32_t>(value));
+  util::appendLe32(bytes, static_cast<uint32_t>(value));
   data.replace(at, 4, bytes);
 }
 

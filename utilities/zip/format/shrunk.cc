@@ -25,7 +25,7 @@ class Unshrinker {
     free_[kControl] = 0;  // never given out, never a string
   }
 
-  std::string run(BitReader& bits, ByteOutput& out) {
+  std::string run(util::LowFirstBitReader& bits, util::BoundedOutput& out) {
     int code_size = 9;
     int previous = kUnused;
     uint8_t first_byte = 0;
@@ -101,8 +101,8 @@ class Unshrinker {
 
 }  // namespace
 
-std::string decodeShrunk(ByteInput& in, ByteOutput& out, const EntryShape&) {
-  BitReader bits(in);
+std::string decodeShrunk(util::ByteReader& in, util::BoundedOutput& out, const EntryShape&) {
+  util::LowFirstBitReader bits(in);
   Unshrinker unshrinker;
   return unshrinker.run(bits, out);
 }

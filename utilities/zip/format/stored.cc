@@ -3,7 +3,7 @@
 
 namespace zipkit::format {
 
-std::string decodeStored(ByteInput& in, ByteOutput& out, const EntryShape&) {
+std::string decodeStored(util::ByteReader& in, util::BoundedOutput& out, const EntryShape&) {
   while (!out.done()) {
     size_t available = 0;
     const uint8_t* chunk = in.peekChunk(available);

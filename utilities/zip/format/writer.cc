@@ -16,6 +16,7 @@
 #include "doslib/write_all.h"
 #include "parallel_deflate.h"
 #include "records.h"
+#include "utilities/common/dos_time.h"
 #include "utilities/common/interrupt_cleanup.h"
 
 namespace zipkit {
@@ -95,7 +96,9 @@ EntryRecord newRecord(const std::string& name, int64_t mtime, mode_t mode) {
   bool ascii = std::all_of(name.begin(), name.end(),
                            [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   record.flags = ascii ? 0 : kFlagUtf8;
-  toDosTime(static_cast<std::time_t>(mtime), record.dos_time, record.dos_date);
+  const util::DosTime dos = util::toDosTime(static_cast<std::time_t>(mtime));
+  record.dos_time = dos.time;
+  record.dos_date = dos.date;
   uint32_t dos_attributes = 0x20 | ((mode & S_IWUSR) ? 0 : 0x01);
   record.external_attributes = static_cast<uint32_t>(mode & 0xffff) << 16 | dos_attributes;
   return record;

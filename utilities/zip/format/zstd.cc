@@ -48,9 +48,9 @@ uint64_t littleEndian(const uint8_t* bytes, size_t count) {
   return value;
 }
 
-bool take(ByteInput& in, FrameHeader& header, size_t count) {
+bool take(util::ByteReader& in, FrameHeader& header, size_t count) {
   for (; count > 0; --count) {
-    int value = in.get();
+    int value = in.next();
     if (value < 0) return false;
     header.bytes[header.size++] = static_cast<uint8_t>(value);
   }
@@ -59,7 +59,7 @@ bool take(ByteInput& in, FrameHeader& header, size_t count) {
 
 // Reads the header of the next frame. 1 when one was read, 0 at the end of the data (between
 // frames), -1 when the data ends inside the header.
-int readFrameHeader(ByteInput& in, FrameHeader& header) {
+int readFrameHeader(util::ByteReader& in, FrameHeader& header) {
   header = FrameHeader{};
   if (!take(in, header, 1)) return 0;
   if (!take(in, header, 3)) return -1;
@@ -102,7 +102,7 @@ std::string boundWindow(FrameHeader& header, uint64_t entry_size) {
 
 }  // namespace
 
-std::string decodeZstd(ByteInput& in, ByteOutput& out, const EntryShape& entry) {
+std::string decodeZstd(util::ByteReader& in, util::BoundedOutput& out, const EntryShape& entry) {
   std::unique_ptr<ZSTD_DStream, size_t (*)(ZSTD_DStream*)> stream(ZSTD_createDStream(),
                                                                   ZSTD_freeDStream);
   if (!stream) return "out of memory";

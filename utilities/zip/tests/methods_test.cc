@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <zstd.h>
 
+#include <cctype>
 #include <functional>
 
 #include "old_method_encoders.h"
@@ -40,8 +41,11 @@ class ZipMethods : public ::testing::Test {
                        const std::string& ours) {
     RunResult out = dos("PKUNZIP.EXE", {"-d", archive, "C:\\" + ours + "\\"});
     EXPECT_EQ(out.status, 0) << archive << ": " << out.output;
+    // The target folder is made through DOS: upper case on the host.
+    std::string folder = ours;
+    for (char& ch : folder) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     for (const auto& [name, data] : expected) {
-      EXPECT_TRUE(readFile(at(ours + "/" + name)) == data) << archive << " " << name;
+      EXPECT_TRUE(readFile(at(folder + "/" + name)) == data) << archive << " " << name;
     }
     RunResult test = dos("PKUNZIP.EXE", {"-t", archive});
     EXPECT_EQ(test.status, 0) << test.output;

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "test_support.h"
+#include "utilities/common/bounded_output.h"
+#include "utilities/common/byte_reader.h"
+#include "utilities/common/crc16_arc.h"
 #include "utilities/zip/format/method.h"
 
 using namespace zipkit::testing;
@@ -90,12 +93,11 @@ TEST(ZipWindows, AWindowIsCutToTheEntryAndCappedByTheCeiling) {
     shape.method = c.method;
     shape.flags = c.method == 14 ? 2 : 0;  // LZMA: an end marker follows the data
     shape.size = c.declared_size ? c.declared_size : data.size();
-    zipkit::format::ByteInput input(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    util::ByteReader input(
+        util::ByteView(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
     std::string decoded;
-    zipkit::format::ByteOutput output(shape.size, [&](const uint8_t* piece, size_t size) {
-      decoded.append(reinterpret_cast<const char*>(piece), size);
-      return true;
-    });
+    util::StringSink sink(decoded);
+    util::BoundedOutput output(shape.size, util::crc16ArcStep, &sink);  // the CRC is not checked
     const std::string problem = zipkit::format::findMethod(c.method)->decode(input, output, shape);
     output.finish();
     EXPECT_EQ(problem, c.problem) << c.what;

@@ -66,10 +66,7 @@ WriteResult writeTo(const std::string& path, const std::vector<PlannedEntry>& pl
 
 std::string entryData(const Archive& archive, size_t position) {
   std::string data, error;
-  auto sink = [&](std::string_view piece) {
-    data.append(piece);
-    return true;
-  };
+  util::StringSink sink(data);
   EXPECT_EQ(archive.read(archive.entries()[position].index, sink, error), Archive::ReadStatus::kOk)
       << error;
   return data;
@@ -366,13 +363,8 @@ TEST(Extraction, DamageIsNeverSilent) {
     }
     for (size_t i = 0; i < files.size(); ++i) {
       std::string data, ignored;
-      archive.read(
-          archive.entries()[i].index,
-          [&](std::string_view piece) {
-            data.append(piece);
-            return true;
-          },
-          ignored);
+      util::StringSink sink(data);
+      archive.read(archive.entries()[i].index, sink, ignored);
       EXPECT_EQ(data, files[i].data) << "variant " << (&variant - variants.data());
     }
   }

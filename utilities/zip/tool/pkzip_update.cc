@@ -12,6 +12,7 @@
 #include "listing.h"
 #include "unzip_actions.h"
 #include "utilities/common/atomic_file.h"
+#include "utilities/common/dos_time.h"
 #include "utilities/common/safe_path.h"
 #include "utilities/zip/format/records.h"
 #include "utilities/zip/format/writer.h"
@@ -21,11 +22,7 @@ namespace {
 
 constexpr const char* kProgram = "PKZIP";
 
-uint32_t dosStamp(std::time_t when) {
-  uint16_t time = 0, date = 0;
-  toDosTime(when, time, date);
-  return static_cast<uint32_t>(date) << 16 | time;
-}
+uint32_t dosStamp(std::time_t when) { return util::toDosTime(when).word(); }
 
 // Writes `plan` to a temporary file, checks it and puts it in place of the archive.
 int writeAndReplace(const UpdateRequest& request, const std::vector<PlannedEntry>& plan,
