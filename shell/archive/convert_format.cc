@@ -7,12 +7,12 @@
 #include "archive/archive_members.h"
 #include "archive/archive_steps.h"
 #include "archive/conversion_check.h"
-#include "commands/directory_listing.h"
+#include "core/directory_listing.h"
 #include "core/run_command.h"
 #include "core/screen_steps.h"
+#include "dos/service_routines.h"
 #include "doslib/dos_error.h"
 #include "doslib/wildcard.h"
-#include "sysinfo/service_routines.h"
 
 namespace tf {
 namespace {

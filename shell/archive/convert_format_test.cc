@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "archive/archive_members.h"
-#include "archive/profiles.h"
+#include "core/profiles.h"
 #include "doslib/wildcard.h"
 #include "golden.h"
 #include "test_shell.h"

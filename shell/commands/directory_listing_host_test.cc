@@ -9,7 +9,7 @@
 #include <string>
 
 #include "commands/directory_commands.h"
-#include "commands/directory_listing.h"
+#include "core/directory_listing.h"
 #include "doslib/dos_name.h"
 #include "golden.h"
 #include "platform/host_dos_services.h"
