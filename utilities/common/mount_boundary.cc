@@ -48,7 +48,8 @@ std::unordered_set<std::string> MountBoundary::mountPoints(const std::string& mo
     // mount id, parent id, major:minor, root, mount point, ...
     std::istringstream fields(line);
     std::string id, parent, device, root, point;
-    if (fields >> id >> parent >> device >> root >> point) points.insert(unescapedMountField(point));
+    if (fields >> id >> parent >> device >> root >> point)
+      points.insert(unescapedMountField(point));
   }
   return points;
 }

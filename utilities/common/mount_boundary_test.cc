@@ -18,9 +18,10 @@ const char* const kTable =
     "43 22 0:34 / /other rw - tmpfs tmpfs rw\n";
 
 TEST(MountBoundaryTest, MountPointsOfTheTable) {
-  EXPECT_EQ(util::MountBoundary::mountPoints(kTable),
-            (std::unordered_set<std::string>{"/", "/tallyforge-no-drive/MNT", "/tallyforge-no-drive/A B",
-                                             "/tallyforge-no-drive/Deep/tab\tname", "/other"}));
+  EXPECT_EQ(
+      util::MountBoundary::mountPoints(kTable),
+      (std::unordered_set<std::string>{"/", "/tallyforge-no-drive/MNT", "/tallyforge-no-drive/A B",
+                                       "/tallyforge-no-drive/Deep/tab\tname", "/other"}));
 }
 
 // A root statx cannot ask (here one that does not exist) falls back on the table.
