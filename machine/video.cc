@@ -218,8 +218,8 @@ bool Video::interrupt(Registers& regs) {
       for (uint16_t i = 0; i < regs.cx(); ++i) {
         uint16_t at = static_cast<uint16_t>(regs.bp() + (cells ? 2 * i : i));
         uint8_t ch = memory_.byte(linear(regs.es, at));
-        uint8_t attribute = cells ? memory_.byte(linear(regs.es, static_cast<uint16_t>(at + 1)))
-                                  : regs.bl();
+        uint8_t attribute =
+            cells ? memory_.byte(linear(regs.es, static_cast<uint16_t>(at + 1))) : regs.bl();
         if (row < kRows) {
           memory_.setByte(cellAddress(page, row, col), ch);
           memory_.setByte(cellAddress(page, row, col) + 1, attribute);
@@ -259,7 +259,8 @@ void Video::refresh() {
   for (int row = 0; row < kRows; ++row) {
     for (int col = 0; col < kCols; ++col) {
       uint16_t word = memory_.word(linear(base, static_cast<uint16_t>((row * kCols + col) * 2)));
-      screen::Cell cell{static_cast<uint8_t>(word), screen::Attribute{static_cast<uint8_t>(word >> 8)}};
+      screen::Cell cell{static_cast<uint8_t>(word),
+                        screen::Attribute{static_cast<uint8_t>(word >> 8)}};
       if (!(model_.at(row + 1, col + 1) == cell)) {
         model_.put(row + 1, col + 1, cell);
         ++cells_changed_;

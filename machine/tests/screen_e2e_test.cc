@@ -55,10 +55,10 @@ TEST(FullScreen, KeysComeWithTheirScanCodes) {
     const char* word;
   };
   const KeyCase cases[] = {
-      {"a", "1E61"},      {"A", "1E41"},         {"\r", "1C0D"},     {"\x01", "1E01"},
-      {"\x1bOP", "3B00"}, {"\x1b[21~", "4400"}, {"\x1b[A", "4800"}, {"\x1b[D", "4B00"},
+      {"a", "1E61"},       {"A", "1E41"},        {"\r", "1C0D"},     {"\x01", "1E01"},
+      {"\x1bOP", "3B00"},  {"\x1b[21~", "4400"}, {"\x1b[A", "4800"}, {"\x1b[D", "4B00"},
       {"\x1b[6~", "5100"}, {" ", "3920"},        {"1", "0231"},      {"\t", "0F09"},
-      {"\x1bx", "2D00"},   {"\x1b[15~", "3F00"}, {"\x7f", "0E08"},  {"\x1bq", "1000"},
+      {"\x1bx", "2D00"},   {"\x1b[15~", "3F00"}, {"\x7f", "0E08"},   {"\x1bq", "1000"},
   };
   tf::e2e::TemporaryDrive drive;
   tf::e2e::Session s = startScreen(drive);
@@ -68,7 +68,7 @@ TEST(FullScreen, KeysComeWithTheirScanCodes) {
     ASSERT_TRUE(s.waitForKeyMode());
     s.send(c.bytes);
     EXPECT_TRUE(s.waitForRow(row, std::string("key ") + c.word)) << c.word << "\n"
-                                                                << s.screen().dump();
+                                                                 << s.screen().dump();
     ++row;
   }
   s.send("\x1b");
