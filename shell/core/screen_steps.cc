@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/boxes.h"
 #include "core/command_end.h"
 #include "dos/current_drive.h"
 #include "platform/line_editor.h"
@@ -9,13 +10,15 @@
 namespace tf {
 namespace {
 
-// The prompt box in CP437: double lines, with the answer row shaded (B0).
+// The prompt box: double lines 56 columns apart from column 11, with the answer row shaded; each
+// row starts with the ten blanks before it.
+constexpr int kPromptBoxInner = 56;
 const std::array<std::string, 5> kPromptBox = {
-    std::string(10, ' ') + "\xC9" + std::string(56, '\xCD') + "\xBB",
-    std::string(10, ' ') + "\xBA" + std::string(56, ' ') + "\xBA",
-    std::string(10, ' ') + "\xBA" + std::string(56, '\xB0') + "\xBA",
-    std::string(10, ' ') + "\xBA" + std::string(56, ' ') + "\xBA",
-    std::string(10, ' ') + "\xC8" + std::string(56, '\xCD') + "\xBC",
+    std::string(10, ' ') + boxes::topEdge(boxes::kDouble, kPromptBoxInner),
+    std::string(10, ' ') + boxes::sideRow(boxes::kDouble, kPromptBoxInner),
+    std::string(10, ' ') + boxes::sideRow(boxes::kDouble, kPromptBoxInner, "", boxes::kLightShade),
+    std::string(10, ' ') + boxes::sideRow(boxes::kDouble, kPromptBoxInner),
+    std::string(10, ' ') + boxes::bottomEdge(boxes::kDouble, kPromptBoxInner),
 };
 
 constexpr int kPromptBoxRow = 17;
