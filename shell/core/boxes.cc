@@ -5,7 +5,9 @@
 namespace tf::boxes {
 namespace {
 
-std::string run(char c, int count) { return std::string(static_cast<size_t>(std::max(count, 0)), c); }
+std::string run(char c, int count) {
+  return std::string(static_cast<size_t>(std::max(count, 0)), c);
+}
 
 }  // namespace
 

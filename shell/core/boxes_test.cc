@@ -11,20 +11,47 @@ std::string shown(const std::string& cp437) {
   std::string out;
   for (char c : cp437) {
     switch (static_cast<unsigned char>(c)) {
-      case 0xC4: out += "─"; break;
-      case 0xB3: out += "│"; break;
-      case 0xDA: out += "┌"; break;
-      case 0xBF: out += "┐"; break;
-      case 0xC0: out += "└"; break;
-      case 0xD9: out += "┘"; break;
-      case 0xCD: out += "═"; break;
-      case 0xBA: out += "║"; break;
-      case 0xC9: out += "╔"; break;
-      case 0xBB: out += "╗"; break;
-      case 0xC8: out += "╚"; break;
-      case 0xBC: out += "╝"; break;
-      case 0xB0: out += "░"; break;
-      default: out += c;
+      case 0xC4:
+        out += "─";
+        break;
+      case 0xB3:
+        out += "│";
+        break;
+      case 0xDA:
+        out += "┌";
+        break;
+      case 0xBF:
+        out += "┐";
+        break;
+      case 0xC0:
+        out += "└";
+        break;
+      case 0xD9:
+        out += "┘";
+        break;
+      case 0xCD:
+        out += "═";
+        break;
+      case 0xBA:
+        out += "║";
+        break;
+      case 0xC9:
+        out += "╔";
+        break;
+      case 0xBB:
+        out += "╗";
+        break;
+      case 0xC8:
+        out += "╚";
+        break;
+      case 0xBC:
+        out += "╝";
+        break;
+      case 0xB0:
+        out += "░";
+        break;
+      default:
+        out += c;
     }
   }
   return out;

@@ -150,7 +150,7 @@ int menuBar(Context& ctx, const MenuTable& table, std::string_view title,
   drawMenuBar(ctx, state, std::nullopt, title, method_name);
   ctx.screen.setCursorVisible(false);
   for (;;) {
-    const MenuAction action = state.handle(ctx.keyboard.waitKey());
+    const MenuAction action = state.handle(ctx.keyboard.waitInput());
     drawMenuBar(ctx, state, action, title, method_name);
     if (action.kind == Kind::kChosen || action.kind == Kind::kEscape) {
       ctx.screen.setCursorVisible(true);

@@ -48,6 +48,20 @@ TEST(MenuBar, KeysEndWithTheirCodes) {
   }
 }
 
+// Clicks pull a menu down and pick an item, drawn as a digit would: the item highlighted first.
+TEST(MenuBar, ClicksChooseAndDrawAsKeysDo) {
+  TestShell shell;
+  shell.keyboard.click(2, 33).click(8, 30);  // "Zip/Arc Files", then its item 4
+  EXPECT_EQ(runMenuBar(shell), 24);
+  const Screen& pulled = shell.keyboard.screenAtWait(1);
+  EXPECT_EQ(textAt(pulled, 5, 24, 35),
+            "\xB3"
+            "1.  Select Compression Method    \xB3");
+  EXPECT_EQ(textAt(pulled, 25, 25, 31), " Compress and UnCompress files ");
+  EXPECT_TRUE(videoIs(shell.screen, 8, 25, 29, video::kReverse));
+  EXPECT_TRUE(videoIs(shell.screen, 5, 25, 29, video::kNormal));
+}
+
 struct BoxGeometry {
   int right_presses;
   int left_border;

@@ -1,11 +1,14 @@
 #include "core/menu_state.h"
 
 #include <algorithm>
+#include <variant>
 
 namespace tf {
 namespace {
 
 constexpr int kBarWidth = 78;  // between the two corners of the frame
+constexpr int kTitleRow = 2;
+constexpr int kFirstBoxRow = 4;  // the top edge of a pull-down box
 
 char upper(uint8_t c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c); }
 
@@ -98,6 +101,33 @@ MenuAction MenuState::hotKey(char c) {
     if (hot_keys_[m - 1] == c) return moveToMenu(m, m);
   }
   return {};
+}
+
+MenuAction MenuState::handle(const MouseEvent& event) {
+  using MouseKind = MouseEvent::Kind;
+  if (event.kind == MouseKind::kWheelDown) return moveItem(1);
+  if (event.kind == MouseKind::kWheelUp) return moveItem(-1);
+  if (event.kind != MouseKind::kPress || event.button != MouseEvent::Button::kLeft) return {};
+  if (event.row == kTitleRow) {
+    for (int m = 1; m <= menu_count_; ++m) {
+      const int from = titleColumn(m);
+      if (event.col >= from && event.col < from + static_cast<int>(title(m).size())) {
+        return moveToMenu(m, m - 1);  // as an arrow reaches it
+      }
+    }
+    return {};
+  }
+  const int k = event.row - kFirstBoxRow;
+  const int left = boxColumn(current_) - 1;
+  const int right = boxColumn(current_) + boxWidth(current_) + 4;
+  if (k < 1 || k > itemCount(current_) || event.col < left || event.col > right) return {};
+  current_item_ = k;
+  highlight();
+  return {MenuAction::Kind::kChosen, (current_ - 1) * 10 + highlighted_, true};
+}
+
+MenuAction MenuState::handle(const Input& input) {
+  return std::visit([this](const auto& what) { return handle(what); }, input);
 }
 
 MenuAction MenuState::handle(Key key) {

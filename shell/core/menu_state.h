@@ -36,6 +36,10 @@ class MenuState {
   explicit MenuState(const MenuTable& table);
 
   MenuAction handle(Key key);
+  // A press of the left button on a title pulls that menu down, on an item of the box picks it;
+  // the wheel moves the highlight as Down and Up do. Everything else does nothing.
+  MenuAction handle(const MouseEvent& event);
+  MenuAction handle(const Input& input);
 
   // The menus before the first empty title.
   int menuCount() const { return menu_count_; }

@@ -76,6 +76,53 @@ TEST(MenuStateTest, KeySequences) {
   }
 }
 
+struct MouseCase {
+  const char* what;
+  MouseEvent event;
+  Kind kind;
+  int code;
+  int menu;
+};
+
+// The mouse on the menu bar of menu 1 (Commands I, box from column 1 to 32, items on rows 5 to
+// 13): a left press on a title or an item; the wheel; nothing else does anything.
+TEST(MenuStateTest, MouseEvents) {
+  using MouseKind = MouseEvent::Kind;
+  using Button = MouseEvent::Button;
+  const MouseCase cases[] = {
+      {"Help Me's first column", {MouseKind::kPress, Button::kLeft, 2, 59}, Kind::kMenuMoved, 0, 5},
+      {"Help Me's last column", {MouseKind::kPress, Button::kLeft, 2, 67}, Kind::kMenuMoved, 0, 5},
+      {"Exit", {MouseKind::kPress, Button::kLeft, 2, 70}, Kind::kMenuMoved, 0, 6},
+      {"the bar past the titles", {MouseKind::kPress, Button::kLeft, 2, 76}, Kind::kNothing, 0, 1},
+      {"the frame", {MouseKind::kPress, Button::kLeft, 1, 10}, Kind::kNothing, 0, 1},
+      {"item 1", {MouseKind::kPress, Button::kLeft, 5, 10}, Kind::kChosen, 1, 1},
+      {"item 9 at the border", {MouseKind::kPress, Button::kLeft, 13, 32}, Kind::kChosen, 9, 1},
+      {"item 9 at the left border", {MouseKind::kPress, Button::kLeft, 13, 1}, Kind::kChosen, 9, 1},
+      {"right of the box", {MouseKind::kPress, Button::kLeft, 6, 33}, Kind::kNothing, 0, 1},
+      {"the top edge", {MouseKind::kPress, Button::kLeft, 4, 20}, Kind::kNothing, 0, 1},
+      {"the bottom edge", {MouseKind::kPress, Button::kLeft, 14, 20}, Kind::kNothing, 0, 1},
+      {"a release", {MouseKind::kRelease, Button::kLeft, 5, 10}, Kind::kNothing, 0, 1},
+      {"the right button", {MouseKind::kPress, Button::kRight, 5, 10}, Kind::kNothing, 0, 1},
+      {"a drag", {MouseKind::kMove, Button::kLeft, 5, 10}, Kind::kNothing, 0, 1},
+      {"the wheel down", {MouseKind::kWheelDown, Button::kNone, 20, 70}, Kind::kItemMoved, 0, 1},
+  };
+  for (const MouseCase& c : cases) {
+    MenuState state(mainMenuTable());
+    MenuAction action = state.handle(c.event);
+    EXPECT_EQ(action.kind, c.kind) << c.what;
+    if (c.kind == Kind::kChosen) EXPECT_EQ(action.code, c.code) << c.what;
+    EXPECT_EQ(state.current(), c.menu) << c.what;
+  }
+  // The wheel goes round the items as Up and Down do, and a click on Commands II's box picks
+  // from that box (columns 11 to 42).
+  MenuState state(mainMenuTable());
+  state.handle(MouseEvent{MouseEvent::Kind::kWheelUp, MouseEvent::Button::kNone, 1, 1});
+  EXPECT_EQ(state.highlighted(), 9);
+  state.handle(MouseEvent{MouseEvent::Kind::kPress, MouseEvent::Button::kLeft, 2, 20});
+  EXPECT_EQ(state.handle(MouseEvent{MouseEvent::Kind::kPress, MouseEvent::Button::kLeft, 8, 42}),
+            (MenuAction{Kind::kChosen, 14, true}));
+}
+
 // The highlight to take off after a move between items, and the title to restore after a move
 // between menus.
 TEST(MenuStateTest, WhatWasHighlightedBefore) {
@@ -94,7 +141,8 @@ TEST(MenuStateTest, BoxGeometryOfTheSixMenus) {
     int title_column, box_width, box_column, items;
   };
   const Geometry menus[] = {
-      {2, 26, 2, 9}, {17, 26, 12, 6}, {30, 29, 25, 8}, {45, 29, 40, 7}, {59, 29, 47, 3}, {68, 29, 47, 2},
+      {2, 26, 2, 9},   {17, 26, 12, 6}, {30, 29, 25, 8},
+      {45, 29, 40, 7}, {59, 29, 47, 3}, {68, 29, 47, 2},
   };
   MenuState state(mainMenuTable());
   ASSERT_EQ(state.menuCount(), 6);

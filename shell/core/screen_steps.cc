@@ -1,6 +1,7 @@
 #include "core/screen_steps.h"
 
 #include <array>
+#include <variant>
 
 #include "core/boxes.h"
 #include "core/command_end.h"
@@ -98,12 +99,20 @@ Key askForKey(Context& ctx, std::string_view question, int column, std::string_v
   return ctx.keyboard.waitKey();
 }
 
+void waitForAnyKey(Context& ctx) {
+  for (;;) {
+    const Input input = ctx.keyboard.waitInput();
+    const auto* mouse = std::get_if<MouseEvent>(&input);
+    if (mouse == nullptr || mouse->kind == MouseEvent::Kind::kPress) return;
+  }
+}
+
 void keyWaitReturn(Context& ctx) {
   ctx.screen.moveTo(kStatusRow, kPauseColumn);
   reverseVideo(ctx);
   ctx.screen.write("Press any key to continue");
   normalVideo(ctx);
-  ctx.keyboard.waitKey();
+  waitForAnyKey(ctx);
   throw BackToMainMenu{};
 }
 
@@ -113,7 +122,7 @@ void keyPause(Context& ctx, std::string_view text) {
   ctx.screen.moveTo(kStatusRow, kPauseColumn);
   normalVideo(ctx);
   ctx.screen.write(text);
-  ctx.keyboard.waitKey();
+  waitForAnyKey(ctx);
 }
 
 void highlightedKeyPause(Context& ctx, int row, std::string_view text) {
@@ -121,7 +130,7 @@ void highlightedKeyPause(Context& ctx, int row, std::string_view text) {
   reverseVideo(ctx);
   ctx.screen.write(text);
   normalVideo(ctx);
-  ctx.keyboard.waitKey();
+  waitForAnyKey(ctx);
 }
 
 void reverseVideoLine(Context& ctx, std::string_view text) {
