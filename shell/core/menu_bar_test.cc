@@ -155,8 +155,9 @@ TEST(MenuBar, StatusLinesShowMethodAndPath) {
   runMenuBar(shell);
   EXPECT_EQ(textAt(shell.screen, 22, 1, 41), "Current Method to Compress files  ==> ZIP");
   EXPECT_TRUE(videoIs(shell.screen, 22, 39, 3, video::kReverse));
+  // The folders' DOS names, whatever case the host keeps them in.
   EXPECT_EQ(textAt(shell.screen, 23, 1, 50),
-            "Logged Drive and Sub Directory is ==> C:\\Work\\Zips");
+            "Logged Drive and Sub Directory is ==> C:\\WORK\\ZIPS");
   EXPECT_TRUE(videoIs(shell.screen, 23, 39, 12, video::kReverse));
   EXPECT_TRUE(videoIs(shell.screen, 23, 51, 1, video::kNormal));
 }
@@ -173,7 +174,7 @@ TEST(MenuBar, VeryLongPathStaysOnRows23And24) {
   runMenuBar(shell);
   EXPECT_EQ(textAt(shell.screen, 1, 1, 1), "\xDA");
   EXPECT_EQ(textAt(shell.screen, 23, 39, 6), "C:\\...");
-  EXPECT_EQ(shell.screen.rowText(24).substr(80 - 9), "\\Folder19");
+  EXPECT_EQ(shell.screen.rowText(24).substr(80 - 9), "\\FOLDER19");
   EXPECT_EQ(textAt(shell.screen, 25, 24, 33), " Some very usful system commands ");
 }
 

@@ -97,8 +97,9 @@ std::string rightAligned(uint64_t n, size_t width) {
 }
 
 // Moves every entry of the drive's folder into the trash, showing the share done. Entries that
-// hold the trash itself stay (a trash at the top of the drive's own file system). False when
-// one could not be moved or Ctrl-C came: what was moved is in the trash, the rest in place.
+// hold the trash itself stay (a trash at the top of the drive's own file system, or one reached
+// through a link), found by their real paths. False when one could not be moved or Ctrl-C came:
+// what was moved is in the trash, the rest in place.
 bool emptyIntoTrash(const std::string& root, const format::Trash& trash, int& exit_code) {
   std::vector<std::string> names;
   if (!listFolder(root, names)) {
@@ -106,6 +107,7 @@ bool emptyIntoTrash(const std::string& root, const format::Trash& trash, int& ex
                        std::string(std::strerror(errno)) + ")");
     return false;
   }
+  const std::string real_root = format::resolved(root);
   struct sigaction action = {}, previous = {};
   action.sa_handler = onInterrupt;
   sigemptyset(&action.sa_mask);
@@ -114,7 +116,7 @@ bool emptyIntoTrash(const std::string& root, const format::Trash& trash, int& ex
   bool ok = true;
   for (size_t i = 0; i < names.size() && ok; ++i) {
     const std::string path = dos::host::join(root, names[i]);
-    if (dos::host::isWithin(path, trash.location)) continue;
+    if (dos::host::isWithin(dos::host::join(real_root, names[i]), trash.location)) continue;
     std::cout << "\r" << rightAligned((i * 100) / names.size(), 3) << " percent of disk formatted"
               << std::flush;
     if (interrupted) {
@@ -173,11 +175,18 @@ int formatOnce(const dos::System& system, char drive, const std::string& root) {
     return kDeclined;
   }
   format::Trash trash;
-  if (int err = format::trashFor(root, trash); err != 0) {
-    return refuse(err == EXDEV
-                      ? "Format terminated: your trash is on another file system than the drive"
-                      : "Format terminated: no trash to keep the old contents in (" +
-                            std::string(std::strerror(err)) + ")");
+  std::string why;
+  if (format::trashFor(root, format::HomeSources::ofThisProcess(), trash, why) != 0) {
+    return refuse("Format terminated: " + shown(why));
+  }
+  // The trash's own folders hold the way back for what is in it already: never emptied.
+  if (dos::host::isWithin(trash.location, format::resolved(root))) {
+    return refuse("Format terminated: the drive's folder is in your trash, " +
+                  shown(trash.location));
+  }
+  if (int stranded = format::removeStrandedRecords(trash, root); stranded > 0) {
+    say("Removed " + std::to_string(stranded) +
+        " trash record(s) an interrupted FORMAT had left without their files");
   }
   std::cout << "\r\n";
   int exit_code = kDone;
