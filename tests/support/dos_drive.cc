@@ -25,7 +25,8 @@ void DosDrive::map(char letter, const std::string& host_folder) {
 
 std::string DosDrive::driveMap() const { return "C=" + path() + other_drives_; }
 
-ProcessOptions DosDrive::options(const std::string& cwd, const std::vector<std::string>& env) const {
+ProcessOptions DosDrive::options(const std::string& cwd,
+                                 const std::vector<std::string>& env) const {
   ProcessOptions options;
   options.cwd = cwd.empty() ? path() : *this / cwd;
   options.env["TALLYFORGE_DRIVES"] = driveMap();

@@ -32,7 +32,8 @@ class DosDrive : public TempFolder {
 
   // How a program is started on the drives: TALLYFORGE_DRIVES set, then each "NAME=value" of
   // `env`; in folder `cwd` below C:'s folder ("" its root).
-  ProcessOptions options(const std::string& cwd = "", const std::vector<std::string>& env = {}) const;
+  ProcessOptions options(const std::string& cwd = "",
+                         const std::vector<std::string>& env = {}) const;
   // Runs `program` (a DOS program of the build by its DOS name, else a host program by path or
   // by name on the PATH) with `args`, `input` fed to its standard input.
   ProcessResult run(const std::string& program, const std::vector<std::string>& args,
