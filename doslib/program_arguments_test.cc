@@ -38,7 +38,7 @@ TEST(ProgramArguments, OneRuleForEveryArgument) {
       {japan + "/*.txt", work + aliasOf(japan) + "\\*.txt"},  // a folder on the way
       {japan + "/", work + aliasOf(japan) + "\\"},
       {"/C/WORK/" + japan + ".zip", work + aliasOf(japan + ".zip")},  // an absolute host path
-      {"raw\xFF.bin", work + aliasOf("raw\xFF.bin")},                   // not UTF-8
+      {"raw\xFF.bin", work + aliasOf("raw\xFF.bin")},                 // not UTF-8
       {"new " + japan + ".zip", "new \xFE\xFE.zip"},  // nothing by that name: blocks, never '?'
       {"/elsewhere/" + japan + ".txt", "/elsewhere/\xFE\xFE.txt"},  // on no drive
       {"", ""},
