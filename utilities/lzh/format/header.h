@@ -35,6 +35,9 @@ struct Header {
   size_t data_offset = 0;
 
   bool isDirectory() const;
+  // The path in host (UTF-8) form with its '\' separators kept: DOS archives hold CP437,
+  // archives from Unix systems usually UTF-8 already. A folder's trailing '\' is dropped.
+  std::string hostPath() const;
   // The modification time as Unix seconds (DOS time read as local time).
   int64_t modificationTime() const;
 };

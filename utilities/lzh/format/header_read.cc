@@ -1,7 +1,9 @@
 // Reading member headers. Every field is bounds-checked: the archive may be damaged or hostile.
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 
+#include "doslib/cp437.h"
 #include "utilities/common/crc16_arc.h"
 #include "utilities/common/dos_time.h"
 #include "utilities/common/little_endian.h"
@@ -295,6 +297,14 @@ bool looksLikeHeader(const uint8_t* data, size_t size, size_t off) {
   if (parseHeader(data, size, off, h, error) != ParseResult::kHeader) return false;
   // A checksum of one byte (or a level 2 header without its CRC) proves little on its own.
   return findMethod(h.method) != nullptr;
+}
+
+std::string Header::hostPath() const {
+  std::string host = path;
+  while (!host.empty() && host.back() == '\\') host.pop_back();  // folder entries
+  const bool high = std::any_of(host.begin(), host.end(), [](char c) { return c & 0x80; });
+  if (os_id != 'M' && high && dos::isValidUtf8(host)) return host;
+  return dos::dosNameToHost(host);
 }
 
 bool Header::isDirectory() const {

@@ -66,7 +66,7 @@ void listOne(const LoadedArchive& arc, bool verbose, const std::vector<std::stri
   for (const lzh::Header& m : arc.scan.members) {
     if (!selected(specs, m)) continue;
     std::string full = shownPath(m);
-    std::string name = verbose ? full : util::printableName(lastComponent(hostFormOfPath(m)));
+    std::string name = verbose ? full : util::printableName(lastComponent(m.hostPath()));
     if (displayWidth(name) > 14) {
       std::printf("%s\n", name.c_str());
       name.clear();

@@ -18,6 +18,7 @@
 
 #include "extractor.h"
 #include "sfx_trailer.h"
+#include "utilities/common/archive_source.h"
 #include "utilities/common/atomic_file.h"
 #include "utilities/common/safe_path.h"
 #include "utilities/common/self_extract.h"
@@ -131,8 +132,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "No archive is joined to this program.\n");
     return 2;
   }
-  lzh::ArchiveScan scan = lzh::scanArchiveFile(
-      self, trailer.archive_offset, uint64_t{trailer.archive_offset} + trailer.archive_size);
+  lzh::ArchiveScan scan = lzh::scanArchive(
+      util::FileArchive(self, static_cast<uint64_t>(st.st_size)), trailer.archive_offset,
+      uint64_t{trailer.archive_offset} + trailer.archive_size);
   lzh::tool::ExtractOptions options;
   options.mode =
       trailer.with_paths ? lzh::tool::ExtractMode::kWithPaths : lzh::tool::ExtractMode::kFlat;
