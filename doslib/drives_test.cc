@@ -61,13 +61,28 @@ TEST_F(DrivesTest, StartsOnTheDriveHoldingTheWorkingDirectory) {
   EXPECT_EQ(system.currentDirectory('Q', dir), kInvalidDrive);
 }
 
-TEST_F(DrivesTest, OutsideEveryDriveStartsInTheFirstRoot) {
-  chdir(other_.c_str());
-  DriveMap map;
-  map.map('F', root_ + "/Work");
-  System system(map);
-  EXPECT_EQ(system.currentPath(), "F:\\");
-  EXPECT_EQ(cwd(), root_ + "/Work");
+// Started in a folder no drive holds: C: when it is mapped, as DOS starts on C: (not on a floppy
+// A: below it), else the lowest letter mapped.
+TEST_F(DrivesTest, OutsideEveryDriveStartsOnCOrTheFirstRoot) {
+  struct Case {
+    std::vector<char> letters;
+    const char* path;
+    const char* folder;  // below the fixture's root: the drive's folder
+  };
+  const Case cases[] = {
+      {{'F'}, "F:\\", "Work"},
+      {{'A', 'C'}, "C:\\", "Work/Sub"},
+      {{'A', 'B', 'C', 'D'}, "C:\\", "Work/Sub"},
+      {{'A', 'D'}, "A:\\", "Work"},
+  };
+  for (const Case& c : cases) {
+    chdir(other_.c_str());
+    DriveMap map;
+    for (char letter : c.letters) map.map(letter, root_ + (letter == 'C' ? "/Work/Sub" : "/Work"));
+    System system(map);
+    EXPECT_EQ(system.currentPath(), c.path) << c.letters.front();
+    EXPECT_EQ(cwd(), root_ + "/" + c.folder) << c.letters.front();
+  }
 }
 
 TEST_F(DrivesTest, WorkingDirectoryFollowsTheCurrentDrive) {

@@ -17,6 +17,10 @@ std::string environmentValue(char** environ_list, std::string_view name);
 // and the sound setting (TALLYFORGE_SOUND) are the user's own.
 bool isHandOverVariable(std::string_view name);
 
+// The DOS PATH, handed by COMMAND.COM to every program it starts (in host text; PATH itself then
+// holds the host form of it, for host programs).
+inline constexpr const char* kDosPathVariable = "TALLYFORGE_PATH";
+
 // A command tail cut into a program's arguments: blanks and tabs separate, double quotes group
 // (and are dropped), "" is an empty argument.
 std::vector<std::string> splitCommandTail(std::string_view tail);

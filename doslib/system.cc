@@ -68,8 +68,9 @@ System::System(DriveMap drives) : System() {
 
 void System::startFrom(const std::string& cwd) {
   if (followDirectory(cwd)) return;
+  // DOS starts on C: when there is one, whatever lies below it (A: and B: are floppies).
   const std::vector<char> letters = drives_.letters();
-  current_drive_ = letters.empty() ? 'C' : letters.front();
+  current_drive_ = letters.empty() || drives_.isMapped('C') ? 'C' : letters.front();
   enterCurrentDirectory();
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "doslib/program_environment.h"
 #include "doslib/system.h"
 #include "environment.h"
 #include "session.h"
@@ -12,7 +13,7 @@ namespace cmd {
 
 // The variables that carry the DOS PATH and the host's own PATH from one of our programs to the
 // next (the process PATH itself is always in host form, for the host programs).
-inline constexpr const char* kDosPathVariable = "TALLYFORGE_PATH";
+inline constexpr const char* kDosPathVariable = dos::kDosPathVariable;
 inline constexpr const char* kHostPathVariable = "TALLYFORGE_HOST_PATH";
 
 struct StartOptions {

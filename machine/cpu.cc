@@ -42,7 +42,7 @@ bool executable(uint32_t address) {
   if (address >= uint32_t{kFirstMcbSegment} * 16 && address < uint32_t{kMemoryTopSegment} * 16)
     return true;
   uint32_t rom = uint32_t{kRomSegment} * 16;
-  return address >= rom && address < rom + kCpmEntryOffset + kStubSize;
+  return address >= rom && address < rom + kRomCodeEnd;
 }
 
 // Memory above the video buffers is ROM or nothing: writes there change nothing.
@@ -202,6 +202,12 @@ int Cpu::interruptEntry(uint8_t vector, unsigned type) {
     uint8_t stub = 0;
     if (isStub(cs, static_cast<uint16_t>(ip), stub)) {
       serveStubCall(stub);
+      return 1;
+    }
+    if (linear(cs, static_cast<uint16_t>(ip)) == linear(kRomSegment, kCriticalReturnOffset)) {
+      Registers regs = registers();
+      host_.romTrap(kCriticalReturnOffset, regs);
+      setRegisters(regs);
       return 1;
     }
     if (skipCoprocessorInstruction(cs, ip)) return 1;

@@ -21,6 +21,8 @@ class CpuHost {
   // A software interrupt or a chained call into the ROM stub of `vector`. The registers are
   // the caller's; what the service leaves in them goes back, its flags included.
   virtual void interrupt(uint8_t vector, Registers& regs) = 0;
+  // Execution reached one of the ROM's other traps (at F000:`offset`), as a return lands there.
+  virtual void romTrap(uint16_t offset, Registers& regs) = 0;
   virtual uint32_t portIn(uint16_t port, int size) = 0;
   virtual void portOut(uint16_t port, uint32_t value, int size) = 0;
 };

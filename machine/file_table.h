@@ -13,7 +13,7 @@
 namespace machine {
 
 struct OpenFile {
-  enum Kind { kFile, kConsole, kNull, kStandard };
+  enum Kind { kFile, kConsole, kNull, kPort, kStandard };  // kPort: PRN, AUX, COM, LPT
   Kind kind = kFile;
   int fd = -1;       // host descriptor (kStandard: the inherited 0, 1 or 2, never closed)
   int refs = 1;      // handles that point here

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstring>
 #include <ctime>
 
@@ -56,6 +57,8 @@ Kernel::Kernel(Memory& m, Cpu& c, Console& con, dos::System& s, HostLauncher& h)
   addConsoleServices(services_);
   addHandleServices(services_);
   addDiskServices(services_);
+  addFcbServices(services_);
+  addFindServices(services_);
   addProcessServices(services_);
   addSystemServices(services_);
 }
@@ -70,6 +73,7 @@ void Kernel::boot() {
   // The CP/M entry of PSP:5 (a far call with the function in CL, from a near call): drop the
   // far return, ask INT 21h, return near.
   memory.write(kRomSegment, kCpmEntryOffset, "\x83\xc4\x04\x88\xcc\xcd\x21\xc3");
+  memory.write(kRomSegment, kCriticalReturnOffset, "\x0f\xff");
   // The machine's model byte (an AT) and BIOS date.
   memory.write(kRomSegment, 0xfff5, "01/01/92");
   memory.setByte(linear(kRomSegment, 0xfffe), 0xfc);
@@ -80,13 +84,17 @@ void Kernel::boot() {
   files.add(standardFile(console.inputFd(), in_tty, true));
   files.add(standardFile(console.outputFd(), out_tty, false));
   files.add(standardFile(STDERR_FILENO, ::isatty(STDERR_FILENO) == 1, false));
-  OpenFile null_device;
-  null_device.kind = OpenFile::kNull;
-  null_device.refs = 0;
-  null_device.mode = 2;
-  null_device.device_info = 0x8084;
-  files.add(null_device);  // AUX
-  files.add(null_device);  // PRN
+  // AUX and PRN: devices with nothing behind them.
+  OpenFile port;
+  port.kind = OpenFile::kPort;
+  port.refs = 0;
+  port.mode = 2;
+  port.device_info = 0x80c0;
+  port.dos_path = "AUX";
+  files.add(port);
+  port.device_info = 0x80a0;
+  port.dos_path = "PRN";
+  files.add(port);
 }
 
 void Kernel::succeed(Registers& regs) { regs.setCarry(false); }
@@ -97,8 +105,29 @@ void Kernel::fail(Registers& regs, int error) {
   last_error_ = error;
 }
 
+void Kernel::failCritical(Registers& regs, int error, bool writing, std::string_view device) {
+  if (criticalError(regs, error, writing, device)) return;
+  bool critical = error == dos::kWriteProtected || error == dos::kNotReady ||
+                  error == dos::kWriteFault || error == dos::kReadFault ||
+                  error == dos::kGeneralFailure;
+  fail(regs, critical ? 83 : error);
+}
+
 std::string Kernel::pathAt(uint16_t segment, uint16_t offset) const {
-  return memory.cString(segment, offset, 128);
+  // DOS takes every name in capitals: a file a program creates as "out.txt" is OUT.TXT.
+  return dos::upperCase(memory.cString(segment, offset, 128));
+}
+
+uint32_t Kernel::startSearch(Search s) {
+  uint32_t id = ++last_search_;
+  searches_[id] = std::move(s);
+  if (searches_.size() > 256) searches_.erase(searches_.begin());
+  return id;
+}
+
+Kernel::Search* Kernel::search(uint32_t id) {
+  auto it = searches_.find(id);
+  return it == searches_.end() ? nullptr : &it->second;
 }
 
 // --- handles ---------------------------------------------------------------------------------
@@ -420,6 +449,109 @@ int Kernel::exec(Registers& regs, uint8_t mode) {
   return 0;
 }
 
+// --- critical errors -------------------------------------------------------------------------
+
+namespace {
+
+// DOS's critical error codes (DI for INT 24h) and texts.
+struct CriticalText {
+  int dos_error;
+  uint8_t code;
+  const char* text;
+};
+constexpr CriticalText kCritical[] = {
+    {dos::kWriteProtected, 0, "Write protect"},      {dos::kNotReady, 2, "Not ready"},
+    {dos::kWriteFault, 0x0a, "Write fault"},         {dos::kReadFault, 0x0b, "Read fault"},
+    {dos::kGeneralFailure, 0x0c, "General failure"},
+};
+
+constexpr int kFailOnCritical = 83;
+
+}  // namespace
+
+bool Kernel::criticalError(Registers& regs, int error, bool writing, std::string_view device) {
+  if (in_critical_) return false;
+  const CriticalText* what = nullptr;
+  for (const auto& c : kCritical) {
+    if (c.dos_error == error) what = &c;
+  }
+  if (!what) return false;
+  FarPointer handler = memory.farPointer(0x24 * 4);
+  if (handler != FarPointer{kRomSegment, stubOffset(0x24)}) {
+    // The program's handler, as DOS calls it: AH the kind (allowed answers: fail, retry,
+    // ignore; bit 7 for a device), AL the drive, DI the code; it returns to our trap.
+    Registers h = call_;
+    uint16_t sp = static_cast<uint16_t>(h.sp() - 6);
+    memory.setWord(linear(h.ss, sp), kCriticalReturnOffset);
+    memory.setWord(linear(h.ss, static_cast<uint16_t>(sp + 2)), kRomSegment);
+    memory.setWord(linear(h.ss, static_cast<uint16_t>(sp + 4)), static_cast<uint16_t>(h.flags));
+    h.setSp(sp);
+    h.setAh(static_cast<uint8_t>(0x38 | (writing ? 1 : 0) | (device.empty() ? 0 : 0x80)));
+    h.setAl(static_cast<uint8_t>(system.currentDrive() - 'A'));
+    h.setDi(what->code);
+    h.cs = handler.segment;
+    h.ip = handler.offset;
+    h.setFlag(kInterruptFlag, false);
+    in_critical_ = true;
+    regs = h;
+    return true;
+  }
+  std::string where = device.empty() ? std::string("drive ") + system.currentDrive()
+                                     : "device " + std::string(device);
+  writeStdout(std::string("\r\n") + what->text + " error " + (writing ? "writing " : "reading ") +
+              where + "\r\n");
+  if (!console.inputIsTerminal()) {
+    // Nobody at a keyboard to answer: the call fails.
+    writeStdout("Abort, Retry, Fail?F\r\n");
+    return false;
+  }
+  for (;;) {
+    writeStdout("Abort, Retry, Fail?");
+    uint8_t c = 0;
+    if (console.readChar(c) != Console::Read::kChar) c = 'F';
+    c = static_cast<uint8_t>(std::toupper(c));
+    if (c == 'A' || c == 'R' || c == 'F') {
+      writeStdout(std::string(1, static_cast<char>(c)) + "\r\n");
+      if (c == 'F') return false;
+      if (c == 'A') {
+        terminate(regs, 0, 2);
+        return true;
+      }
+      regs = call_;
+      regs.ip = static_cast<uint16_t>(regs.ip - 2);  // the INT 21h again
+      return true;
+    }
+    writeStdout("\r\n");
+  }
+}
+
+void Kernel::criticalErrorAnswered(Registers& regs) {
+  in_critical_ = false;
+  uint8_t answer = regs.al();
+  Registers caller = call_;
+  switch (answer) {
+    case 0:  // ignore: as if it had worked
+      regs = caller;
+      regs.setAx(0);
+      regs.setCarry(false);
+      return;
+    case 1:  // retry
+      regs = caller;
+      regs.ip = static_cast<uint16_t>(regs.ip - 2);
+      return;
+    case 2:
+      regs = caller;
+      terminate(regs, 0, 2);
+      return;
+    default:
+      regs = caller;
+      regs.setAx(kFailOnCritical);
+      regs.setCarry(true);
+      last_error_ = kFailOnCritical;
+      return;
+  }
+}
+
 // --- the interrupts --------------------------------------------------------------------------
 
 bool Kernel::handleBreak(Registers& regs) {
@@ -458,6 +590,7 @@ void Kernel::interrupt(uint8_t vector, Registers& regs) {
       uint8_t function = regs.ah();
       bool console_call = function <= 0x0c;
       if ((console_call || break_check) && handleBreak(regs)) return;
+      call_ = regs;
       Service s = services_[function];
       if (!s) {
         regs.setAl(0);

@@ -78,8 +78,19 @@ class Kernel {
   // Success: carry clear. Failure: carry set, AX the DOS error, which 59h reports.
   void succeed(Registers& regs);
   void fail(Registers& regs, int error);
+  // fail(), but a disk or device error DOS makes critical (write protection, a device not
+  // ready, ...) goes through INT 24h first.
+  void failCritical(Registers& regs, int error, bool writing, std::string_view device = "");
   void setLastError(int error) { last_error_ = error; }
   int lastError() const { return last_error_; }
+
+  // The searches of FindFirst in progress, by the number kept in the DTA (or FCB). A program
+  // that stops half-way never says so: past a bound the oldest are forgotten.
+  struct Search {
+    std::vector<dos::DirEntry> entries;
+  };
+  uint32_t startSearch(Search s);
+  Search* search(uint32_t id);
 
   // The SFT index behind a handle of the running program, or -1.
   int fileIndex(uint16_t handle) const;
@@ -104,6 +115,14 @@ class Kernel {
   // When Ctrl-C was pressed: "^C" and INT 23h (the program's handler, or ending the program).
   // True when the call must not go on (the program was ended or its handler runs first).
   bool handleBreak(Registers& regs);
+
+  // A critical error (DOS's INT 24h) in the call being served: the program's handler runs, or
+  // DOS's own asks "Abort, Retry, Fail?" at the terminal (and fails where nobody can answer).
+  // True when the call is taken over (retried, ended, or the handler runs now); false when it
+  // is to fail, with error 83.
+  bool criticalError(Registers& regs, int error, bool writing, std::string_view device);
+  // The program's INT 24h handler returned with its answer in AL.
+  void criticalErrorAnswered(Registers& regs);
 
   // Ends the running program with `code` (AL) and `how` (0 normal, 1 Ctrl-C, 2 critical
   // error, 3 resident); back in its parent, or the end of the machine.
@@ -133,13 +152,19 @@ class Kernel {
   // The registers of each program waiting in EXEC for its child: DOS gives them back when the
   // child ends, as its kernel kept them on the caller's stack.
   std::vector<Registers> exec_callers_;
-  std::string line_rest_;  // what a handle read of the console left of the typed line
+  std::string line_rest_;
+  Registers call_;  // the caller's registers of the INT 21h being served
+  bool in_critical_ = false;
+  uint32_t last_search_ = 0;
+  std::map<uint32_t, Search> searches_;  // what a handle read of the console left of the typed line
 };
 
 // The families of INT 21h functions, each in its own file.
 void addConsoleServices(ServiceTable& table);
 void addHandleServices(ServiceTable& table);
 void addDiskServices(ServiceTable& table);
+void addFcbServices(ServiceTable& table);
+void addFindServices(ServiceTable& table);
 void addProcessServices(ServiceTable& table);
 void addSystemServices(ServiceTable& table);
 

@@ -36,6 +36,11 @@ long Kernel::writeHandle(uint16_t handle, std::string_view bytes, int& error) {
     return -1;
   }
   if (f->kind == OpenFile::kNull) return static_cast<long>(bytes.size());
+  if (f->kind == OpenFile::kPort) {
+    // No printer and no serial port: the device is not ready, as DOS found it without one.
+    error = dos::kNotReady;
+    return -1;
+  }
   if (isConsoleOutput(*f, console)) {
     console.write(bytes);
     return static_cast<long>(bytes.size());
@@ -90,7 +95,7 @@ long Kernel::readHandle(uint16_t handle, size_t count, std::string& out, int& er
     error = dos::kInvalidHandle;
     return -1;
   }
-  if (f->kind == OpenFile::kNull || count == 0) return 0;
+  if (f->kind == OpenFile::kNull || f->kind == OpenFile::kPort || count == 0) return 0;
   if (isConsoleInput(*f, console)) {
     if (console.inputIsTerminal()) return readConsoleLine(count, out) ? long(out.size()) : 0;
     // Redirected input: what is there, up to the count, its text in CP437.

@@ -33,6 +33,9 @@ inline constexpr uint16_t kMemoryTopSegment = 0xa000;
 inline constexpr uint16_t kRomSegment = 0xf000;
 inline constexpr uint16_t kStubSize = 4;
 inline constexpr uint16_t kCpmEntryOffset = 0x0400;  // the far call at PSP:5 lands here
+// Where a program's critical-error handler (INT 24h) returns to: a trap that acts on its answer.
+inline constexpr uint16_t kCriticalReturnOffset = 0x0408;
+inline constexpr uint16_t kRomCodeEnd = 0x040c;
 
 inline constexpr uint16_t stubOffset(uint8_t vector) { return uint16_t(vector * kStubSize); }
 

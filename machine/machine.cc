@@ -50,6 +50,8 @@ void Machine::interrupt(uint8_t vector, Registers& regs) {
   bios_.interrupt(vector, regs);
 }
 
+void Machine::romTrap(uint16_t, Registers& regs) { kernel_.criticalErrorAnswered(regs); }
+
 uint32_t Machine::portIn(uint16_t, int size) {
   // No host port is ever reached: an absent device reads as all ones.
   return size == 1 ? 0xff : size == 2 ? 0xffff : 0xffffffffu;

@@ -38,6 +38,7 @@ class Machine : private CpuHost {
 
  private:
   void interrupt(uint8_t vector, Registers& regs) override;
+  void romTrap(uint16_t offset, Registers& regs) override;
   uint32_t portIn(uint16_t port, int size) override;
   void portOut(uint16_t port, uint32_t value, int size) override;
   void waitForEvent();

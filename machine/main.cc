@@ -8,6 +8,8 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -80,7 +82,20 @@ int main(int argc, char** argv) {
       system.handBack();
       return 1;
     }
+    timespec started, ended;
+    clock_gettime(CLOCK_MONOTONIC, &started);
     machine::RunResult r = m.run();
+    clock_gettime(CLOCK_MONOTONIC, &ended);
+    // For the benchmarks: how much the processor did, and how fast.
+    if (std::getenv("TALLYFORGE_MACHINE_STATS")) {
+      double seconds =
+          double(ended.tv_sec - started.tv_sec) + (ended.tv_nsec - started.tv_nsec) / 1e9;
+      char line[128];
+      std::snprintf(line, sizeof line, "%llu instructions in %.3f s: %.1f million a second",
+                    static_cast<unsigned long long>(r.instructions), seconds,
+                    double(r.instructions) / seconds / 1e6);
+      say(line);
+    }
     console.flush();
     console.restoreTerminal();
     if (!r.message.empty()) say(r.message);

@@ -54,7 +54,7 @@ void freeSpace(Kernel& k, Registers& regs) {  // 36h
 
 void result(Kernel& k, Registers& regs, int error) {
   if (error) {
-    k.fail(regs, error);
+    k.failCritical(regs, error, true);
   } else {
     k.succeed(regs);
   }

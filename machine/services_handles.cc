@@ -65,10 +65,14 @@ void giveHandle(Kernel& k, Registers& regs, OpenFile file) {
   k.succeed(regs);
 }
 
-OpenFile deviceFile(Device d, uint8_t mode) {
+OpenFile deviceFile(Device d, uint8_t mode, std::string_view path) {
   OpenFile f;
   f.mode = mode;
-  f.kind = d == Device::kConsole ? OpenFile::kConsole : OpenFile::kNull;
+  std::string name = dos::upperCase(dos::baseName(path));
+  f.dos_path = name.substr(0, name.find('.'));
+  f.kind = d == Device::kConsole ? OpenFile::kConsole
+           : d == Device::kNull  ? OpenFile::kNull
+                                 : OpenFile::kPort;
   f.device_info = d == Device::kConsole ? 0x80d3 : d == Device::kNull ? 0x8084 : 0x80a0;
   return f;
 }
@@ -94,7 +98,7 @@ int openExisting(Kernel& k, const std::string& path, uint8_t mode, OpenFile& out
   int access = mode & 7;
   if (access > 2) return kInvalidAccess;
   if (Device d = deviceNamed(path); d != Device::kNone) {
-    out = deviceFile(d, mode);
+    out = deviceFile(d, mode, path);
     return 0;
   }
   dos::ResolvedPath r;
@@ -119,7 +123,7 @@ int openExisting(Kernel& k, const std::string& path, uint8_t mode, OpenFile& out
 // Creates (or truncates) a file with DOS attributes `attributes`.
 int createFile(Kernel& k, const std::string& path, uint16_t attributes, OpenFile& out) {
   if (Device d = deviceNamed(path); d != Device::kNone) {
-    out = deviceFile(d, 2);
+    out = deviceFile(d, 2, path);
     return 0;
   }
   dos::ResolvedPath r;
@@ -151,7 +155,8 @@ int createFile(Kernel& k, const std::string& path, uint16_t attributes, OpenFile
 
 void create(Kernel& k, Registers& regs) {  // 3Ch
   OpenFile f;
-  if (int e = createFile(k, k.pathAt(regs.ds, regs.dx()), regs.cx(), f)) return k.fail(regs, e);
+  if (int e = createFile(k, k.pathAt(regs.ds, regs.dx()), regs.cx(), f))
+    return k.failCritical(regs, e, true);
   giveHandle(k, regs, std::move(f));
 }
 
@@ -181,7 +186,10 @@ void read(Kernel& k, Registers& regs) {  // 3Fh
 void write(Kernel& k, Registers& regs) {  // 40h
   int error = 0;
   long n = k.writeHandle(regs.bx(), k.memory.read(regs.ds, regs.dx(), regs.cx()), error);
-  if (n < 0) return k.fail(regs, error);
+  if (n < 0) {
+    OpenFile* f = k.file(regs.bx());
+    return k.failCritical(regs, error, true, f && f->isDevice() ? f->dos_path : "");
+  }
   regs.setAx(static_cast<uint16_t>(n));
   k.succeed(regs);
 }

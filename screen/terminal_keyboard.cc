@@ -25,16 +25,36 @@ int millisecondsUntil(std::chrono::steady_clock::time_point t) {
 TerminalKeyboard::TerminalKeyboard(int in_fd, int wake_fd, KeyboardDisplay& display)
     : in_fd_(in_fd), wake_fd_(wake_fd), display_(display) {}
 
+bool TerminalKeyboard::keyWaiting() {
+  while (!inputs_.empty() && !std::holds_alternative<Key>(inputs_.front())) inputs_.pop_front();
+  return !inputs_.empty();
+}
+
 Key TerminalKeyboard::waitKey() {
-  while (keys_.empty()) readSome(display_.present(), -1);
-  Key key = keys_.front();
-  keys_.pop_front();
+  while (!keyWaiting()) readSome(display_.present(), -1);
+  Key key = std::get<Key>(inputs_.front());
+  inputs_.pop_front();
   return key;
+}
+
+Input TerminalKeyboard::waitInput() {
+  while (inputs_.empty()) readSome(display_.present(), -1);
+  Input input = inputs_.front();
+  inputs_.pop_front();
+  return input;
+}
+
+std::optional<CursorReport> TerminalKeyboard::awaitCursorReport(std::chrono::milliseconds limit) {
+  ++cursor_reports_awaited_;
+  cursor_report_.reset();
+  Clock::time_point deadline = Clock::now() + limit;
+  while (!cursor_report_ && Clock::now() < deadline) readSome(true, millisecondsUntil(deadline));
+  return cursor_report_;
 }
 
 bool TerminalKeyboard::waitForKeyFor(std::chrono::milliseconds limit) {
   Clock::time_point deadline = Clock::now() + limit;
-  while (keys_.empty()) {
+  while (!keyWaiting()) {
     bool shown = display_.present();
     bool over = Clock::now() >= deadline;
     if (over && pending_.empty()) {
@@ -45,7 +65,7 @@ bool TerminalKeyboard::waitForKeyFor(std::chrono::milliseconds limit) {
     // Past the deadline with half a sequence: wait for its escape time to decide it.
     readSome(shown, over ? -1 : millisecondsUntil(deadline));
   }
-  return !keys_.empty();
+  return keyWaiting();
 }
 
 int TerminalKeyboard::escapeTimeLeft() const {
@@ -96,11 +116,11 @@ void TerminalKeyboard::readKeyBytes(bool shown) {
     after_cr_ = false;
     if (line_feed_after_cr) continue;  // CR LF, a pasted DOS line end, is one Enter
     pending_ += byte;
-    size_t keys_before = keys_.size();
+    taken_ = false;
     decodePending(shown, false);
     after_cr_ = byte == '\r' && pending_.empty();
     // One key is enough; while the screen cannot be shown, every key waiting is dropped.
-    if (shown && keys_.size() > keys_before) return;
+    if (shown && taken_) return;
   }
 }
 
@@ -108,6 +128,11 @@ void TerminalKeyboard::decodePending(bool shown, bool stalled) {
   size_t used = 0;
   while (used < pending_.size()) {
     std::string_view rest(pending_.data() + used, pending_.size() - used);
+    if (std::optional<Report> report = decodeReport(rest, cursor_reports_awaited_ > 0)) {
+      used += report->length;
+      takeReport(shown, *report);
+      continue;
+    }
     dos::Decoded d = dos::decodeKey(rest);
     if (d.status == dos::Decoded::kPartial) {
       if (!stalled) break;
@@ -121,9 +146,21 @@ void TerminalKeyboard::decodePending(bool shown, bool stalled) {
 
 void TerminalKeyboard::take(bool shown, const Key& key) {
   if (shown) {
-    keys_.push_back(key);
+    inputs_.push_back(key);
+    taken_ = true;
   } else if (key == Key::character(kCtrlC)) {
     raise(SIGINT);
+  }
+}
+
+void TerminalKeyboard::takeReport(bool shown, const Report& report) {
+  if (const auto* cursor = std::get_if<CursorReport>(&report.what)) {
+    --cursor_reports_awaited_;
+    cursor_report_ = *cursor;  // a late answer is overwritten by the next query: never a key
+    taken_ = true;
+  } else if (const auto* mouse = std::get_if<MouseEvent>(&report.what); mouse && shown) {
+    inputs_.push_back(*mouse);
+    taken_ = true;
   }
 }
 

@@ -1,14 +1,17 @@
-// The keyboard of the real terminal: bytes read in raw mode, decoded into PC keys. Before each
-// wait it shows the screen, so callers only write into the Screen model and ask for a key. It
-// sleeps in poll() and never spins. It reads only the bytes of the key it hands out: keys typed
-// ahead stay in the terminal's input queue, for the next question or for a program started next.
+// The keyboard of the real terminal: bytes read in raw mode, decoded into PC keys, mouse events
+// and the terminal's answers (terminal_reports.h). Before each wait it shows the screen, so
+// callers only write into the Screen model and ask for a key. It sleeps in poll() and never
+// spins. It reads only the bytes of the key it hands out: keys typed ahead stay in the terminal's
+// input queue, for the next question or for a program started next.
 #pragma once
 
 #include <chrono>
 #include <deque>
+#include <optional>
 #include <string>
 
 #include "screen/keyboard.h"
+#include "screen/terminal_reports.h"
 
 namespace screen {
 
@@ -34,6 +37,12 @@ class TerminalKeyboard : public Keyboard {
 
   Key waitKey() override;
   bool waitForKeyFor(std::chrono::milliseconds limit) override;
+  Input waitInput() override;
+
+  // Call after sending kAskCursorPosition: reads until the terminal's answer, at most `limit`,
+  // keeping the keys and mouse events that come first for the next waits. nullopt when no answer
+  // came in time; one that comes later is swallowed, never taken as a key.
+  std::optional<CursorReport> awaitCursorReport(std::chrono::milliseconds limit);
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -46,6 +55,9 @@ class TerminalKeyboard : public Keyboard {
   bool byteWaiting() const;
   void decodePending(bool shown, bool stalled);
   void take(bool shown, const Key& key);
+  void takeReport(bool shown, const Report& report);
+  // Drops the mouse events ahead of the first key: true when a key is there.
+  bool keyWaiting();
   int escapeTimeLeft() const;
 
   int in_fd_;
@@ -54,7 +66,10 @@ class TerminalKeyboard : public Keyboard {
   std::string pending_;  // bytes of a keystroke not complete yet
   Clock::time_point last_input_{};
   bool after_cr_ = false;  // the last key was a CR: a LF right after it is the same line end
-  std::deque<Key> keys_;
+  std::deque<Input> inputs_;
+  bool taken_ = false;              // a key, an event or an answer came with the last bytes
+  int cursor_reports_awaited_ = 0;  // queries sent and not answered yet
+  std::optional<CursorReport> cursor_report_;
 };
 
 }  // namespace screen

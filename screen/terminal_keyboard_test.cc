@@ -149,5 +149,41 @@ TEST_F(TerminalKeyboardTest, LongPasteArrivesWhole) {
   EXPECT_EQ(letters, 10000);
 }
 
+// The answer to a cursor query is found among keys typed before and after it, which stay for the
+// next waits in their order.
+TEST_F(TerminalKeyboardTest, TheCursorReportComesOutOfTheKeys) {
+  TerminalKeyboard& kb = keyboard();
+  type("a\x1b[12;34R\x1b[B");
+  std::optional<CursorReport> at = kb.awaitCursorReport(milliseconds(10000));
+  ASSERT_TRUE(at.has_value());
+  EXPECT_EQ(*at, (CursorReport{12, 34}));
+  EXPECT_EQ(kb.waitKey(), Key::character('a'));
+  EXPECT_EQ(kb.waitKey(), Key::scan(80));
+}
+
+// A terminal that does not answer in time: nothing is reported, and the answer that comes late
+// is swallowed rather than taken as Shift-F3. When no answer is awaited the same bytes are F3.
+TEST_F(TerminalKeyboardTest, ALateCursorReportIsNeverAKey) {
+  TerminalKeyboard& kb = keyboard();
+  EXPECT_FALSE(kb.awaitCursorReport(milliseconds(1)).has_value());
+  type("\x1b[1;2Rq\x1b[1;2R");
+  EXPECT_EQ(kb.waitKey(), Key::character('q'));
+  EXPECT_EQ(kb.waitKey(), Key::scan(dos::scan::kF3));
+}
+
+// Mouse events come through waitInput() in order with the keys; waitKey() passes over them.
+TEST_F(TerminalKeyboardTest, MouseEventsAndKeys) {
+  TerminalKeyboard& kb = keyboard();
+  type("\x1b[<0;10;5Mx\x1b[<0;10;5m\x1b[<65;1;1M");
+  EXPECT_EQ(std::get<MouseEvent>(kb.waitInput()),
+            (MouseEvent{MouseEvent::Kind::kPress, MouseEvent::Button::kLeft, 5, 10}));
+  EXPECT_EQ(std::get<Key>(kb.waitInput()), Key::character('x'));
+  EXPECT_EQ(std::get<MouseEvent>(kb.waitInput()).kind, MouseEvent::Kind::kRelease);
+  type("y");
+  EXPECT_EQ(kb.waitKey(), Key::character('y'));  // the wheel before it is passed over
+  type("\x1b[<0;2;2M");
+  EXPECT_FALSE(kb.waitForKeyFor(milliseconds(0)));
+}
+
 }  // namespace
 }  // namespace screen

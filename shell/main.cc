@@ -56,6 +56,7 @@ int runShell(tf::Terminal& terminal) {
   screen::Renderer renderer(noColour());
   tf::TerminalDisplay display(terminal, screen, renderer);
   screen::TerminalKeyboard keyboard(terminal.inputFd(), terminal.wakeFd(), display);
+  display.attachKeyboard(keyboard);
   std::string dos_programs = dosProgramsFolder();
   dos::System system = dos::System::fromEnvironment(dos_programs);
   tf::HostDosServices dos(system);

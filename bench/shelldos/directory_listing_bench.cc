@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "commands/directory_listing.h"
+#include "core/directory_listing.h"
 #include "platform/host_dos_services.h"
 #include "platform/host_machine_probes.h"
 

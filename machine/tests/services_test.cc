@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "doslib/dos_name.h"
 #include "machine/tests/machine_run.h"
 
 namespace machine::testing {
@@ -86,6 +87,26 @@ const ServiceCase kCases[] = {
      "direct -005A\r\nread rest -000B\r\nat the end -0000\r\n",
      0,
      {}},
+    {"FileControlBlocks",
+     "FCB.COM",
+     "",
+     "",
+     "parse -0000\r\nparse wildcards -0001\r\nparse bad drive -00FF\r\ncreate -0000\r\n"
+     "record size -0080\r\nwrite 1 -0000\r\nwrite 2 -0000\r\nclose -0000\r\nopen -0000\r\n"
+     "size in fcb -0100\r\nsize in records -0002\r\nrandom read 1 -4200\r\n"
+     "read again -0000\r\nsize set to 5 records -0280\r\nrename -0000\r\n"
+     "delete *.BAK -0000\r\ndelete again -00FF\r\n",
+     0,
+     {{"DATA.TXT", ""}, {"DATA.BAK", ""}}},
+    {"CriticalErrorsThroughInt24",
+     "CRITICAL.COM",
+     "",
+     "",
+     "\r\nNot ready error writing device PRN\r\nAbort, Retry, Fail?F\r\n"
+     "default handler E0053\r\nhandler fails E0053\r\nhandler ignores -0000\r\n"
+     "retry then fail E0053\r\nhandler calls E0002\r\ncode and kind EB902\r\n",
+     0,
+     {}},
     {"DivideByZero", "FAULTS.COM", " D", "", "\r\nDivide overflow\r\n", 255, {}},
     {"NoCoprocessor",
      "FAULTS.COM",
@@ -133,6 +154,40 @@ INSTANTIATE_TEST_SUITE_P(
                   "FAULTS\\.COM stopped: it jumped to address 00000, where no program code is\\."},
         FaultCase{" H", "FAULTS\\.COM stopped the processor with interrupts off\\."}),
     [](const auto& test) { return std::string(1, test.param.tail[1]); });
+
+}  // namespace
+}  // namespace machine::testing
+
+namespace machine::testing {
+namespace {
+
+// FindFirst over long host names: each comes back under its alias, in the 13 bytes DOS has;
+// hidden entries only when asked for; "." and ".." in a subfolder; the FCB form too.
+TEST(Find, ListsEveryEntryByItsDosName) {
+  tf::support::TempFolder folder;
+  folder.write("readme.txt", "hello");
+  folder.write("Meeting notes 2026.txt", "long one");
+  folder.write("SUB/inner.dat", "x");
+  folder.write("SUB/.hidden", "");
+  folder.write(".hidden", "");
+  std::string alias = dos::aliasOf("Meeting notes 2026.txt");
+  ASSERT_EQ(alias.size(), 12u);
+  std::string fcb_alias = alias.substr(0, 8) + alias.substr(9);
+  DosRun r = runInMachine(fixture("FIND.COM"), "", folder);
+  EXPECT_EQ(r.output, alias +
+                          " attr -0020\r\n size -0008\r\n"
+                          "README.TXT attr -0020\r\n size -0005\r\n"
+                          "SUB attr -0010\r\n size -0000\r\nend E0012\r\n" +
+                          alias +
+                          " attr -0020\r\n size -0008\r\n"
+                          "README.TXT attr -0020\r\n size -0005\r\nend E0012\r\n"
+                          ". attr -0010\r\n size -0000\r\n.. attr -0010\r\n size -0000\r\n" +
+                          dos::aliasOf(".hidden") +
+                          " attr -0022\r\n size -0000\r\n"
+                          "INNER.DAT attr -0020\r\n size -0001\r\nend E0012\r\n"
+                          "find none E0012\r\nfcb " +
+                          fcb_alias + "\r\nfcb README  TXT\r\n");
+}
 
 }  // namespace
 }  // namespace machine::testing

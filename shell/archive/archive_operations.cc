@@ -6,8 +6,8 @@
 #include "archive/archive_steps.h"
 #include "core/error_screens.h"
 #include "core/screen_steps.h"
+#include "dos/service_routines.h"
 #include "doslib/wildcard.h"
-#include "sysinfo/service_routines.h"
 
 namespace tf {
 namespace {

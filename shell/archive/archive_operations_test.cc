@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "archive/archive_test_script.h"
-#include "archive/profiles.h"
+#include "core/profiles.h"
 #include "golden.h"
 #include "test_shell.h"
 
@@ -226,7 +226,8 @@ TEST(ArchiveOperations, AFolderOnAnotherDriveMakesThatDriveCurrent) {
     play(shell, c.script);
     EXPECT_EQ(shell.runStep(c.operation), StepEnd::kMainMenu);
     EXPECT_EQ(shell.dos.currentDrive(), 'D');
-    EXPECT_EQ(textAt(shell.keyboard.screenAtWait(keysBefore(c.script, 1)), 7, 1, 12),
+    // After "." and "..", which every sub-directory holds.
+    EXPECT_EQ(textAt(shell.keyboard.screenAtWait(keysBefore(c.script, 1)), 7, 37, 12),
               "ONLY    .ZIP");
   }
   // A drive letter alone switches to that drive's current folder.
@@ -293,7 +294,8 @@ TEST(ArchiveOperations, ListingScreensHeadingsAndContinueTexts) {
     std::string heading = c.heading;
     EXPECT_EQ(textAt(s, 5, c.column, heading.size()), heading);
     EXPECT_EQ(videoIs(s, 5, c.column, heading.size(), video::kReverse), c.reversed) << heading;
-    EXPECT_EQ(textAt(s, 7, 1, 12), "BACKUP  .ARC");
+    EXPECT_EQ(textAt(s, 7, 1, 36), ".           <DIR> ..          <DIR> ");
+    EXPECT_EQ(textAt(s, 7, 37, 12), "BACKUP  .ARC");
     EXPECT_EQ(textAt(s, 23, c.continue_column, 25), c.continue_text);
     EXPECT_TRUE(videoIs(s, 23, c.continue_column, 25, video::kNormal));
   }

@@ -1,6 +1,6 @@
 #include "archive/archive_steps.h"
 
-#include "commands/directory_listing.h"
+#include "core/directory_listing.h"
 #include "core/screen_steps.h"
 
 namespace tf {

@@ -7,12 +7,12 @@
 #include "archive/archive_members.h"
 #include "archive/archive_steps.h"
 #include "archive/conversion_check.h"
-#include "commands/directory_listing.h"
+#include "core/directory_listing.h"
 #include "core/run_command.h"
 #include "core/screen_steps.h"
+#include "dos/service_routines.h"
 #include "doslib/dos_error.h"
 #include "doslib/wildcard.h"
-#include "sysinfo/service_routines.h"
 
 namespace tf {
 namespace {
@@ -123,6 +123,34 @@ std::optional<std::vector<std::string>> membersOf(Context& ctx, const std::strin
   return ctx.archives->memberNames(path);
 }
 
+// A packer that moves files leaves those it may not delete (a read-only file: LHARC and PKZIP
+// refuse, as DOS does) in the work folder. Each one the new archive verifiably holds (its name,
+// size and CRC) is removed; the files that remain are returned. True in `removed_any` when the
+// packer's leftovers were the only thing between the work folder and its removal.
+std::vector<std::string> removeWhatIsPacked(Context& ctx, const Conversion& c,
+                                            std::vector<std::string> left, bool& removed_any) {
+  removed_any = false;
+  if (ctx.archives == nullptr) return left;
+  std::vector<std::string> kept;
+  for (const std::string& name : left) {
+    const std::string file = c.work() + "\\" + name;
+    int attributes = 0;
+    if (!ctx.archives->holdsCopyOf(c.directory + c.newArchive(), file) ||
+        ctx.dos.getAttributes(file, attributes) != 0) {
+      kept.push_back(name);
+      continue;
+    }
+    if (ctx.dos.setAttributes(file, attributes & ~dos::kReadOnly) != 0 ||
+        ctx.dos.deleteFile(file) != 0) {
+      ctx.dos.setAttributes(file, attributes);  // as it was, for the user to find
+      kept.push_back(name);
+      continue;
+    }
+    removed_any = true;
+  }
+  return kept;
+}
+
 // Extract, pack, remove the work folder; back with what the new archive holds compared with the
 // old, or through `incomplete` when a step did not do its whole job.
 ConversionCheck convert(Context& ctx, const Conversion& c) {
@@ -146,13 +174,17 @@ ConversionCheck convert(Context& ctx, const Conversion& c) {
     incomplete(ctx, c, programOf(c.source.command) + " reported an error", kept);
   }
   int packed = runOnClearScreen(ctx, c.packLine());
-  std::vector<std::string> left = filesIn(ctx, c.work());
+  bool cleared = false;
+  std::vector<std::string> left = removeWhatIsPacked(ctx, c, filesIn(ctx, c.work()), cleared);
   if (left.empty()) trapped(ctx.dos.removeDirectory(c.work()));
-  if (packed != 0) {
-    incomplete(ctx, c, programOf(c.target.command) + " reported an error", !left.empty());
-  }
+  // What is left is not safe in the new archive: it is named (the packer's own message about it
+  // stands above). A packer that only complained about what it could not delete has done its
+  // whole job; the comparison of the two archives below still has the last word.
   if (!left.empty()) {
     incomplete(ctx, c, "left in TEMP#: " + namesThatFit(left, 36), true);
+  }
+  if (packed != 0 && !cleared) {
+    incomplete(ctx, c, programOf(c.target.command) + " reported an error", false);
   }
   std::optional<std::vector<std::string>> new_names = membersOf(ctx, c.directory + c.newArchive());
   if (!old_names || !new_names) {

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "archive/archive_members.h"
-#include "archive/profiles.h"
+#include "core/profiles.h"
+#include "doslib/wildcard.h"
 #include "golden.h"
 #include "test_shell.h"
 
@@ -22,19 +24,34 @@ using testing::textAt;
 using Lines = std::vector<std::string>;
 using Names = std::vector<std::string>;
 
-// Archives by their DOS path in capitals.
+// Archives by their DOS path in capitals: their member names, and what each member holds (by its
+// name in capitals), which a file is compared with as a real archive's size and CRC would be.
 class FakeArchiveMembers : public ArchiveMembers {
  public:
+  explicit FakeArchiveMembers(const testing::FakeDosServices& dos) : dos_(dos) {}
   std::optional<Names> memberNames(std::string_view dos_path) override {
     auto found = archives.find(std::string(dos_path));
     if (found == archives.end()) return std::nullopt;
     return found->second;
   }
+  bool holdsCopyOf(std::string_view archive_dos_path, std::string_view file_dos_path) override {
+    auto archive = contents.find(std::string(archive_dos_path));
+    if (archive == contents.end() || !dos_.exists(file_dos_path)) return false;
+    std::string name(file_dos_path.substr(file_dos_path.find_last_of('\\') + 1));
+    auto member = archive->second.find(dos::upperCase(name));
+    return member != archive->second.end() && member->second == dos_.contents(file_dos_path);
+  }
   std::map<std::string, Names> archives;
+  std::map<std::string, std::map<std::string, std::string>> contents;
+
+ private:
+  const testing::FakeDosServices& dos_;
 };
 
 // The outside programs as far as Convert can see them: the extractor puts the last names of the
-// members into TEMP#, the packer moves whatever TEMP# holds into the new archive.
+// members into TEMP# (the `read_only` ones read-only), the packer moves whatever TEMP# holds into
+// the new archive and, as LHARC and PKZIP do, leaves a read-only file where it is, with an exit
+// status of 1.
 struct Programs {
   TestShell& shell;
   FakeArchiveMembers& members;
@@ -42,6 +59,8 @@ struct Programs {
   int pack_status = 0;
   Names extracted;  // what the extractor writes (default: the old archive's last names)
   bool pack_moves = true;
+  bool pack_stores = true;  // false: the new archive holds the names but not the files' contents
+  Names read_only;
 
   void install(const std::string& old_archive, const std::string& new_archive) {
     shell.runner.on_run = [this, old_archive, new_archive](const std::string& line) {
@@ -53,25 +72,32 @@ struct Programs {
       screen.moveTo(row, col);
       bool extracting = line.find("TEMP#\\*.*") == std::string::npos;
       if (extracting) {
-        for (const std::string& name : extracted) shell.dos.addFile("C:\\ARC\\TEMP#\\" + name, "x");
+        for (const std::string& name : extracted) {
+          bool locked = std::find(read_only.begin(), read_only.end(), name) != read_only.end();
+          shell.dos.addFile("C:\\ARC\\TEMP#\\" + name, name + " holds this", locked ? 33 : 32);
+        }
         shell.runner.exit_status = extract_status;
         return;
       }
       Names packed;
+      bool refused = false;
       for (const std::string& name : extracted) {
+        const std::string file = "C:\\ARC\\TEMP#\\" + name;
         packed.push_back(name);
-        if (pack_moves) shell.dos.deleteFile("C:\\ARC\\TEMP#\\" + name);
+        members.contents[new_archive][dos::upperCase(name)] =
+            pack_stores ? shell.dos.contents(file) : "";
+        if (pack_moves && shell.dos.deleteFile(file) != 0) refused = true;
       }
       shell.dos.addFile(new_archive, "new");
       members.archives[new_archive] = packed;
-      shell.runner.exit_status = pack_status;
+      shell.runner.exit_status = refused ? 1 : pack_status;
     };
   }
 };
 
 struct Fixture {
   TestShell shell;
-  FakeArchiveMembers members;
+  FakeArchiveMembers members{shell.dos};
   Programs programs{shell, members, 0, 0, {}, true};
 
   // BACKUP.<old> in C:\ARC holding `names`, the method `method` in force.
@@ -294,10 +320,10 @@ TEST(Convert, AnIncompleteConversionKeepsTheOldArchive) {
        4,
        {"ONE.DOC"},
        {},
-       false,
+       true,
        true,
        "The conversion is incomplete: LHARC reported an error",
-       true},
+       false},
       {"files left behind",
        0,
        0,
@@ -333,6 +359,7 @@ TEST(Convert, AnIncompleteConversionKeepsTheOldArchive) {
     f.programs.extract_status = c.extract_status;
     f.programs.pack_status = c.pack_status;
     f.programs.pack_moves = c.pack_moves;
+    f.programs.pack_stores = c.pack_moves;  // what is left behind here is not safe in the new one
     if (!c.members) f.shell.ctx.archives = nullptr;
     f.shell.keyboard.answer("c:\\arc").press("x").answer("backup").answer("lzh").press("x");
     f.shell.keyboard.timeout().press("y");
@@ -352,6 +379,46 @@ TEST(Convert, AnIncompleteConversionKeepsTheOldArchive) {
     std::string program = c.extract_status != 0 ? "PKUNZIP" : "LHARC";
     EXPECT_EQ(textAt(s, 1, 1, program.size() + 11), program + " wrote this") << c.what;
     EXPECT_EQ(textAt(s, 23, 29, 25), "Press any key to continue") << c.what;
+  }
+}
+
+// A read-only file converts like any other: the packer leaves it in TEMP# (and says so with its
+// exit status), the new archive verifiably holds it, so it is removed with TEMP#, and the old
+// archive may go. A copy that does not match is kept in TEMP#, and named.
+TEST(Convert, AReadOnlyFileConvertsLikeAnyOther) {
+  struct ReadOnlyCase {
+    const char* target;
+    const char* new_ext;
+    bool stored_whole;
+  };
+  const ReadOnlyCase cases[] = {
+      {"lzh", ".LZH", true},
+      {"zip", ".ZIP", true},
+      {"lzh", ".LZH", false},
+  };
+  for (const ReadOnlyCase& c : cases) {
+    Fixture f("ARC", ".ARC", c.new_ext, {"ONE.DOC", "TWO.DOC"});
+    f.programs.read_only = {"TWO.DOC"};
+    f.programs.pack_stores = c.stored_whole;
+    f.convert(c.target, "y");
+    EXPECT_EQ(f.shell.runStep(convertToAnotherFormat), StepEnd::kMainMenu) << c.target;
+    const Screen& s = f.shell.keyboard.screenAtWait(f.shell.keyboard.waits() - 1);
+    if (c.stored_whole) {
+      EXPECT_FALSE(f.shell.dos.exists("C:\\ARC\\TEMP#")) << c.target;
+      EXPECT_FALSE(f.shell.dos.exists("C:\\ARC\\BACKUP.ARC")) << c.target;  // "y" deleted it
+      EXPECT_EQ(textAt(s, 14, 12, 26), "Shall we delete BACKUP.ARC") << c.target;
+    } else {
+      EXPECT_TRUE(f.shell.dos.exists("C:\\ARC\\TEMP#\\TWO.DOC")) << c.target;
+      EXPECT_EQ(f.shell.dos.contents("C:\\ARC\\TEMP#\\TWO.DOC"), "TWO.DOC holds this");
+      int attributes = 0;
+      ASSERT_EQ(f.shell.dos.getAttributes("C:\\ARC\\TEMP#\\TWO.DOC", attributes), 0);
+      EXPECT_EQ(attributes & 1, 1) << "still read-only";
+      EXPECT_TRUE(f.shell.dos.exists("C:\\ARC\\BACKUP.ARC")) << c.target;
+      const std::string message = "The conversion is incomplete: left in TEMP#: TWO.DOC";
+      EXPECT_EQ(textAt(s, 21, 1, message.size()), message) << c.target;
+      EXPECT_EQ(textAt(s, 22, 1, 57), "BACKUP.ARC is kept, and so is C:\\ARC\\TEMP# with what it h")
+          << c.target;
+    }
   }
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "archive/archive_test_script.h"
-#include "archive/profiles.h"
+#include "core/profiles.h"
 #include "golden.h"
 #include "test_shell.h"
 

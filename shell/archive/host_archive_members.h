@@ -11,6 +11,7 @@ class HostArchiveMembers : public ArchiveMembers {
  public:
   explicit HostArchiveMembers(dos::System& system) : system_(system) {}
   std::optional<std::vector<std::string>> memberNames(std::string_view dos_path) override;
+  bool holdsCopyOf(std::string_view archive_dos_path, std::string_view file_dos_path) override;
 
  private:
   dos::System& system_;

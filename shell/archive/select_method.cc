@@ -1,6 +1,6 @@
 #include "archive/select_method.h"
 
-#include "archive/profiles.h"
+#include "core/profiles.h"
 #include "core/screen_steps.h"
 
 namespace tf {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "archive/profiles.h"
+#include "core/profiles.h"
 #include "golden.h"
 #include "test_shell.h"
 

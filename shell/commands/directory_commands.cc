@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "commands/directory_listing.h"
+#include "core/directory_listing.h"
 #include "core/error_screens.h"
 #include "core/screen_steps.h"
+#include "dos/service_routines.h"
 #include "doslib/wildcard.h"
-#include "sysinfo/service_routines.h"
 
 namespace tf {
 namespace {

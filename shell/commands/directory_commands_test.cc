@@ -66,7 +66,7 @@ TEST_F(DirectoryCommandsTest, ViewDirectoryWithoutAnAnswerListsTheCurrentFolder)
   EXPECT_EQ(shell.runStep(viewDirectory), StepEnd::kMainMenu);
   const Screen& listing = lastScreen(shell);
   EXPECT_EQ(textAt(listing, 1, 1, 7), "C:\\DOS ");
-  EXPECT_EQ(textAt(listing, 2, 1, 18), "BIN         <DIR> ");
+  EXPECT_EQ(textAt(listing, 2, 1, 54), ".           <DIR> ..          <DIR> BIN         <DIR> ");
 }
 
 TEST_F(DirectoryCommandsTest, ViewDirectoryOfADriveListsItsRoot) {
@@ -79,15 +79,15 @@ TEST_F(DirectoryCommandsTest, ViewDirectoryOfADriveListsItsRoot) {
   EXPECT_EQ(textAt(listing, 2, 1, 18), "DISK    .TXT      ");
 }
 
-// DOS always found "." and ".." in a sub-directory, so listing an empty one never failed: it
-// shows the folder line and the free bytes with no cells between them.
-TEST_F(DirectoryCommandsTest, ViewDirectoryOfAnEmptyFolderListsNoCells) {
+// A sub-directory always holds "." and "..", which DOS's directory search gives first, so
+// listing an empty one never fails: it shows those two cells.
+TEST_F(DirectoryCommandsTest, ViewDirectoryOfAnEmptyFolderListsItsDotEntries) {
   shell.keyboard.answer("C:\\EMPTY").press("x");
   EXPECT_EQ(shell.runStep(viewDirectory), StepEnd::kMainMenu);
   const Screen& listing = lastScreen(shell);
   EXPECT_EQ(textAt(listing, 1, 1, 4), "C:\\ ");
-  EXPECT_EQ(textAt(listing, 2, 1, 30), " 5000000000123 Bytes free     ");
-  EXPECT_EQ(listing.rowText(3), std::string(80, ' '));
+  EXPECT_EQ(listing.rowText(2), ".           <DIR> ..          <DIR> " + std::string(44, ' '));
+  EXPECT_EQ(textAt(listing, 3, 1, 30), " 5000000000123 Bytes free     ");
 }
 
 TEST_F(DirectoryCommandsTest, ViewDirectoryFailuresAreTrapped) {
@@ -97,10 +97,12 @@ TEST_F(DirectoryCommandsTest, ViewDirectoryFailuresAreTrapped) {
   } cases[] = {
       {"C:\\NOWHERE", 3},  // no such folder
       {"Q:", 15},          // no such drive
+      {"A:", 18},          // a root holds no "." or "..": a disk just formatted matches nothing
   };
   for (const Case& c : cases) {
     TestShell fresh;
     fresh.dos.addDirectory("C:\\EMPTY");
+    fresh.dos.addDrive('A');
     fresh.keyboard.answer(c.answer).press("x");
     EXPECT_EQ(fresh.runStep(viewDirectory), StepEnd::kTrapped) << c.answer;
     EXPECT_EQ(fresh.trapped_error, c.error) << c.answer;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "commands/directory_commands.h"
-#include "commands/directory_listing.h"
+#include "core/directory_listing.h"
 #include "doslib/dos_name.h"
 #include "golden.h"
 #include "platform/host_dos_services.h"
@@ -75,19 +75,52 @@ TEST_F(HostListingTest, HostNamesKeepTheGridAndNeverReachTheTerminalRaw) {
   showDirectoryListing(ctx_, "C:\\NAMES\\");
   const Screen& s = shell_.screen;
   EXPECT_EQ(textAt(s, 1, 1, 4), "C:\\ ");
-  // DOS names in their byte order: every name that DOS cannot hold shows its alias, which no
-  // control byte reaches and which fits the grid.
+  // "." and ".." first, then DOS names in their byte order: every name that DOS cannot hold
+  // shows its alias, which no control byte reaches and which fits the grid.
   const auto cell = [](const std::string& dos_name) {
     const size_t dot = dos_name.rfind('.');
     std::string base = dos_name.substr(0, dot), ext = dos_name.substr(dot + 1);
     return base + std::string(8 - base.size(), ' ') + "." + ext + std::string(9 - ext.size(), ' ');
   };
-  EXPECT_EQ(textAt(s, 2, 1, 72), cell(dos::aliasOf("a-rather-long-name.markdown")) +
-                                     cell(dos::aliasOf("bell\a.txt")) + cell("CAF\x90.TXT") +
-                                     cell(dos::aliasOf("esc\x1b[2J.txt")));
-  EXPECT_EQ(textAt(s, 3, 1, 36), "SUB         <DIR> " + cell(dos::aliasOf("\xe2\x82\xac.txt")));
+  EXPECT_EQ(textAt(s, 2, 1, 72), ".           <DIR> ..          <DIR> " +
+                                     cell(dos::aliasOf("a-rather-long-name.markdown")) +
+                                     cell(dos::aliasOf("bell\a.txt")));
+  EXPECT_EQ(textAt(s, 3, 1, 72), cell("CAF\x90.TXT") + cell(dos::aliasOf("esc\x1b[2J.txt")) +
+                                     "SUB         <DIR> " + cell(dos::aliasOf("\xe2\x82\xac.txt")));
   EXPECT_NE(s.rowText(4).find(" Bytes free"), std::string::npos);
   EXPECT_EQ(s.rowText(5), std::string(80, ' '));  // ".hidden" is not listed
+}
+
+// On the real disk too: an empty sub-directory lists "." and "..", an empty root fails as a
+// pattern that matches nothing does.
+TEST_F(HostListingTest, AnEmptyFolderListsItsDotEntriesAnEmptyRootNothing) {
+  fs::create_directories(root_ / "Names" / "Sub" / "Empty");
+  shell_.screen.clear();
+  showDirectoryListing(ctx_, "C:\\NAMES\\SUB\\EMPTY\\");
+  EXPECT_EQ(textAt(shell_.screen, 2, 1, 37), ".           <DIR> ..          <DIR>  ");
+  EXPECT_NE(shell_.screen.rowText(3).find(" Bytes free"), std::string::npos);
+
+  tf::support::TempFolder empty_root("tf-empty-root");
+  dos::DriveMap map = driveMap();
+  map.map('A', empty_root.path());
+  dos::System system(map);
+  HostDosServices dos(system);
+  shell_.screen.clear();
+  StepEnd end = shell_.runStep([&](Context&) {
+    Context on_a{shell_.screen,
+                 shell_.keyboard,
+                 shell_.speaker,
+                 dos,
+                 shell_.runner,
+                 shell_.machine,
+                 {},
+                 {},
+                 {}};
+    showDirectoryListing(on_a, "A:\\");
+  });
+  EXPECT_EQ(end, StepEnd::kTrapped);
+  EXPECT_EQ(shell_.trapped_error, dos::kNoMoreFiles);
+  EXPECT_TRUE(testing::isBlank(shell_.screen));
 }
 
 TEST_F(HostListingTest, HostFailuresAreTrappedBeforeAnythingIsShown) {

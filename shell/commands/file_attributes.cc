@@ -7,9 +7,9 @@
 
 #include "commands/file_commands.h"
 #include "core/screen_steps.h"
+#include "dos/service_routines.h"
 #include "doslib/dos_error.h"
 #include "doslib/wildcard.h"
-#include "sysinfo/service_routines.h"
 
 namespace tf {
 namespace {

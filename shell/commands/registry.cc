@@ -1,9 +1,9 @@
 #include "commands/registry.h"
 
-#include "commands/batch_file_maker.h"
 #include "commands/directory_commands.h"
 #include "commands/disk_commands.h"
 #include "commands/file_commands.h"
+#include "core/batch_file_maker.h"
 
 namespace tf {
 

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <functional>
 
-#include "archive/archiver_profile.h"
+#include "core/archiver_profile.h"
 #include "core/error_trap.h"
 #include "platform/command_runner.h"
 #include "platform/dos_services.h"

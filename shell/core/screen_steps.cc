@@ -3,8 +3,8 @@
 #include <array>
 
 #include "core/command_end.h"
+#include "dos/current_drive.h"
 #include "platform/line_editor.h"
-#include "sysinfo/current_drive.h"
 
 namespace tf {
 namespace {

@@ -1,5 +1,5 @@
-#include "archive/profiles.h"
 #include "core/main_loop.h"
+#include "core/profiles.h"
 
 namespace tf {
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
-#include "commands/batch_file_maker.h"
+#include "core/batch_file_maker.h"
 #include "core/screen_steps.h"
 #include "core/shell_to_dos.h"
+#include "dos/service_routines.h"
 #include "doslib/wildcard.h"
-#include "sysinfo/service_routines.h"
 
 namespace tf {
 namespace {

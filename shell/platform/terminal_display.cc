@@ -1,5 +1,7 @@
 #include "platform/terminal_display.h"
 
+#include <chrono>
+#include <optional>
 #include <sstream>
 
 namespace tf {
@@ -26,8 +28,7 @@ std::vector<std::string> tooSmallMessage(int rows, int cols) {
   return lines;
 }
 
-TerminalDisplay::TerminalDisplay(Terminal& terminal, const Screen& screen,
-                                 screen::Renderer& renderer)
+TerminalDisplay::TerminalDisplay(Terminal& terminal, Screen& screen, screen::Renderer& renderer)
     : terminal_(terminal), screen_(screen), renderer_(renderer) {}
 
 bool TerminalDisplay::present() {
@@ -77,6 +78,16 @@ void TerminalDisplay::beforeChild() {
 void TerminalDisplay::afterChild() {
   terminal_.leaveChildMode();
   renderer_.childWroteOver(screen_);
+  if (keyboard_ == nullptr || !terminal_answers_) return;
+  terminal_.write(screen::kAskCursorPosition);
+  // Every terminal of today answers at once; the limit is only for one that never does (it is
+  // then not asked again), and long enough that a busy machine never passes it.
+  constexpr std::chrono::seconds kAnswerLimit{2};
+  if (std::optional<screen::CursorReport> at = keyboard_->awaitCursorReport(kAnswerLimit)) {
+    screen_.moveTo(at->row, at->col);  // a terminal larger than the screen: its last row
+  } else {
+    terminal_answers_ = false;
+  }
 }
 
 }  // namespace tf

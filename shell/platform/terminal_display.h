@@ -19,7 +19,12 @@ std::vector<std::string> tooSmallMessage(int rows, int cols);
 
 class TerminalDisplay : public TerminalHandoff, public screen::KeyboardDisplay {
  public:
-  TerminalDisplay(Terminal& terminal, const Screen& screen, screen::Renderer& renderer);
+  TerminalDisplay(Terminal& terminal, Screen& screen, screen::Renderer& renderer);
+
+  // The keyboard that reads the terminal's answers: after a child, the terminal is asked where
+  // the child left the cursor, and the screen's cursor goes there, so what is written or run next
+  // goes on below the child's output. Without one the cursor stays where the program left it.
+  void attachKeyboard(screen::TerminalKeyboard& keyboard) { keyboard_ = &keyboard; }
 
   // Sends what changed on the screen, or shows the size message. True when the screen is shown
   // (keys may then be taken); false while the terminal is too small.
@@ -35,9 +40,11 @@ class TerminalDisplay : public TerminalHandoff, public screen::KeyboardDisplay {
   void showTooSmall(int rows, int cols);
 
   Terminal& terminal_;
-  const Screen& screen_;
+  Screen& screen_;
   screen::Renderer& renderer_;
-  int message_rows_ = 0;  // the size the message was drawn for; 0: not shown
+  screen::TerminalKeyboard* keyboard_ = nullptr;
+  bool terminal_answers_ = true;  // false once the terminal has let a cursor query go unanswered
+  int message_rows_ = 0;          // the size the message was drawn for; 0: not shown
   int message_cols_ = 0;
 };
 

@@ -5,8 +5,8 @@
 
 #include "core/number_form.h"
 #include "core/screen_steps.h"
+#include "dos/service_routines.h"
 #include "doslib/wildcard.h"
-#include "sysinfo/service_routines.h"
 
 namespace tf {
 

@@ -7,9 +7,9 @@
 
 #include "core/number_form.h"
 #include "core/screen_steps.h"
+#include "dos/service_routines.h"
 #include "doslib/cp437.h"
 #include "sysinfo/probe_routines.h"
-#include "sysinfo/service_routines.h"
 
 namespace tf {
 namespace {

@@ -63,6 +63,14 @@ class ArchiveE2eTest : public ::testing::Test {
     ASSERT_TRUE(s.waitForText(kZipArcReady)) << s.screen().dump();
     s.send(std::to_string(item));
   }
+  // Convert, from the Main Menu to the target question answered: C:\ARC, `base`, `target`.
+  static void convertQuestions(Session& s, const std::string& base, const std::string& target) {
+    choose(s, 6);
+    answer(s, "     Location of Compressed file to convert", "c:\\arc");
+    keyAt(s, "Current Files in this Directory");
+    answer(s, "         What file do you wish to Convert?", base);
+    answer(s, "      What format do you wish to Convert to?", target);
+  }
   static void answer(Session& s, const char* question, const std::string& text) {
     ASSERT_TRUE(s.waitForText(question)) << s.screen().dump();
     s.send(text + keys::kEnter);
@@ -239,11 +247,7 @@ TEST_P(ConvertE2eTest, ConvertsAndOffersTheDeletion) {
 
   Session s = start();
   selectMethod(s, from == "LZH" ? "lzh" : d.from);
-  choose(s, 6);
-  answer(s, "     Location of Compressed file to convert", "c:\\arc");
-  keyAt(s, "Current Files in this Directory");
-  answer(s, "         What file do you wish to Convert?", "backup");
-  answer(s, "      What format do you wish to Convert to?", d.to);
+  convertQuestions(s, "backup", d.to);
   keyAt(s, "If you wish to quit now, press Q otherwise press any other key");
   std::string offer = "Press Y to del " + old_archive + " or any key to return to menu";
   keyAt(s, offer.c_str(), "y");
@@ -272,6 +276,32 @@ INSTANTIATE_TEST_SUITE_P(SixDirections, ConvertE2eTest,
                            return std::string(test.param.from) + "to" + (test.param.new_ext + 1);
                          });
 
+// A read-only file converts like any other: PKUNZIP gives it back read-only and LHARC m may not
+// delete it from TEMP#, but the new archive holds it whole, so TEMP# goes and the old archive may
+// be deleted.
+TEST_F(ArchiveE2eTest, AReadOnlyFileConvertsLikeAnyOther) {
+  fs::copy(dir_ / "DOCS" / "ONE.DOC", dir_ / "ARC" / "ONE.DOC");
+  fs::copy(dir_ / "DOCS" / "TWO.DOC", dir_ / "ARC" / "TWO.DOC");
+  const fs::perms writable =
+      fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  fs::permissions(dir_ / "ARC" / "TWO.DOC", writable, fs::perm_options::remove);
+  tf::support::ProcessResult made = host({"zip", "-qm", "BACKUP.ZIP", "ONE.DOC", "TWO.DOC"}, "ARC");
+  ASSERT_EQ(made.status, 0) << made.output;
+
+  Session s = start();
+  convertQuestions(s, "backup", "lzh");
+  keyAt(s, "If you wish to quit now, press Q otherwise press any other key");
+  keyAt(s, "Press Y to del BACKUP.ZIP or any key to return to menu", "y");
+  ASSERT_TRUE(s.waitForText(kMenuReady)) << s.screen().dump();
+  quit(s);
+  EXPECT_FALSE(fs::exists(dir_ / "ARC" / "TEMP#"));
+  EXPECT_FALSE(fs::exists(dir_ / "ARC" / "BACKUP.ZIP"));
+  tf::support::ProcessResult peer =
+      host({"lhasa", "xq", (dir_ / "ARC" / "BACKUP.LZH").string()}, "PEER");
+  EXPECT_EQ(peer.status, 0) << peer.output;
+  expectSameFiles("PEER", kDocs);
+}
+
 // A conversion that loses a file keeps the old archive and says what is missing.
 TEST_F(ArchiveE2eTest, ALossyConversionKeepsTheOldArchive) {
   fs::create_directories(dir_ / "TREE" / "A");
@@ -281,11 +311,7 @@ TEST_F(ArchiveE2eTest, ALossyConversionKeepsTheOldArchive) {
   tf::support::ProcessResult made = host({"zip", "-qr", "../ARC/TWINS.ZIP", "A", "B"}, "TREE");
   ASSERT_EQ(made.status, 0) << made.output;
   Session s = start();
-  choose(s, 6);
-  answer(s, "     Location of Compressed file to convert", "c:\\arc");
-  keyAt(s, "Current Files in this Directory");
-  answer(s, "         What file do you wish to Convert?", "twins");
-  answer(s, "      What format do you wish to Convert to?", "lzh");
+  convertQuestions(s, "twins", "lzh");
   keyAt(s, "If you wish to quit now, press Q otherwise press any other key");
   // PKUNZIP asks before the second README replaces the first: keep the first.
   keyAt(s, "Overwrite", "n");
@@ -309,11 +335,7 @@ TEST_F(ArchiveE2eTest, ALeftoverWorkFolderIsNamedAndKept) {
   fs::create_directories(dir_ / "ARC" / "TEMP#");
   write("ARC/TEMP#/EARLIER.DOC", "only copy");
   Session s = start();
-  choose(s, 6);
-  answer(s, "     Location of Compressed file to convert", "c:\\arc");
-  keyAt(s, "Current Files in this Directory");
-  answer(s, "         What file do you wish to Convert?", "backup");
-  answer(s, "      What format do you wish to Convert to?", "lzh");
+  convertQuestions(s, "backup", "lzh");
   keyAt(s, "If you wish to quit now, press Q otherwise press any other key");
   ASSERT_TRUE(s.waitForText("C:\\ARC\\TEMP# is left from an earlier conversion and was kept"))
       << s.screen().dump();
@@ -331,11 +353,7 @@ TEST_F(ArchiveE2eTest, ATargetArchiveAlreadyThereIsKept) {
   ASSERT_EQ(made.status, 0) << made.output;
   write("ARC/BACKUP.LZH", "an earlier archive");
   Session s = start();
-  choose(s, 6);
-  answer(s, "     Location of Compressed file to convert", "c:\\arc");
-  keyAt(s, "Current Files in this Directory");
-  answer(s, "         What file do you wish to Convert?", "backup");
-  answer(s, "      What format do you wish to Convert to?", "lzh");
+  convertQuestions(s, "backup", "lzh");
   ASSERT_TRUE(s.waitForText("BACKUP.LZH is there already and was kept: nothing was converted."))
       << s.screen().dump();
   keyWaitReturn(s);
@@ -368,8 +386,10 @@ TEST_F(ArchiveE2eTest, SelfExtractingProgramsOfTheThreeMethodsRun) {
       answer(s, "What file do you wish to make self extracting?", "backup");
       keyAt(s, "If this is correct, please type 'Y' else press 'N' to Quit!", "y");
       keyAt(s, "Enter your choice > Y, N, D ==> ", "d");
-      // SEARCH looks through the current drive, C:; the stub lives on Z:.
-      ASSERT_TRUE(s.waitForText("File not found")) << s.screen().dump();
+      // SEARCH looks through the current drive, C:; the stub lives on Z:, on the PATH, and
+      // SEARCH says so.
+      ASSERT_TRUE(s.waitForText("Not on drive C:, but in the PATH:")) << s.screen().dump();
+      ASSERT_TRUE(s.waitForText("Z:\\PKSFX.PGM")) << s.screen().dump();
       keyAt(s, "If you see PKSFX.PGM, please make note of where it is....");
       answer(s, "What drive and sub is the PKSFX.PGM program located?", "Z:\\");
       answer(s, "Where is your .ARC file area again or ENTER to Quit", "C:\\ARC");

@@ -68,15 +68,15 @@ TEST_F(DirectoryE2eTest, ViewDirectoryOfAFolder) {
   ASSERT_TRUE(s.waitForText(" Bytes free")) << s.screen().dump();
   const VirtualTerminal& t = s.screen();
   EXPECT_EQ(t.rowText(1), "C:\\" + std::string(77, ' '));  // the drive's current folder
-  // DOS names, in their order: the names DOS cannot hold show their aliases (the escape byte of
-  // one never reaches the terminal).
+  // "." and ".." first, then DOS names, in their order: the names DOS cannot hold show their
+  // aliases (the escape byte of one never reaches the terminal).
   const std::string escape = dos::aliasOf("esc\x1b[2J.txt");
   const std::string euro = dos::aliasOf("\xe2\x82\xacuro.txt");
   ASSERT_LT(escape, "NOTES.TXT");
   ASSERT_GT(euro, "SUB");
-  EXPECT_EQ(t.rowText(2), escape + "      NOTES   .TXT      REPORT  .DOC      SUB         <DIR> " +
-                              std::string(8, ' '));
-  EXPECT_EQ(t.text(3, 1, 18), euro + "      ");
+  EXPECT_EQ(t.rowText(2), ".           <DIR> ..          <DIR> " + escape +
+                              "      NOTES   .TXT      " + std::string(8, ' '));
+  EXPECT_EQ(t.text(3, 1, 54), "REPORT  .DOC      SUB         <DIR> " + euro + "      ");
   EXPECT_EQ(t.text(4, 1, 1), " ");
   EXPECT_TRUE(s.waitForText("Press any key to continue"));
   backToMenu(s);

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "doslib/host_clock_guard.h"
@@ -24,7 +25,7 @@ constexpr const char* kPressAnyKey = "Press any key to continue";
 
 class DiskE2eTest : public ::testing::Test {
  protected:
-  Session start() {
+  Session start(const std::map<std::string, std::string>& env = {}) {
     StartOptions options;
     // Z: holds the DOS programs (FORMAT.COM, CHKDSK.COM), on the interpreter's PATH.
     const std::string dos = fs::path(tallyforgePath()).parent_path() / "dos";
@@ -34,6 +35,7 @@ class DiskE2eTest : public ::testing::Test {
     options.env["XDG_DATA_HOME"] = (home_.path() / "data").string();
     options.env["TZ"] = "UTC";
     options.cwd = drive_.path().string();
+    for (const auto& [name, value] : env) options.env[name] = value;
     Session s = Session::start(tallyforgePath(), std::move(options));
     EXPECT_TRUE(s.waitForText(kMenuReady)) << s.screen().dump();
     EXPECT_TRUE(s.waitForQuiet());
@@ -104,6 +106,38 @@ TEST_F(DiskE2eTest, FormatMovesTheFloppysContentsIntoTheTrash) {
   EXPECT_EQ(header, "[Trash Info]");
   EXPECT_EQ(path, "Path=" + (floppy_.path() / "BUDGET.WKS").string());
   EXPECT_EQ(dos::volumeLabel(floppy_.path().string()), "FLOPPY");
+}
+
+// FORMAT's refusals stay on the screen until a key, so the user learns that nothing was done and
+// why; then the shell clears the screen for its key-wait return, as always after FORMAT.
+TEST_F(DiskE2eTest, FormatsRefusalsAreShownUntilAKey) {
+  struct Case {
+    const char* key;
+    bool floppy_is_home;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"b", false, "Invalid drive specification"},  // B: is not mapped
+      {"a", true, "FORMAT refuses drive A: its folder "},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(floppy_.path() / "KEEP.TXT") << "kept";
+    std::map<std::string, std::string> env;
+    if (c.floppy_is_home) env["HOME"] = floppy_.path().string();
+    Session s = start(env);
+    choose(s, 5);
+    reply(s, "Which Drive do you wish to format?", c.key);
+    ASSERT_TRUE(s.waitForCursorAfter("Press any key to continue . . .")) << s.screen().dump();
+    EXPECT_TRUE(anyRowHas(s, c.reason)) << s.screen().dump();
+    ASSERT_TRUE(s.waitForKeyMode()) << s.screen().dump();
+    s.send(" ");
+    ASSERT_TRUE(s.waitUntil([&] {
+      return s.screen().text(23, 29, 25) == kPressAnyKey && !anyRowHas(s, c.reason);
+    })) << s.screen().dump();
+    backToMenu(s);
+    end(s);
+    EXPECT_TRUE(fs::exists(floppy_.path() / "KEEP.TXT")) << c.key;
+  }
 }
 
 TEST_F(DiskE2eTest, ChkdskReportsTheDrivesCounts) {
@@ -198,6 +232,29 @@ TEST_F(DiskE2eTest, SetTimeAndDateIsWhatAShellToDosShowsAndTheHostClockStays) {
   end(s);
 
   EXPECT_LT(std::time(nullptr), 1924992000) << "the host clock shows 2031 or later";
+  EXPECT_EQ(host_clock.steppedNanoseconds(), 0);
+}
+
+// A wrong time and a wrong date: TIME's questions stay, and DATE's go on below them, where TIME
+// left the cursor, as two lines run one after the other do at a DOS prompt.
+TEST_F(DiskE2eTest, SetTimeAndDateShowTheirQuestionsOneBelowTheOther) {
+  dos::testing::HostClockGuard host_clock;
+  Session s = start();
+  choose(s, 9);
+  reply(s, "Enter the Current Time: HH:MM:SS", std::string("99") + keys::kEnter);
+  reply(s, "Enter the Current Date: MM/DD/YY", std::string("13/45/99") + keys::kEnter);
+  ASSERT_TRUE(s.waitForCursorAfter("Enter new time: ")) << s.screen().dump();
+  s.send(keys::kEnter);
+  ASSERT_TRUE(s.waitForCursorAfter("Enter new date (mm-dd-yy): ")) << s.screen().dump();
+  s.send(keys::kEnter);
+  ASSERT_TRUE(s.waitForText(kPressAnyKey)) << s.screen().dump();
+  const VirtualTerminal& t = s.screen();
+  EXPECT_EQ(t.rowText(1).substr(0, 12), "Invalid time") << t.dump();
+  EXPECT_EQ(t.rowText(2).substr(0, 16), "Enter new time: ") << t.dump();
+  EXPECT_EQ(t.rowText(3).substr(0, 12), "Invalid date") << t.dump();
+  EXPECT_EQ(t.rowText(4).substr(0, 27), "Enter new date (mm-dd-yy): ") << t.dump();
+  s.send(" ");
+  end(s);
   EXPECT_EQ(host_clock.steppedNanoseconds(), 0);
 }
 

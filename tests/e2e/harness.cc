@@ -134,6 +134,15 @@ void Session::send(std::string_view bytes) {
   }
 }
 
+void Session::answer(std::string_view replies) {
+  while (!replies.empty()) {
+    ssize_t n = ::write(master_, replies.data(), replies.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // the input queue is full or gone: the program sees no answer
+    replies.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
 bool Session::pump(int timeout_ms) {
   pollfd p{master_, POLLIN, 0};
   if (::poll(&p, 1, timeout_ms) <= 0) return false;
@@ -144,6 +153,7 @@ bool Session::pump(int timeout_ms) {
     if (n <= 0) break;
     output_.append(buffer, static_cast<size_t>(n));
     screen_->feed(std::string_view(buffer, static_cast<size_t>(n)));
+    answer(screen_->takeReplies());
     any = true;
   }
   return any;

@@ -132,8 +132,10 @@ class Session {
 
  private:
   Session() = default;
-  // Reads what is there within `timeout_ms`; false when nothing came.
+  // Reads what is there within `timeout_ms`; false when nothing came. The terminal's answers to
+  // queries go back to the program at once, as a terminal sends them.
   bool pump(int timeout_ms);
+  void answer(std::string_view replies);
   bool reap(int options);
 
   pid_t pid_ = -1;

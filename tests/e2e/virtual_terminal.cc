@@ -20,6 +20,10 @@ const VTermScreenCallbacks kCallbacks = {
     nullptr, nullptr, nullptr, onProperty, nullptr, nullptr, nullptr, nullptr,
 };
 
+void onOutput(const char* bytes, size_t length, void* user) {
+  static_cast<VirtualTerminal*>(user)->addReply(std::string_view(bytes, length));
+}
+
 int brightness(VTermScreen* screen, VTermColor colour) {
   vterm_screen_convert_color_to_rgb(screen, &colour);
   return colour.rgb.red + colour.rgb.green + colour.rgb.blue;
@@ -31,6 +35,7 @@ VirtualTerminal::VirtualTerminal(int rows, int cols, bool alternate_screen)
     : rows_(rows), cols_(cols) {
   vt_ = vterm_new(rows, cols);
   vterm_set_utf8(vt_, 1);
+  vterm_output_set_callback(vt_, onOutput, this);
   screen_ = vterm_obtain_screen(vt_);
   vterm_screen_enable_altscreen(screen_, alternate_screen ? 1 : 0);
   vterm_screen_set_callbacks(screen_, &kCallbacks, this);
@@ -77,6 +82,12 @@ void VirtualTerminal::feed(std::string_view bytes) {
   }
   vterm_input_write(vt_, rest.data(), rest.size());
   vterm_screen_flush_damage(screen_);
+}
+
+std::string VirtualTerminal::takeReplies() {
+  std::string out;
+  out.swap(replies_);
+  return out;
 }
 
 void VirtualTerminal::resize(int rows, int cols) {

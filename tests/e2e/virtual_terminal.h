@@ -20,6 +20,9 @@ class VirtualTerminal {
   VirtualTerminal& operator=(const VirtualTerminal&) = delete;
 
   void feed(std::string_view bytes);
+  // What the terminal answered to the program's queries (a cursor position report) since the
+  // last call: the bytes to send back as input.
+  std::string takeReplies();
   void resize(int rows, int cols);
   int rows() const { return rows_; }
   int cols() const { return cols_; }
@@ -50,6 +53,8 @@ class VirtualTerminal {
 
   // Properties the program sets through the terminal (libvterm's callback).
   void setProperty(int prop, bool value);
+  // What libvterm writes back to the program (its output callback).
+  void addReply(std::string_view bytes) { replies_ += bytes; }
 
  private:
   VTerm* vt_;
@@ -58,6 +63,7 @@ class VirtualTerminal {
   int cols_;
   bool alt_screen_ = false;
   std::string carry_;  // the start of a sequence that feed() handles itself
+  std::string replies_;
   bool cursor_visible_ = true;
 };
 

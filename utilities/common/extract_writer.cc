@@ -141,6 +141,32 @@ int renameNoReplace(int dir_fd, const std::string& from, const std::string& to) 
   return 0;
 }
 
+// Puts the finished `temporary` in the place of the existing `leaf`. Renaming onto an existing
+// file makes ext4 (and others) write the new data to disk at once, which for thousands of files
+// is most of the time spent; so the old file is moved aside to a name of its own, the new one
+// takes its name, and the old one goes. Signals are held for all three steps, so an interrupt
+// leaves the old file or the whole new one. 0 or an errno.
+int replaceWith(int dir_fd, const std::string& temporary, const std::string& leaf) {
+  const std::string stem = leaf.size() > NAME_MAX - 4 ? leaf.substr(0, NAME_MAX - 4) : leaf;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char suffix[8];
+    std::snprintf(suffix, sizeof suffix, ".~%02d", attempt);
+    const std::string aside = stem + suffix;
+    if (renameat2(dir_fd, leaf.c_str(), dir_fd, aside.c_str(), RENAME_NOREPLACE) != 0) {
+      if (errno == EEXIST) continue;
+      break;  // no RENAME_NOREPLACE here: replace by rename as before
+    }
+    if (renameat2(dir_fd, temporary.c_str(), dir_fd, leaf.c_str(), RENAME_NOREPLACE) != 0) {
+      const int err = errno;
+      renameat(dir_fd, aside.c_str(), dir_fd, leaf.c_str());  // the old file back, untouched
+      return err;
+    }
+    unlinkat(dir_fd, aside.c_str(), 0);
+    return 0;
+  }
+  return renameat(dir_fd, temporary.c_str(), dir_fd, leaf.c_str()) == 0 ? 0 : errno;
+}
+
 }  // namespace
 
 bool EntryFile::write(const uint8_t* data, size_t size) {
@@ -170,7 +196,7 @@ bool EntryFile::commit(mode_t mode, time_t mtime) {
   const HoldInterrupts hold;  // renamed and let go as one step
   if (error_ == 0) {
     if (replacing_) {
-      if (renameat(dir_fd_, temporary_.c_str(), dir_fd_, leaf_.c_str()) != 0) error_ = errno;
+      error_ = replaceWith(dir_fd_, temporary_, leaf_);
     } else {
       error_ = renameNoReplace(dir_fd_, temporary_, leaf_);
     }

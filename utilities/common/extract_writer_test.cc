@@ -78,17 +78,21 @@ TEST_F(ExtractWriterTest, MakesFoldersAndFilesThroughATemporary) {
   EXPECT_EQ(st.st_mode & 0777, 0644u);
 }
 
-// A file of the user's named like the temporary is passed over, never opened: the defect that
-// lost PKUNPAK users' NOTES.TXT.$$$.
+// A file of the user's named like the temporary, or like the name the old file is moved aside
+// to while the new one takes its place, is passed over, never opened or replaced: the defect
+// that lost PKUNPAK users' NOTES.TXT.$$$. Nothing of the replacing is left behind.
 TEST_F(ExtractWriterTest, ReplacingKeepsAUsersFileOfTheTemporarysName) {
   put("NOTES.TXT", "old");
   put("NOTES.TXT.$$$", "the user's");
   put("NOTES.TXT.$01", "the user's too");
+  put("NOTES.TXT.~00", "the user's as well");
   EXPECT_EQ(extract("NOTES.TXT", "new", ReplaceAnswer::kYes), OpenResult::kReady);
   EXPECT_EQ(read("NOTES.TXT"), "new");
   EXPECT_EQ(read("NOTES.TXT.$$$"), "the user's");
   EXPECT_EQ(read("NOTES.TXT.$01"), "the user's too");
-  EXPECT_EQ(tree(), (std::vector<std::string>{"NOTES.TXT", "NOTES.TXT.$$$", "NOTES.TXT.$01"}));
+  EXPECT_EQ(read("NOTES.TXT.~00"), "the user's as well");
+  EXPECT_EQ(tree(), (std::vector<std::string>{"NOTES.TXT", "NOTES.TXT.$$$", "NOTES.TXT.$01",
+                                              "NOTES.TXT.~00"}));
 }
 
 // Names are DOS names: another case of an existing file or folder is that file or folder.

@@ -1,23 +1,17 @@
 #include "drive_safety.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <climits>
 #include <cstdlib>
 
+#include "data_home.h"
 #include "doslib/host_fs.h"
 
 namespace format {
-namespace {
 
-// The folder with links resolved; the text itself when it cannot be (it is then compared as is).
 std::string resolved(const std::string& path) {
   char buffer[PATH_MAX];
   return realpath(path.c_str(), buffer) ? std::string(buffer) : path;
 }
-
-}  // namespace
 
 std::string refusalFor(const std::string& drive_root, const std::string& programs_folder,
                        const std::vector<std::string>& homes) {
@@ -35,11 +29,10 @@ std::string refusalFor(const std::string& drive_root, const std::string& program
 }
 
 std::vector<std::string> userHomes() {
+  const HomeSources sources = HomeSources::ofThisProcess();
   std::vector<std::string> homes;
-  if (const char* home = std::getenv("HOME"); home && *home) homes.emplace_back(home);
-  if (const struct passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) {
-    homes.emplace_back(entry->pw_dir);
-  }
+  if (sources.home && !sources.home->empty()) homes.push_back(*sources.home);
+  if (!sources.passwd_home.empty()) homes.push_back(sources.passwd_home);
   return homes;
 }
 

@@ -7,6 +7,9 @@
 
 namespace format {
 
+// The path with links resolved; the text itself when it cannot be (it is then compared as is).
+std::string resolved(const std::string& path);
+
 // Why the drive whose host folder is `drive_root` must not be formatted, as a message for the
 // user; "" when it may be. `programs_folder` holds the DOS programs, `homes` are the user's home
 // folders. Links on the way are resolved before the folders are compared, and

@@ -3,6 +3,7 @@
 // destroyed; the volume label typed afterwards stays with the folder for VOL and DIR.
 #include <dirent.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -19,6 +20,7 @@
 #include "doslib/volume_label.h"
 #include "drive_safety.h"
 #include "trash.h"
+#include "utilities/common/console_key.h"
 #include "utilities/common/self_extract.h"
 
 namespace {
@@ -35,6 +37,20 @@ std::string shown(const std::string& host_text) {
 }
 
 void say(const std::string& line) { std::cout << line << "\r\n" << std::flush; }
+
+// FORMAT stopped (having done nothing, or with the rest left in place), and says why. At a
+// terminal the reason waits for a key: a program that started FORMAT may clear the screen as
+// soon as it ends (the shell's Format Data Disk(s) does), and the user must learn what was done
+// and why.
+int refuse(const std::string& reason) {
+  say(reason);
+  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+    std::cout << "Press any key to continue . . ." << std::flush;
+    util::readOneKey(STDIN_FILENO);
+    std::cout << "\r\n" << std::flush;
+  }
+  return kFatal;
+}
 
 bool readLine(std::string& line) {
   if (!std::getline(std::cin, line)) return false;
@@ -81,16 +97,17 @@ std::string rightAligned(uint64_t n, size_t width) {
 }
 
 // Moves every entry of the drive's folder into the trash, showing the share done. Entries that
-// hold the trash itself stay (a trash at the top of the drive's own file system). False when
-// one could not be moved or Ctrl-C came: what was moved is in the trash, the rest in place.
+// hold the trash itself stay (a trash at the top of the drive's own file system, or one reached
+// through a link), found by their real paths. False when one could not be moved or Ctrl-C came:
+// what was moved is in the trash, the rest in place.
 bool emptyIntoTrash(const std::string& root, const format::Trash& trash, int& exit_code) {
   std::vector<std::string> names;
   if (!listFolder(root, names)) {
-    say("Format terminated: the drive's folder cannot be read (" +
-        std::string(std::strerror(errno)) + ")");
-    exit_code = kFatal;
+    exit_code = refuse("Format terminated: the drive's folder cannot be read (" +
+                       std::string(std::strerror(errno)) + ")");
     return false;
   }
+  const std::string real_root = format::resolved(root);
   struct sigaction action = {}, previous = {};
   action.sa_handler = onInterrupt;
   sigemptyset(&action.sa_mask);
@@ -99,7 +116,7 @@ bool emptyIntoTrash(const std::string& root, const format::Trash& trash, int& ex
   bool ok = true;
   for (size_t i = 0; i < names.size() && ok; ++i) {
     const std::string path = dos::host::join(root, names[i]);
-    if (dos::host::isWithin(path, trash.location)) continue;
+    if (dos::host::isWithin(dos::host::join(real_root, names[i]), trash.location)) continue;
     std::cout << "\r" << rightAligned((i * 100) / names.size(), 3) << " percent of disk formatted"
               << std::flush;
     if (interrupted) {
@@ -109,9 +126,8 @@ bool emptyIntoTrash(const std::string& root, const format::Trash& trash, int& ex
       ok = false;
     } else if (int err = format::moveToTrash(trash, path, now); err != 0) {
       std::cout << "\r\n";
-      say("Format terminated: " + shown(names[i]) + " could not be moved to the trash (" +
-          std::strerror(err) + ")");
-      exit_code = kFatal;
+      exit_code = refuse("Format terminated: " + shown(names[i]) +
+                         " could not be moved to the trash (" + std::strerror(err) + ")");
       ok = false;
     }
   }
@@ -159,11 +175,18 @@ int formatOnce(const dos::System& system, char drive, const std::string& root) {
     return kDeclined;
   }
   format::Trash trash;
-  if (int err = format::trashFor(root, trash); err != 0) {
-    say(err == EXDEV ? "Format terminated: your trash is on another file system than the drive"
-                     : "Format terminated: no trash to keep the old contents in (" +
-                           std::string(std::strerror(err)) + ")");
-    return kFatal;
+  std::string why;
+  if (format::trashFor(root, format::HomeSources::ofThisProcess(), trash, why) != 0) {
+    return refuse("Format terminated: " + shown(why));
+  }
+  // The trash's own folders hold the way back for what is in it already: never emptied.
+  if (dos::host::isWithin(trash.location, format::resolved(root))) {
+    return refuse("Format terminated: the drive's folder is in your trash, " +
+                  shown(trash.location));
+  }
+  if (int stranded = format::removeStrandedRecords(trash, root); stranded > 0) {
+    say("Removed " + std::to_string(stranded) +
+        " trash record(s) an interrupted FORMAT had left without their files");
   }
   std::cout << "\r\n";
   int exit_code = kDone;
@@ -196,23 +219,13 @@ int main(int argc, char** argv) {
   const std::string programs = util::runningProgramFolder();
   dos::System system = dos::System::fromEnvironment(programs);
   char drive = 0;
-  if (!driveArgument(argc, argv, drive)) {
-    say("Invalid drive specification");
-    return kFatal;
-  }
-  if (drive == 0) {
-    say("Required parameter missing");
-    return kFatal;
-  }
-  if (!system.drives().isMapped(drive)) {
-    say("Invalid drive specification");
-    return kFatal;
-  }
+  if (!driveArgument(argc, argv, drive)) return refuse("Invalid drive specification");
+  if (drive == 0) return refuse("Required parameter missing");
+  if (!system.drives().isMapped(drive)) return refuse("Invalid drive specification");
   const std::string root = system.drives().root(drive);
   const std::string why = format::refusalFor(root, programs, format::userHomes());
   if (!why.empty()) {
-    say("FORMAT refuses drive " + std::string(1, drive) + ": " + shown(why));
-    return kFatal;
+    return refuse("FORMAT refuses drive " + std::string(1, drive) + ": " + shown(why));
   }
   if (drive != 'A' && drive != 'B') {
     say("WARNING, ALL DATA ON NON-REMOVABLE DISK");

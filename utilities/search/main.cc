@@ -2,7 +2,8 @@
 //   SEARCH [d:][path\]filespec
 // Every folder of the drive (or below the folder named) is searched, several at once, for the
 // names that match (wildcards, any case); each is shown as a full DOS path, in a sorted order
-// that is the same on every run, then a count.
+// that is the same on every run, then a count. A bare filespec found nowhere on the current
+// drive is looked for in the folders of the DOS PATH too, where programs and their parts live.
 #include <signal.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 
 #include "doslib/cp437.h"
 #include "doslib/dos_error.h"
+#include "doslib/program_environment.h"
 #include "doslib/system.h"
 #include "doslib/wildcard.h"
 #include "tree_walk.h"
@@ -35,7 +37,9 @@ constexpr const char* kHelp[] = {
     "Every directory of the drive (the current drive when none is named) is searched",
     "for the files whose names match the filespec; * and ? may be used, and capitals",
     "and small letters are alike.  With a path, only the directories below it are",
-    "searched.  Each file found is shown with its full path, then the count.",
+    "searched.  Each file found is shown with its full path, then the count.  A",
+    "filespec without drive or path that is not on the current drive is looked for",
+    "in the directories of the PATH too.",
     "",
     "Examples:  SEARCH C:*.BAK      SEARCH LETTER?.DOC      SEARCH D:\\WORK\\*.TXT",
 };
@@ -124,6 +128,37 @@ Spec parseSpec(const dos::System& system, const std::string& text) {
     folder = rest, pattern = "*.*";
   }
   return {drive + ":" + (folder.empty() ? "\\" : folder), pattern};
+}
+
+// The files matching `pattern` in the folders of the DOS PATH, each folder once and in PATH
+// order, as full DOS paths; folders of the drive already searched, and ones that cannot be read,
+// are passed over.
+std::vector<std::string> foundOnDosPath(const dos::System& system, const std::string& pattern,
+                                        char searched_drive) {
+  const char* path = std::getenv(dos::kDosPathVariable);
+  std::vector<std::string> found;
+  std::vector<std::string> seen;
+  std::string list = path ? dos::utf8ToCp437(path) : "";
+  for (size_t start = 0; start <= list.size();) {
+    size_t end = std::min(list.find(';', start), list.size());
+    std::string folder = list.substr(start, end - start);
+    start = end + 1;
+    dos::ResolvedPath where;
+    if (folder.empty() || system.resolve(folder, where) != 0 || !where.exists ||
+        where.dos_path[0] == searched_drive ||
+        std::find(seen.begin(), seen.end(), where.dos_path) != seen.end()) {
+      continue;
+    }
+    seen.push_back(where.dos_path);
+    std::vector<dos::DirEntry> entries;
+    if (system.list(joinDos(where.dos_path, pattern), 0, entries) != 0) continue;
+    for (const dos::DirEntry& entry : entries) {
+      if ((entry.attributes & dos::kDirectory) == 0) {
+        found.push_back(joinDos(where.dos_path, dos::hostNameToDos(entry.host_name)));
+      }
+    }
+  }
+  return found;
 }
 
 std::string progressLine(const search::WalkProgress& progress, const std::string& folder) {
@@ -236,6 +271,15 @@ int main(int argc, char** argv) {
   for (const Line& note : notes)
     say("Directory skipped, cannot be read: " + note.dos + " - " + note.host);
 
+  // A bare name ("PKSFX.PGM"): a file that belongs to a program may lie beside it on the PATH.
+  const bool bare_name = args[0].find_first_of(":\\/") == std::string::npos;
+  if (lines.empty() && bare_name) {
+    for (const std::string& file : foundOnDosPath(system, spec.pattern, spec.folder[0])) {
+      if (lines.empty()) say("Not on drive " + spec.folder.substr(0, 2) + ", but in the PATH:");
+      lines.push_back({file, file});
+      say(file);
+    }
+  }
   if (lines.empty()) {
     say("File not found");
     std::fflush(stdout);

@@ -2,35 +2,13 @@
 // temporary home, the label goes to VOL, and the drives that must never be emptied are refused.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "doslib/volume_label.h"
-#include "tests/support/process.h"
-#include "tests/support/temp_folder.h"
+#include "format_fixture.h"
 
 namespace {
 
-std::string formatCom() {
-  const char* build = std::getenv("TF_BUILD_DIR");
-  return std::string(build ? build : ".") + "/dos/FORMAT.COM";
-}
-
-class FormatTest : public ::testing::Test {
- protected:
-  tf::support::ProcessResult format(const std::string& drives, const std::vector<std::string>& args,
-                                    const std::string& input) {
-    tf::support::ProcessOptions options;
-    options.env = {
-        {"TALLYFORGE_DRIVES", drives}, {"HOME", home.path()}, {"XDG_DATA_HOME", home / "data"}};
-    options.input = input;
-    options.cwd = home.path();
-    std::vector<std::string> argv = {formatCom()};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return tf::support::runProcess(argv, options);
-  }
-  tf::support::TempFolder home{"format-home"};
-  tf::support::TempFolder floppy{"format-a"};
-};
+using format::testing::formatCom;
+using format::testing::FormatTest;
 
 TEST_F(FormatTest, TheOldContentsGoToTheTrashAndTheLabelStays) {
   tf::support::writeFile(floppy / "REPORT.TXT", "keep me");

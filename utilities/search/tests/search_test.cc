@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,13 +18,15 @@ using tf::support::writeFile;
 
 tf::support::ProcessResult runSearch(const std::string& drive_c,
                                      const std::vector<std::string>& args,
-                                     const std::vector<std::string>& wrapper = {}) {
+                                     const std::vector<std::string>& wrapper = {},
+                                     const std::map<std::string, std::string>& env = {}) {
   std::vector<std::string> argv = wrapper;
   argv.push_back(SEARCH_COM);
   argv.insert(argv.end(), args.begin(), args.end());
   tf::support::ProcessOptions options;
   options.cwd = drive_c;
   options.env["TALLYFORGE_DRIVES"] = "C=" + drive_c + ";D=" + drive_c + "/DEEP";
+  for (const auto& [name, value] : env) options.env[name] = value;
   return tf::support::runProcess(argv, options);
 }
 
@@ -69,6 +72,37 @@ TEST_F(SearchTest, FindsEveryMatchInTreeOrder) {
   };
   for (const auto& c : cases) {
     auto result = runSearch(dir_.path() + "", {c.spec});
+    EXPECT_EQ(result.output, c.output) << c.spec;
+    EXPECT_EQ(result.status, c.status) << c.spec;
+  }
+}
+
+// A bare name found nowhere on the current drive is looked for in the DOS PATH's folders (each
+// once; those on the current drive were searched already), and the output says so; a name with
+// a drive or a path is looked for only where it says.
+TEST_F(SearchTest, ABareNameNotOnTheDriveIsLookedForOnThePath) {
+  TempDir programs;
+  writeFile(programs / "PKSFX.PGM", "stub");
+  writeFile(programs / "Tools/PKSFX.PGM", "not this: the PATH's folders are not walked");
+  writeFile(dir_ / "DEEP/L1/ONDRIVE.PGM", "");
+  writeFile(programs / "ONDRIVE.PGM", "");
+  const std::map<std::string, std::string> env = {
+      {"TALLYFORGE_DRIVES", "C=" + dir_.path() + ";Z=" + programs.path()},
+      {"TALLYFORGE_PATH", "C:\\DEEP;Q:\\;Z:\\;z:\\"}};
+  struct Case {
+    const char* spec;
+    const char* output;
+    int status;
+  } cases[] = {
+      {"pksfx.pgm", "Not on drive C:, but in the PATH:\nZ:\\PKSFX.PGM\n        1 file(s) found\n",
+       0},
+      {"*.PGM", "C:\\DEEP\\L1\\ONDRIVE.PGM\n        1 file(s) found\n", 0},
+      {"C:PKSFX.PGM", "File not found\n", 1},
+      {"\\PKSFX.PGM", "File not found\n", 1},
+      {"NOWHERE.PGM", "File not found\n", 1},
+  };
+  for (const auto& c : cases) {
+    auto result = runSearch(dir_.path(), {c.spec}, {}, env);
     EXPECT_EQ(result.output, c.output) << c.spec;
     EXPECT_EQ(result.status, c.status) << c.spec;
   }

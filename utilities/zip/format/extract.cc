@@ -5,6 +5,7 @@
 
 #include "utilities/common/extract_writer.h"
 #include "utilities/common/safe_path.h"
+#include "utilities/zip/format/whole_entries.h"
 #include "utilities/zip/format/window.h"
 
 namespace zipkit {
@@ -57,9 +58,10 @@ class Extractor {
         writer_(target, writerOptions(options, events)) {}
 
   ExtractSummary run(const std::vector<size_t>& chosen) {
-    for (size_t position : chosen) {
+    WholeEntries whole(archive_, chosen);
+    for (size_t n = 0; n < chosen.size(); ++n) {
       if (summary_.disk_full) break;
-      one(archive_.entries()[position], position);
+      one(archive_.entries()[chosen[n]], chosen[n], whole.take(n));
     }
     return summary_;
   }
@@ -89,7 +91,8 @@ class Extractor {
     return w;
   }
 
-  void one(const ArchiveEntry& entry, size_t position) {
+  // `whole`: the entry's data, decoded ahead and found sound, or nullptr.
+  void one(const ArchiveEntry& entry, size_t position, const std::string* whole) {
     // A folder entry "./" (tar-minded writers add one) is the target folder itself.
     if (entry.isFolder() && namesCurrentFolder(entry.name)) return;
     util::CleanedName cleaned;
@@ -118,12 +121,13 @@ class Extractor {
     std::string error;
     // A damaged entry must not destroy the good file it would replace: it is tested first.
     auto test = [&] {
+      if (whole) return std::string();
       std::string problem = testEntry(archive_, position);
       return problem.empty() ? problem : problem + "; the existing file is kept";
     };
     switch (writer_.open(relative, file, error, test)) {
       case util::OpenResult::kReady:
-        return writeData(entry, file);
+        return writeData(entry, file, whole);
       case util::OpenResult::kSkipped:
         ++summary_.skipped;
         return;
@@ -140,9 +144,12 @@ class Extractor {
     events_.failed(entry, error);
   }
 
-  void writeData(const ArchiveEntry& entry, util::EntryFile& file) {
+  void writeData(const ArchiveEntry& entry, util::EntryFile& file, const std::string* whole) {
     std::string error;
-    Archive::ReadStatus status = archive_.read(entry.index, file, error);
+    Archive::ReadStatus status = !whole ? archive_.read(entry.index, file, error)
+                                 : file.write(whole->data(), whole->size())
+                                     ? Archive::ReadStatus::kOk
+                                     : Archive::ReadStatus::kSinkFailed;
     if (status == Archive::ReadStatus::kOk && file.commit(fileMode(entry), entry.mtime)) {
       ++summary_.extracted;
       return;

@@ -1,4 +1,4 @@
-#include "sysinfo/current_drive.h"
+#include "dos/current_drive.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "commands/directory_listing.h"
+#include "core/directory_listing.h"
 
 #include <gtest/gtest.h>
 

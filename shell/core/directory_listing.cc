@@ -1,4 +1,4 @@
-#include "commands/directory_listing.h"
+#include "core/directory_listing.h"
 
 #include <cctype>
 
@@ -28,13 +28,21 @@ char patternDrive(std::string_view pattern) {
   return 0;
 }
 
+dos::DirEntry folderEntry(const char* name) {
+  dos::DirEntry entry;
+  entry.name = entry.host_name = name;
+  entry.attributes = dos::kDirectory;
+  return entry;
+}
+
 std::string numberForm(uint64_t value) { return " " + std::to_string(value) + " "; }
 
 }  // namespace
 
 std::string listingCell(const dos::DirEntry& entry) {
   std::string_view name = entry.name;
-  size_t dot = name.rfind('.');
+  // "." and ".." are names without an extension, as DOS's own listings show them.
+  size_t dot = name == "." || name == ".." ? std::string_view::npos : name.rfind('.');
   std::string cell = fitted(name.substr(0, dot), kNameWidth);
   if (dot == std::string_view::npos) {
     cell += std::string(1 + kExtensionWidth, ' ');
@@ -69,10 +77,19 @@ void showDirectoryListing(Context& ctx, std::string_view pattern) {
 
   std::vector<dos::DirEntry> entries;
   int error = ctx.dos.list(full, entries);
-  // Every DOS sub-directory holds "." and "..", so "*.*" there always matched something; the
-  // host lists neither, and an empty folder that exists is a listing without cells, not an error.
-  if (error == dos::kNoMoreFiles && whole_folder) error = 0;
-  trapped(error);
+  if (error != 0 && !(error == dos::kNoMoreFiles && whole_folder)) trapped(error);
+  // Every DOS sub-directory holds "." and "..", which DOS's directory search gives first; the
+  // host lists neither. A root has neither, so an empty root matches nothing, as on DOS.
+  if (whole_folder) {
+    std::string folder;
+    trapped(ctx.dos.fullPath(std::string(pattern) + ".", folder));
+    const bool root = folder.size() <= 3;  // "C:\"
+    if (root) {
+      trapped(error);
+    } else {
+      entries.insert(entries.begin(), {folderEntry("."), folderEntry("..")});
+    }
+  }
 
   char drive = patternDrive(full);
   if (drive == 0) drive = ctx.dos.currentDrive();

@@ -1,6 +1,6 @@
 // The Batch File Maker on the test console: the file's bytes, each choice of its menu, the save
 // dialog's loop, and what happens when a key is no choice.
-#include "commands/batch_file_maker.h"
+#include "core/batch_file_maker.h"
 
 #include <gtest/gtest.h>
 

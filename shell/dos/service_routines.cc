@@ -1,4 +1,4 @@
-#include "sysinfo/service_routines.h"
+#include "dos/service_routines.h"
 
 #include <limits>
 

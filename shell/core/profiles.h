@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "archive/archiver_profile.h"
+#include "core/archiver_profile.h"
 
 namespace tf {
 

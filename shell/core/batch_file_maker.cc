@@ -1,4 +1,4 @@
-#include "commands/batch_file_maker.h"
+#include "core/batch_file_maker.h"
 
 #include <string>
 
@@ -6,9 +6,9 @@
 #include "core/number_form.h"
 #include "core/screen_steps.h"
 #include "core/shell_to_dos.h"
+#include "dos/service_routines.h"
 #include "doslib/cp437.h"
 #include "platform/line_editor.h"
-#include "sysinfo/service_routines.h"
 
 namespace tf {
 namespace {

@@ -1,4 +1,4 @@
-#include "archive/profiles.h"
+#include "core/profiles.h"
 
 #include <array>
 
