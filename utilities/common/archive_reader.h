@@ -14,7 +14,7 @@
 namespace util {
 
 struct Member {
-  std::string path;  // as stored, in host form: UTF-8, folders separated by '/'
+  std::string path;   // as stored, in host form: UTF-8, folders separated by '/'
   uint64_t size = 0;  // unpacked, as the archive gives it
   uint64_t packed_size = 0;
   bool folder = false;

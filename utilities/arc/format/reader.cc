@@ -54,8 +54,8 @@ class ArcReader : public util::ArchiveReader {
 
 }  // namespace
 
-std::unique_ptr<util::ArchiveReader> openReader(const util::ArchiveSource& archive,
-                                                uint64_t start, std::string& why) {
+std::unique_ptr<util::ArchiveReader> openReader(const util::ArchiveSource& archive, uint64_t start,
+                                                std::string& why) {
   ArchiveIndex index = scanArchive(archive, static_cast<size_t>(start));
   if (index.problem == ArchiveProblem::kNotArc) {
     why = "not an ARC archive";

@@ -23,8 +23,13 @@ struct ArchiveScan {
   std::string error;   // set when a damaged header or a short file ended the scan
   bool found = false;  // an archive was recognised at all
   // The archive ends inside a header after its last member ("truncated header"): every member
-  // listed is whole, as when an archive is cut short on its way.
+  // listed is whole, as when an archive is cut short on its way. lhasa and jlha read such an
+  // archive without a word; it is worth a note, not a failure.
   bool ends_in_header = false;
+  // What is wrong, for messages ("" when nothing is).
+  std::string damage() const {
+    return ends_in_header ? "truncated header after the last member" : error;
+  }
 };
 
 // Reads every header of the archive's bytes [begin, end), a header at a time: offsets in the

@@ -10,7 +10,7 @@ namespace {
 class LzhReader : public util::ArchiveReader {
  public:
   LzhReader(const util::ArchiveSource& archive, ArchiveScan scan)
-      : archive_(archive), scan_(std::move(scan)) {
+      : archive_(archive), scan_(std::move(scan)), damage_(scan_.damage()) {
     for (const Header& header : scan_.members) {
       util::Member member;
       member.path = header.hostPath();
@@ -24,7 +24,7 @@ class LzhReader : public util::ArchiveReader {
   }
 
   const std::vector<util::Member>& members() const override { return members_; }
-  const std::string& damage() const override { return scan_.error; }
+  const std::string& damage() const override { return damage_; }
 
   util::UnpackResult unpack(const util::Member& member, util::ByteSink& sink) const override {
     const Header& header = scan_.members.at(member.index);
@@ -47,6 +47,7 @@ class LzhReader : public util::ArchiveReader {
  private:
   const util::ArchiveSource& archive_;
   ArchiveScan scan_;
+  std::string damage_;
   std::vector<util::Member> members_;
 };
 

@@ -150,8 +150,8 @@ int main(int argc, char** argv) {
   lzh::tool::ExtractTotals totals =
       lzh::tool::extractMembers(self, scan.members, args.target, options, stdout, stdout);
   if (!scan.error.empty()) {
-    std::printf("Archive damaged: %s\n", scan.error.c_str());
-    totals.failed++;
+    std::printf("Archive damaged: %s\n", scan.damage().c_str());
+    if (!scan.ends_in_header) totals.failed++;
   }
   std::printf("%d file(s) extracted", totals.done);
   if (totals.skipped) std::printf(", %d skipped", totals.skipped);

@@ -40,8 +40,8 @@ std::optional<std::string> shiftJisWithBackslashByte(std::string_view raw) {
   char* from = in.data();
   char* to = out.data();
   size_t from_left = in.size(), to_left = out.size();
-  const bool whole = iconv(convert, &from, &from_left, &to, &to_left) != static_cast<size_t>(-1) &&
-                     from_left == 0;
+  const bool whole =
+      iconv(convert, &from, &from_left, &to, &to_left) != static_cast<size_t>(-1) && from_left == 0;
   iconv_close(convert);
   if (!whole) return std::nullopt;
   out.resize(out.size() - to_left);
