@@ -6,6 +6,13 @@ function(tf_dos_program target dos_name)
     OUTPUT_NAME ${dos_name}
     SUFFIX ""
     RUNTIME_OUTPUT_DIRECTORY ${TF_DOS_DIR})
+  # A DOS program runs for moments, one after another: the C++ library linked in saves the
+  # dynamic loader most of its start (binding libstdc++'s symbols is most of COMMAND.COM /C).
+  # Not the self-extractor stubs (.BIN, .PGM), which travel inside every archive made and are
+  # kept small.
+  if(dos_name MATCHES "\\.(EXE|COM)$")
+    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+  endif()
   install(TARGETS ${target} RUNTIME DESTINATION lib/tallyforge/dos)
 endfunction()
 

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "doslib/dos_error.h"
-#include "doslib/host_fs.h"
 
 namespace dos {
 namespace {
@@ -25,8 +24,8 @@ bool settledBefore(const timespec& changed, const timespec& now) {
 
 std::shared_ptr<const FolderNames> FolderNamesCache::namesOf(const std::string& dir, int& error) {
   struct stat before;
-  if (stat(dir.c_str(), &before) != 0) {
-    error = errorFromErrno(errno, true);
+  if (const int err = fs_.stat(dir, before)) {
+    error = errorFromErrno(err, true);
     return nullptr;
   }
   {
@@ -37,13 +36,15 @@ std::shared_ptr<const FolderNames> FolderNamesCache::namesOf(const std::string& 
       return it->second.names;
     }
   }
-  timespec started{};
-  clock_gettime(CLOCK_REALTIME, &started);
+  const timespec started = fs_.now();
   std::vector<std::string> names;
-  if ((error = host::readNames(dir, names)) != kOk) return nullptr;
+  if (const int err = fs_.readNames(dir, names)) {
+    error = errorFromErrno(err, true);
+    return nullptr;
+  }
   auto table = std::make_shared<const FolderNames>(std::move(names));
   struct stat after;
-  const bool settled = stat(dir.c_str(), &after) == 0 && after.st_dev == before.st_dev &&
+  const bool settled = fs_.stat(dir, after) == 0 && after.st_dev == before.st_dev &&
                        after.st_ino == before.st_ino && sameTime(after.st_ctim, before.st_ctim) &&
                        settledBefore(after.st_ctim, started);
   const std::lock_guard<std::mutex> lock(mutex_);

@@ -16,11 +16,15 @@
 #include <unordered_map>
 
 #include "doslib/dos_name.h"
+#include "doslib/host_fs.h"
 
 namespace dos {
 
 class FolderNamesCache {
  public:
+  explicit FolderNamesCache(const HostFs& fs) : fs_(fs) {}
+  const HostFs& fileSystem() const { return fs_; }
+
   // The DOS names of host folder `dir`, read now or kept from before. nullptr with `error` set to
   // the DOS error when the folder cannot be read.
   std::shared_ptr<const FolderNames> namesOf(const std::string& dir, int& error);
@@ -34,6 +38,7 @@ class FolderNamesCache {
   };
   static constexpr size_t kMostFolders = 64;
 
+  const HostFs& fs_;
   std::mutex mutex_;
   std::unordered_map<std::string, Kept> kept_;
 };

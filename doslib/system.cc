@@ -10,6 +10,7 @@
 
 #include "doslib/cp437.h"
 #include "doslib/folder_names_cache.h"
+#include "doslib/host_entries.h"
 #include "doslib/host_fs.h"
 
 namespace dos {
@@ -23,18 +24,19 @@ char upper(char letter) {
 
 // The forms a drive's folder may take in a host path: as mapped, and with links resolved (the
 // working directory the host reports has them resolved).
-std::vector<std::string> rootForms(const std::string& root) {
+std::vector<std::string> rootForms(const HostFs& fs, const std::string& root) {
   std::vector<std::string> forms{root};
-  std::unique_ptr<char, decltype(&std::free)> real(realpath(root.c_str(), nullptr), &std::free);
-  if (real && root != real.get()) forms.emplace_back(real.get());
+  const std::string real = fs.realPath(root);
+  if (!real.empty() && root != real) forms.push_back(real);
   return forms;
 }
 
 // The drive whose folder holds `path` (longest match), with the matched folder form.
-char driveHolding(const DriveMap& drives, std::string_view path, std::string& matched_root) {
+char driveHolding(const HostFs& fs, const DriveMap& drives, std::string_view path,
+                  std::string& matched_root) {
   char best = 0;
   for (char letter : drives.letters()) {
-    for (const std::string& form : rootForms(drives.root(letter))) {
+    for (const std::string& form : rootForms(fs, drives.root(letter))) {
       if (host::isWithin(form, path) && (best == 0 || form.size() > matched_root.size())) {
         best = letter;
         matched_root = form;
@@ -59,11 +61,16 @@ std::string dosFormOf(FolderNamesCache& cache, const std::string& root,
 
 }  // namespace
 
-System::System() : names_(std::make_shared<FolderNamesCache>()) {}
+System::System(HostFs& fs) : fs_(&fs), names_(std::make_shared<FolderNamesCache>(fs)) {}
 
-System::System(DriveMap drives) : System() {
+System::System(DriveMap drives, HostFs& fs) : System(fs) {
   drives_ = std::move(drives);
-  startFrom(host::workingDirectory());
+  startFrom(fs_->workingDirectory());
+}
+
+void System::mapDrive(char letter, std::string root) {
+  drives_.map(letter, std::move(root));
+  setDirectory(upper(letter), "");
 }
 
 void System::startFrom(const std::string& cwd) {
@@ -76,7 +83,7 @@ void System::startFrom(const std::string& cwd) {
 
 bool System::followDirectory(const std::string& cwd) {
   std::string root;
-  const char letter = driveHolding(drives_, cwd, root);
+  const char letter = driveHolding(*fs_, drives_, cwd, root);
   if (letter == 0) return false;
   current_drive_ = letter;
   setDirectory(letter, host::relativeTo(root, cwd));
@@ -107,10 +114,10 @@ std::string System::currentHostDirectory(char letter) const {
 }
 
 int System::enterCurrentDirectory() {
-  if (chdir(currentHostDirectory(current_drive_).c_str()) == 0) return kOk;
+  if (fs_->changeWorkingDirectory(currentHostDirectory(current_drive_)) == 0) return kOk;
   // The folder went away under us (another program removed it): DOS would be back in the root.
   setDirectory(current_drive_, "");
-  if (chdir(drives_.root(current_drive_).c_str()) == 0) return kOk;
+  if (fs_->changeWorkingDirectory(drives_.root(current_drive_)) == 0) return kOk;
   return kInvalidDrive;
 }
 
@@ -143,13 +150,15 @@ int System::changeDirectory(std::string_view dos_path) {
   ResolvedPath target;
   if (const int error = resolve(dos_path, target)) return error;
   struct stat st;
-  if (!target.exists || stat(target.host_path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+  if (!target.exists || fs_->stat(target.host_path, st) != 0 || !S_ISDIR(st.st_mode)) {
     return kPathNotFound;
   }
   if (target.drive == current_drive_) {
-    if (chdir(target.host_path.c_str()) != 0) return errorFromErrno(errno, true);
-  } else if (access(target.host_path.c_str(), X_OK) != 0) {
-    return errorFromErrno(errno, true);
+    if (const int err = fs_->changeWorkingDirectory(target.host_path)) {
+      return errorFromErrno(err, true);
+    }
+  } else if (const int err = fs_->access(target.host_path, X_OK)) {
+    return errorFromErrno(err, true);
   }
   setDirectory(target.drive, host::relativeTo(drives_.root(target.drive), target.host_path));
   const int i = slot(target.drive);
@@ -160,7 +169,7 @@ int System::changeDirectory(std::string_view dos_path) {
 
 std::string System::hostToDos(std::string_view host_path) const {
   std::string root;
-  const char letter = driveHolding(drives_, host_path, root);
+  const char letter = driveHolding(*fs_, drives_, host_path, root);
   if (letter == 0) return "";
   return std::string{letter, ':', '\\'} +
          dosFormOf(*names_, drives_.root(letter), host::relativeTo(root, std::string(host_path)));

@@ -29,6 +29,7 @@
 #include "doslib/attributes.h"
 #include "doslib/dos_error.h"
 #include "doslib/drive_map.h"
+#include "doslib/host_fs.h"
 
 namespace dos {
 
@@ -66,9 +67,14 @@ class System {
   // found from the host working directory (longest match; other drives in their root).
   static System fromEnvironment(const std::string& dos_programs_dir);
 
-  // A fresh personality over `drives`, current drive and directory from the host working
+  // A fresh personality over `drives` on file system `fs` (the real one, or an in-memory one that
+  // outlives this personality and its copies), current drive and directory from `fs`'s working
   // directory as above; when no drive holds it, the first mapped drive in its root.
-  explicit System(DriveMap drives);
+  explicit System(DriveMap drives, HostFs& fs = realHostFs());
+
+  HostFs& fileSystem() const { return *fs_; }
+  // Maps (or maps again) drive `letter` to host folder `root`, in its root.
+  void mapDrive(char letter, std::string root);
 
   const DriveMap& drives() const { return drives_; }
 
@@ -120,8 +126,10 @@ class System {
   int openAppend(std::string_view dos_path, int& fd);
 
   // Gives a host file the run permission when its DOS extension is .COM or .EXE (used by every
-  // program that writes a file by other means than create()).
+  // program that writes a file by other means than create()): on the real disk, and on this
+  // personality's file system.
   static void markProgram(const std::string& host_path);
+  void markCreatedProgram(const std::string& host_path) const;
 
   // The entries matching a pattern: a folder part (DOS path) and a last component with '*' and
   // '?', matched against DOS names; a last component without wildcards is the one entry that
@@ -201,7 +209,7 @@ class System {
   };
 
  private:
-  System();
+  explicit System(HostFs& fs);
   // Sets the current directory of a drive from its host form (below the drive's folder,
   // '/'-separated, "" for the root); keeps the DOS form beside it.
   void setDirectory(char letter, std::string host_relative);
@@ -232,6 +240,7 @@ class System {
   int hand_back_fd_ = -1;                     // the parent's pipe, when handed over
   int64_t clock_offset_ns_ = 0;               // DOS clock minus host clock
   int interpreter_level_ = 0;
+  HostFs* fs_;
   // The DOS names of folders read so far (shared by copies of this personality).
   std::shared_ptr<FolderNamesCache> names_;
 };

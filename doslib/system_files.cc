@@ -1,22 +1,18 @@
 // File services: folders, deleting, renaming, attributes, opening and creating files, disk space.
 #include <fcntl.h>
-#include <stdio.h>
-#include <sys/statvfs.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 
 #include "doslib/cp437.h"
+#include "doslib/host_entries.h"
 #include "doslib/host_fs.h"
 #include "doslib/system.h"
 #include "doslib/wildcard.h"
 
 namespace dos {
 namespace {
-
-constexpr const char* kAttributeName = "user.DOSATTRIB";
 
 bool sameEntry(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -36,11 +32,20 @@ int openNullDevice(int flags, int& fd) {
 }
 
 // open() that does not wait: a named pipe with nobody at the other end would otherwise hang the
-// program (DOS files never block on open). Reads and writes block again afterwards.
-int openWithoutWaiting(const std::string& path, int flags, mode_t mode) {
-  const int fd = open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, mode);
-  if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return fd;
+// program (DOS files never block on open). Reads and writes block again afterwards. 0 or errno.
+int openWithoutWaiting(HostFs& fs, const std::string& path, int flags, mode_t mode, int& fd) {
+  if (const int err = fs.open(path, flags | O_NONBLOCK, mode, fd)) return err;
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return 0;
+}
+
+// Run permission for whoever may read it, as chmod +x would give under the usual umask.
+void giveRunPermission(HostFs& fs, const std::string& host_path) {
+  if (!host::isProgramName(host_path)) return;
+  struct stat st;
+  if (fs.stat(host_path, st) != 0 || !S_ISREG(st.st_mode)) return;
+  const mode_t mode = st.st_mode | ((st.st_mode & 0444) >> 2);
+  if (mode != st.st_mode) fs.changeMode(host_path, mode & 07777);
 }
 
 bool isReadOnly(const struct stat& st) {
@@ -75,7 +80,7 @@ int System::makeDirectory(std::string_view dos_path) {
   if (const int error = resolve(dos_path, target)) return error;
   if (target.exists) return kAccessDenied;
   if (const int error = newNameError(dos_path)) return error;
-  if (mkdir(target.host_path.c_str(), 0777) != 0) return errorFromErrno(errno, true);
+  if (const int err = fs_->makeDirectory(target.host_path)) return errorFromErrno(err, true);
   return kOk;
 }
 
@@ -83,17 +88,17 @@ int System::removeDirectory(std::string_view dos_path) {
   ResolvedPath target;
   if (const int error = resolve(dos_path, target)) return error;
   struct stat st;
-  if (!target.exists || lstat(target.host_path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+  if (!target.exists || fs_->stat(target.host_path, st, false) != 0 || !S_ISDIR(st.st_mode)) {
     return kPathNotFound;
   }
   for (char letter : drives_.letters()) {
     struct stat current;
-    if (stat(currentHostDirectory(letter).c_str(), &current) == 0 && sameEntry(st, current)) {
+    if (fs_->stat(currentHostDirectory(letter), current) == 0 && sameEntry(st, current)) {
       return kCurrentDirectory;
     }
   }
   if (isDriveRoot(target.host_path)) return kAccessDenied;  // never through the drive itself
-  if (rmdir(target.host_path.c_str()) != 0) return errorFromErrno(errno, true);
+  if (const int err = fs_->removeDirectory(target.host_path)) return errorFromErrno(err, true);
   return kOk;
 }
 
@@ -101,10 +106,10 @@ int System::deleteFile(std::string_view dos_path) {
   ResolvedPath target;
   if (const int error = resolve(dos_path, target)) return error;
   struct stat st;
-  if (!target.exists || lstat(target.host_path.c_str(), &st) != 0) return kFileNotFound;
+  if (!target.exists || fs_->stat(target.host_path, st, false) != 0) return kFileNotFound;
   // DOS refuses to delete a folder or a read-only file (the host would allow the latter).
   if (S_ISDIR(st.st_mode) || isReadOnly(st)) return kAccessDenied;
-  if (unlink(target.host_path.c_str()) != 0) return errorFromErrno(errno);
+  if (const int err = fs_->removeFile(target.host_path)) return errorFromErrno(err);
   return kOk;
 }
 
@@ -129,7 +134,7 @@ int System::rename(std::string_view from, std::string_view to) {
     target_host = host::join(parentOf(target.host_path), dosNameToHost(foldedName(baseName(to))));
     if (target_host == source.host_path) return kOk;
   }
-  if (const int err = host::renameNoReplace(source.host_path, target_host)) {
+  if (const int err = fs_->renameNoReplace(source.host_path, target_host)) {
     return errorFromErrno(err, true);
   }
   followRename(source.host_path, target_host);
@@ -138,10 +143,10 @@ int System::rename(std::string_view from, std::string_view to) {
 
 bool System::isDriveRoot(const std::string& host_path) const {
   struct stat st;
-  if (stat(host_path.c_str(), &st) != 0) return false;
+  if (fs_->stat(host_path, st) != 0) return false;
   for (char letter : drives_.letters()) {
     struct stat root;
-    if (stat(drives_.root(letter).c_str(), &root) == 0 && sameEntry(st, root)) return true;
+    if (fs_->stat(drives_.root(letter), root) == 0 && sameEntry(st, root)) return true;
   }
   return false;
 }
@@ -162,9 +167,9 @@ int System::getAttributes(std::string_view dos_path, int& attributes) const {
   ResolvedPath target;
   if (const int error = resolve(dos_path, target)) return error;
   struct stat st;
-  if (!target.exists || !host::statEntry(target.host_path, st)) return kFileNotFound;
+  if (!target.exists || host::statEntry(*fs_, target.host_path, st) != 0) return kFileNotFound;
   const size_t slash = target.host_path.rfind('/');
-  attributes = host::attributesOf(target.host_path, target.host_path.substr(slash + 1), st);
+  attributes = host::attributesOf(*fs_, target.host_path, target.host_path.substr(slash + 1), st);
   return kOk;
 }
 
@@ -172,7 +177,7 @@ int System::setAttributes(std::string_view dos_path, int attributes) {
   ResolvedPath target;
   if (const int error = resolve(dos_path, target)) return error;
   struct stat st;
-  if (!target.exists || !host::statEntry(target.host_path, st)) return kFileNotFound;
+  if (!target.exists || host::statEntry(*fs_, target.host_path, st) != 0) return kFileNotFound;
   // A drive's own folder has no directory entry in DOS to hold attributes; here a read-only
   // bit would make the whole drive unwritable.
   if (isDriveRoot(target.host_path)) return kAccessDenied;
@@ -183,7 +188,7 @@ int System::setAttributes(std::string_view dos_path, int attributes) {
     return kAccessDenied;
   }
   const int wanted = attributes & (kHidden | kSystem | kArchive);
-  const int stored = host::storedAttributes(target.host_path);
+  const int stored = host::storedAttributes(*fs_, target.host_path);
   const int implied = S_ISREG(st.st_mode) ? kArchive : 0;
   // Write the extended attribute only when it changes something, so that clearing read-only
   // works on file systems without extended attributes.
@@ -194,8 +199,9 @@ int System::setAttributes(std::string_view dos_path, int attributes) {
   auto writeText = [&](int value) -> int {
     char text[16];
     std::snprintf(text, sizeof text, "0x%02X", value & 0xFF);
-    if (setxattr(target.host_path.c_str(), kAttributeName, text, 4, 0) == 0) return kOk;
-    return errno == ENOTSUP ? kAccessDenied : errorFromErrno(errno);
+    const int err = fs_->writeAttribute(target.host_path, host::kAttributeName, text);
+    if (err == 0) return kOk;
+    return err == ENOTSUP ? kAccessDenied : errorFromErrno(err);
   };
   auto writeBits = [&] {
     return writeText(wanted | (attributes & kReadOnly) | (is_dir ? kDirectory : 0));
@@ -204,10 +210,12 @@ int System::setAttributes(std::string_view dos_path, int attributes) {
   // go while the file is still (or already) writable, and a failure of the second step undoes
   // the first, so that a refusal leaves the file as it was.
   if (new_mode & S_IWUSR) {
-    if (change_mode && chmod(target.host_path.c_str(), new_mode) != 0) return errorFromErrno(errno);
+    if (const int err = change_mode ? fs_->changeMode(target.host_path, new_mode) : 0) {
+      return errorFromErrno(err);
+    }
     if (write_bits) {
       if (const int error = writeBits()) {
-        if (change_mode) chmod(target.host_path.c_str(), old_mode);
+        if (change_mode) fs_->changeMode(target.host_path, old_mode);
         return error;
       }
     }
@@ -215,9 +223,9 @@ int System::setAttributes(std::string_view dos_path, int attributes) {
     if (write_bits) {
       if (const int error = writeBits()) return error;
     }
-    if (change_mode && chmod(target.host_path.c_str(), new_mode) != 0) {
-      const int error = errorFromErrno(errno);
-      if (write_bits && stored < 0) removexattr(target.host_path.c_str(), kAttributeName);
+    if (const int err = change_mode ? fs_->changeMode(target.host_path, new_mode) : 0) {
+      const int error = errorFromErrno(err);
+      if (write_bits && stored < 0) fs_->removeAttribute(target.host_path, host::kAttributeName);
       if (write_bits && stored >= 0) writeText(stored);
       return error;
     }
@@ -231,9 +239,9 @@ int System::openRead(std::string_view dos_path, int& fd) const {
   if (const int error = resolve(dos_path, target)) return error;
   if (!target.exists) return kFileNotFound;
   struct stat st;
-  if (stat(target.host_path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return kAccessDenied;
-  fd = openWithoutWaiting(target.host_path, O_RDONLY, 0);
-  return fd < 0 ? errorFromErrno(errno) : kOk;
+  if (fs_->stat(target.host_path, st) == 0 && S_ISDIR(st.st_mode)) return kAccessDenied;
+  const int err = openWithoutWaiting(*fs_, target.host_path, O_RDONLY, 0, fd);
+  return err ? errorFromErrno(err) : kOk;
 }
 
 int System::openForWriting(std::string_view dos_path, int flags, int& fd) {
@@ -243,16 +251,18 @@ int System::openForWriting(std::string_view dos_path, int flags, int& fd) {
   if (target.exists) {
     struct stat st;
     // Root may write anything; DOS still refuses a folder or a read-only file.
-    if (host::statEntry(target.host_path, st) && (S_ISDIR(st.st_mode) || isReadOnly(st))) {
+    if (host::statEntry(*fs_, target.host_path, st) == 0 &&
+        (S_ISDIR(st.st_mode) || isReadOnly(st))) {
       return kAccessDenied;
     }
   } else if (const int error = newNameError(dos_path)) {
     return error;
   }
   const bool program = host::isProgramName(target.host_path);
-  fd = openWithoutWaiting(target.host_path, flags | O_CREAT, program ? 0777 : 0666);
-  if (fd < 0) return errorFromErrno(errno, true);
-  if (program) markProgram(target.host_path);
+  const int err =
+      openWithoutWaiting(*fs_, target.host_path, flags | O_CREAT, program ? 0777 : 0666, fd);
+  if (err) return errorFromErrno(err, true);
+  if (program) giveRunPermission(*fs_, target.host_path);
   return kOk;
 }
 
@@ -265,19 +275,18 @@ int System::openAppend(std::string_view dos_path, int& fd) {
 }
 
 void System::markProgram(const std::string& host_path) {
-  if (!host::isProgramName(host_path)) return;
-  struct stat st;
-  if (stat(host_path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
-  // Run permission for whoever may read it, as chmod +x would give under the usual umask.
-  const mode_t mode = st.st_mode | ((st.st_mode & 0444) >> 2);
-  if (mode != st.st_mode) chmod(host_path.c_str(), mode & 07777);
+  giveRunPermission(realHostFs(), host_path);
+}
+
+void System::markCreatedProgram(const std::string& host_path) const {
+  giveRunPermission(*fs_, host_path);
 }
 
 int System::diskSpace(char letter, DiskSpace& out) const {
   if (letter == 0) letter = current_drive_;
   if (!drives_.isMapped(letter)) return kInvalidDrive;
   struct statvfs vfs;
-  if (statvfs(drives_.root(letter).c_str(), &vfs) != 0) return errorFromErrno(errno, true);
+  if (const int err = fs_->spaceOf(drives_.root(letter), vfs)) return errorFromErrno(err, true);
   const uint64_t unit = vfs.f_frsize ? vfs.f_frsize : vfs.f_bsize;
   out.total_bytes = static_cast<uint64_t>(vfs.f_blocks) * unit;
   out.free_bytes = static_cast<uint64_t>(vfs.f_bavail) * unit;

@@ -203,7 +203,7 @@ int System::restore(std::string_view state, bool take_level) {
 
 System System::fromEnvironment(const std::string& dos_programs_dir) {
   const std::string cwd = host::workingDirectory();
-  System system;
+  System system(realHostFs());
   system.hand_back_fd_ = handBackPipe();
   if (system.hand_back_fd_ >= 0) {
     // Ours alone: programs we start get a pipe of their own, or none.

@@ -1,23 +1,17 @@
 // Listings: the entries of a folder that match a DOS wildcard pattern, sorted by name.
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
 
 #include "doslib/dos_name.h"
 #include "doslib/folder_names_cache.h"
+#include "doslib/host_entries.h"
 #include "doslib/host_fs.h"
 #include "doslib/system.h"
 #include "doslib/wildcard.h"
 
 namespace dos {
 namespace {
-
-struct FdCloser {
-  int fd;
-  ~FdCloser() { close(fd); }
-};
 
 // Splits a pattern into its folder part and its last component ("*.*" when empty).
 void splitPattern(std::string_view pattern, std::string_view& folder, std::string& name) {
@@ -27,19 +21,15 @@ void splitPattern(std::string_view pattern, std::string_view& folder, std::strin
   name = base.empty() ? std::string("*.*") : std::string(base);
 }
 
-DirEntry entryFor(const std::string& folder, std::string_view host_name, std::string dos_name,
-                  const struct stat& st) {
+DirEntry entryFor(const HostFs& fs, const std::string& path, std::string_view host_name,
+                  std::string dos_name, const struct stat& st) {
   DirEntry entry;
   entry.host_name = host_name;
   entry.name = std::move(dos_name);
-  entry.attributes = host::attributesOf(host::join(folder, host_name), host_name, st);
+  entry.attributes = host::attributesOf(fs, path, host_name, st);
   entry.size = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
   entry.mtime = st.st_mtime;
   return entry;
-}
-
-bool statAt(int dir_fd, const char* name, struct stat& st) {
-  return fstatat(dir_fd, name, &st, 0) == 0 || fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 }  // namespace
@@ -55,9 +45,9 @@ int System::forEachEntry(std::string_view pattern, int include,
     ResolvedPath one;
     if (const int error = resolve(pattern, one)) return error;
     struct stat st;
-    if (!one.exists || !host::statEntry(one.host_path, st)) return kOk;
+    if (!one.exists || host::statEntry(*fs_, one.host_path, st) != 0) return kOk;
     const size_t slash = one.host_path.rfind('/');
-    DirEntry entry = entryFor(one.host_path.substr(0, slash), one.host_path.substr(slash + 1),
+    DirEntry entry = entryFor(*fs_, one.host_path, one.host_path.substr(slash + 1),
                               std::string(baseName(one.dos_path)), st);
     if (!(entry.attributes & hidden_mask)) visit(entry);
     return kOk;
@@ -69,15 +59,13 @@ int System::forEachEntry(std::string_view pattern, int include,
   const std::shared_ptr<const FolderNames> names = names_->namesOf(folder.host_path, error);
   if (!names) return error;
   const FolderNames& table = *names;
-  const int fd = open(folder.host_path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return errorFromErrno(errno, true);
-  const FdCloser closer{fd};
   for (size_t i = 0; i < table.size(); ++i) {
     // Wildcards match DOS names, so what a listing shows is what a pattern reaches.
     if (!matchesWildcard(name_pattern, table.dosName(i))) continue;
+    const std::string path = host::join(folder.host_path, table.hostName(i));
     struct stat st;
-    if (!statAt(fd, table.hostName(i).c_str(), st)) continue;  // gone since it was read
-    DirEntry entry = entryFor(folder.host_path, table.hostName(i), table.dosName(i), st);
+    if (host::statEntry(*fs_, path, st) != 0) continue;  // gone since it was read
+    DirEntry entry = entryFor(*fs_, path, table.hostName(i), table.dosName(i), st);
     if (entry.attributes & hidden_mask) continue;
     if (!visit(entry)) break;
   }

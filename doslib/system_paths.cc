@@ -2,6 +2,7 @@
 #include <cctype>
 
 #include "doslib/cp437.h"
+#include "doslib/host_entries.h"
 #include "doslib/host_fs.h"
 #include "doslib/system.h"
 #include "doslib/wildcard.h"

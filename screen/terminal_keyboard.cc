@@ -31,6 +31,7 @@ bool TerminalKeyboard::keyWaiting() {
 }
 
 Key TerminalKeyboard::waitKey() {
+  (void)display_.wantMouse(false);
   while (!keyWaiting()) readSome(display_.present(), -1);
   Key key = std::get<Key>(inputs_.front());
   inputs_.pop_front();
@@ -38,6 +39,7 @@ Key TerminalKeyboard::waitKey() {
 }
 
 Input TerminalKeyboard::waitInput() {
+  if (!display_.wantMouse(true)) return waitKey();
   while (inputs_.empty()) readSome(display_.present(), -1);
   Input input = inputs_.front();
   inputs_.pop_front();
@@ -53,6 +55,7 @@ std::optional<CursorReport> TerminalKeyboard::awaitCursorReport(std::chrono::mil
 }
 
 bool TerminalKeyboard::waitForKeyFor(std::chrono::milliseconds limit) {
+  (void)display_.wantMouse(false);
   Clock::time_point deadline = Clock::now() + limit;
   while (!keyWaiting()) {
     bool shown = display_.present();

@@ -24,6 +24,10 @@ class KeyboardDisplay {
   virtual bool present() = 0;
   // The wake-up descriptor was readable.
   virtual void noticeWakeUps() = 0;
+  // Called before each wait: true when it takes mouse events (waitInput), false when it passes
+  // over them. A display that reports the mouse switches the terminal's reports to match. Returns
+  // whether mouse events are taken: false when the mouse is not to be used at all.
+  virtual bool wantMouse(bool wanted) { return wanted; }
 };
 
 class TerminalKeyboard : public Keyboard {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace screen {
 namespace {
@@ -23,6 +24,12 @@ class FakeDisplay : public KeyboardDisplay {
     char buffer[16];
     while (::read(wake_fd, buffer, sizeof buffer) > 0) ++wake_ups;
   }
+  bool wantMouse(bool wanted) override {
+    mouse_asked.push_back(wanted);
+    return wanted && mouse_allowed;
+  }
+  std::vector<bool> mouse_asked;
+  bool mouse_allowed = true;
   bool shown = true;
   int presents = 0;
   int wake_ups = 0;
@@ -169,6 +176,19 @@ TEST_F(TerminalKeyboardTest, ALateCursorReportIsNeverAKey) {
   type("\x1b[1;2Rq\x1b[1;2R");
   EXPECT_EQ(kb.waitKey(), Key::character('q'));
   EXPECT_EQ(kb.waitKey(), Key::scan(dos::scan::kF3));
+}
+
+// Each wait tells the display whether it takes the mouse; a display that does not allow it gets
+// keys only, even from waitInput().
+TEST_F(TerminalKeyboardTest, TheDisplayIsToldWhichWaitsTakeTheMouse) {
+  TerminalKeyboard& kb = keyboard();
+  type("a\x1b[<0;1;1Mb");
+  EXPECT_EQ(std::get<Key>(kb.waitInput()), Key::character('a'));
+  EXPECT_EQ(kb.waitKey(), Key::character('b'));
+  EXPECT_EQ(display_.mouse_asked, (std::vector<bool>{true, false}));
+  display_.mouse_allowed = false;
+  type("\x1b[<0;1;1Mc");
+  EXPECT_EQ(std::get<Key>(kb.waitInput()), Key::character('c'));
 }
 
 // Mouse events come through waitInput() in order with the keys; waitKey() passes over them.

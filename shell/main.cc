@@ -41,6 +41,12 @@ bool noColour() {
   return value != nullptr && *value != '\0';
 }
 
+// TALLYFORGE_MOUSE=off: the terminal is never asked for mouse reports.
+bool mouseAllowed() {
+  const char* value = std::getenv("TALLYFORGE_MOUSE");
+  return value == nullptr || std::string(value) != "off";
+}
+
 // The Z: drive: dos/ beside the program in the build tree, lib/tallyforge/dos when installed.
 std::string dosProgramsFolder() {
   std::error_code ec;
@@ -57,6 +63,7 @@ int runShell(tf::Terminal& terminal) {
   tf::TerminalDisplay display(terminal, screen, renderer);
   screen::TerminalKeyboard keyboard(terminal.inputFd(), terminal.wakeFd(), display);
   display.attachKeyboard(keyboard);
+  display.allowMouse(mouseAllowed());
   std::string dos_programs = dosProgramsFolder();
   dos::System system = dos::System::fromEnvironment(dos_programs);
   tf::HostDosServices dos(system);

@@ -158,6 +158,79 @@ void showOnConsole(Session& s, const std::vector<SourceFile>& files, bool name_e
 
 }  // namespace
 
+namespace {
+
+// Where the copies go: a device, a folder, a wildcard template or one file.
+struct Destination {
+  std::string target;  // as typed, or what COPY took it to be ("A+B" alone: A)
+  Device device = Device::kNone;
+  dos::ResolvedPath resolved;
+  bool folder = false;
+};
+
+// Resolves the target; false, having said why, when there is nowhere to copy to.
+bool findDestination(Session& s, const std::string& typed, const std::vector<SourceFile>& files,
+                     bool join, Destination& d) {
+  d.device = deviceOf(typed);
+  // "COPY A+B" with no target appends to A.
+  d.target = typed.empty() && join ? files[0].dos_path : typed.empty() ? "." : typed;
+  if (actsAsNul(d.device)) return true;
+  if (int err = s.system.resolve(d.target, d.resolved); err != 0) {
+    reportError(s, err);
+    return false;
+  }
+  int attributes = 0;
+  d.folder = d.resolved.exists && s.system.getAttributes(d.target, attributes) == 0 &&
+             (attributes & dos::kDirectory);
+  // "COPY A.TXT NEW\": the backslash says NEW is a folder; without one there is nowhere to go
+  // (a file of that name would be a surprise).
+  if (!d.folder && (d.target.back() == '\\' || d.target.back() == '/')) {
+    s.console.error(msg::kPathNotFound);
+    return false;
+  }
+  return true;
+}
+
+// What one source is written to. A name that DOS cannot spell keeps its host characters in
+// the copy's name.
+CopyTarget targetFor(const Session& s, const Destination& d, const SourceFile& f) {
+  CopyTarget to{targetName(d.target, d.folder, f), "", actsAsNul(d.device)};
+  if (to.device || f.spellable) return to;
+  if (d.folder) {
+    to.host_path = d.resolved.host_path + "/" + f.host_name;
+  } else if (dos::hasWildcards(d.target)) {
+    std::string_view base = dos::baseName(d.target);
+    std::string dos_folder = d.target.substr(0, d.target.size() - base.size());
+    dos::ResolvedPath folder;
+    if (s.system.resolve(dos_folder.empty() ? "." : dos_folder, folder) == 0)
+      to.host_path = folder.host_path + "/" + applyHostTemplate(f.host_name, base);
+  }
+  return to;
+}
+
+// Copies the files one by one, or joins them into one; reports the count.
+void copySources(Session& s, const std::vector<SourceFile>& files, const Destination& d, bool join,
+                 bool ascii, bool name_sources) {
+  if (!join) {
+    int copied = 0;
+    for (const SourceFile& f : files) {
+      if (interruptPending()) break;
+      if (name_sources) s.console.nameLine(f.dos_path);
+      if (copyFiles(s, {f.host_path}, targetFor(s, d, f), ascii, false)) ++copied;
+    }
+    reportCopied(s, copied, static_cast<int>(files.size()));
+    return;
+  }
+  std::vector<std::string> hosts;
+  for (const SourceFile& f : files) {
+    s.console.nameLine(f.dos_path);
+    hosts.push_back(f.host_path);
+  }
+  reportCopied(s, copyFiles(s, hosts, targetFor(s, d, files[0]), ascii, true) ? 1 : 0);
+}
+
+}  // namespace
+
 void copy(Session& s, const Invocation& call) {
   CopyPlan plan;
   std::string error;
@@ -189,71 +262,18 @@ void copy(Session& s, const Invocation& call) {
   bool join = plan.sources.size() > 1;
   // As DOS, each source is named as it is copied when there are several or a pattern chose them.
   bool name_sources = any_wildcards || join;
-  Device target_device = deviceOf(plan.target);
-  if (target_device == Device::kCon) {
+  if (deviceOf(plan.target) == Device::kCon) {
     showOnConsole(s, files, name_sources, join);
     return;
   }
-  // "COPY A+B" with no target appends to A.
-  std::string target = plan.target;
-  if (target.empty() && join) target = files[0].dos_path;
-  if (target.empty()) target = ".";
-  dos::ResolvedPath t;
-  bool target_is_folder = false;
-  if (!actsAsNul(target_device)) {
-    if (int terr = s.system.resolve(target, t); terr != 0) {
-      reportError(s, terr);
-      reportCopied(s, 0);
-      return;
-    }
-    int attributes = 0;
-    target_is_folder = t.exists && s.system.getAttributes(target, attributes) == 0 &&
-                       (attributes & dos::kDirectory);
-    // "COPY A.TXT NEW\": the backslash says NEW is a folder; without one there is nowhere to
-    // go (a file of that name would be a surprise).
-    if (!target_is_folder && (target.back() == '\\' || target.back() == '/')) {
-      s.console.error(msg::kPathNotFound);
-      reportCopied(s, 0);
-      return;
-    }
-  }
-  // Wildcards with a single file as target join the files into it, as DOS does.
-  if (any_wildcards && !target_is_folder && !dos::hasWildcards(target) && files.size() > 1)
-    join = true;
-  bool ascii = plan.ascii || (join && !plan.binary);
-
-  auto targetFor = [&](const SourceFile& f) {
-    CopyTarget to{targetName(target, target_is_folder, f), "", actsAsNul(target_device)};
-    if (to.device || f.spellable) return to;
-    // A name that DOS cannot spell keeps its host characters in the copy's name.
-    if (target_is_folder) {
-      to.host_path = t.host_path + "/" + f.host_name;
-    } else if (dos::hasWildcards(target)) {
-      std::string dos_folder = target.substr(0, target.size() - dos::baseName(target).size());
-      dos::ResolvedPath folder;
-      if (s.system.resolve(dos_folder.empty() ? "." : dos_folder, folder) == 0)
-        to.host_path =
-            folder.host_path + "/" + applyHostTemplate(f.host_name, dos::baseName(target));
-    }
-    return to;
-  };
-
-  if (!join) {
-    int copied = 0;
-    for (const SourceFile& f : files) {
-      if (interruptPending()) break;
-      if (name_sources) s.console.nameLine(f.dos_path);
-      if (copyFiles(s, {f.host_path}, targetFor(f), ascii, false)) ++copied;
-    }
-    reportCopied(s, copied, static_cast<int>(files.size()));
+  Destination d;
+  if (!findDestination(s, plan.target, files, join, d)) {
+    reportCopied(s, 0);
     return;
   }
-  std::vector<std::string> hosts;
-  for (const SourceFile& f : files) {
-    s.console.nameLine(f.dos_path);
-    hosts.push_back(f.host_path);
-  }
-  reportCopied(s, copyFiles(s, hosts, targetFor(files[0]), ascii, true) ? 1 : 0);
+  // Wildcards with a single file as target join the files into it, as DOS does.
+  if (any_wildcards && !d.folder && !dos::hasWildcards(d.target) && files.size() > 1) join = true;
+  copySources(s, files, d, join, plan.ascii || (join && !plan.binary), name_sources);
 }
 
 std::vector<std::string> copyReads(const Session& s, const Invocation& call) {

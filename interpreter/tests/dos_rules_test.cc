@@ -46,7 +46,7 @@ struct BatchCase {
   const char* what;
   std::vector<std::pair<std::string, std::string>> files;  // name (folders end in '/'), bytes
   const char* batch;                                       // T.BAT, LF for CR LF
-  const char* expected;                                    // the output, CR LF as LF
+  std::string expected;                                    // the output, CR LF as LF
   std::set<std::string> tree;                              // besides T.BAT (when still there)
   const char* input = "";
 };
@@ -179,6 +179,16 @@ const BatchCase kCases[] = {
      "FIND: Parameter format not correct\nFIND: Required parameter missing\n\n---------- A.TXT\n"
      "alpha\n",
      {"A.TXT=alpha\r\nbeta\r\n"}},
+    {"MD makes the folder under its DOS name, and CD shows it",
+     {},
+     "@ECHO OFF\nMD newdir\nCD newdir\nCD\n",
+     "C:\\NEWDIR\n",
+     {"NEWDIR/"}},
+    {"FOR hands on a file's DOS name: a host name's control bytes never reach ECHO",
+     {{"A\x1b[7mB.TXT", "x"}},
+     "@ECHO OFF\nFOR %%F IN (A*.TXT) DO ECHO %%F\nECHO \x1b[0m\n",
+     dos::aliasOf("A\x1b[7mB.TXT") + "\n\x1b[0m\n",
+     {"A\x1b[7mB.TXT=x"}},
 };
 
 class DosRulesTest : public ::testing::Test {

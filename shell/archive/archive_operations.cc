@@ -44,7 +44,7 @@ void viewCompressedFiles(Context& ctx) {
   ctx.screen.moveTo(12, 12);
   ctx.screen.write("We'll be viewing ");
   ctx.screen.writeLine(full_name);
-  ctx.keyboard.waitKey();
+  waitForAnyKey(ctx);
   if (fileExists(ctx, full_name) != -1) missingFileScreen(ctx);
   runOnClearScreen(ctx, ctx.profile.list_command + full_name);
   keyWaitReturn(ctx);
@@ -78,7 +78,7 @@ void uncompressFiles(Context& ctx) {
   reverseVideoLine(ctx, destination);
   ctx.screen.moveTo(23, 28);
   ctx.screen.write("Press any key to UnCompress");
-  ctx.keyboard.waitKey();
+  waitForAnyKey(ctx);
   runOnClearScreen(ctx, ctx.profile.uncompress_command + full_name + " " + destination);
   keyWaitReturn(ctx);
 }

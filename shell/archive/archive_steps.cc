@@ -34,7 +34,7 @@ void showListingScreen(Context& ctx, const ListingScreen& screen) {
   showDirectoryListing(ctx, "");
   ctx.screen.moveTo(23, screen.continue_column);
   ctx.screen.write(screen.continue_text);
-  ctx.keyboard.waitKey();
+  waitForAnyKey(ctx);
 }
 
 int runOnClearScreen(Context& ctx, const std::string& line) {

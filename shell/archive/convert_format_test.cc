@@ -28,7 +28,7 @@ using Names = std::vector<std::string>;
 // name in capitals), which a file is compared with as a real archive's size and CRC would be.
 class FakeArchiveMembers : public ArchiveMembers {
  public:
-  explicit FakeArchiveMembers(const testing::FakeDosServices& dos) : dos_(dos) {}
+  explicit FakeArchiveMembers(testing::MemoryDos& dos) : dos_(dos) {}
   std::optional<Names> memberNames(std::string_view dos_path) override {
     auto found = archives.find(std::string(dos_path));
     if (found == archives.end()) return std::nullopt;
@@ -45,7 +45,7 @@ class FakeArchiveMembers : public ArchiveMembers {
   std::map<std::string, std::map<std::string, std::string>> contents;
 
  private:
-  const testing::FakeDosServices& dos_;
+  testing::MemoryDos& dos_;
 };
 
 // The outside programs as far as Convert can see them: the extractor puts the last names of the

@@ -55,7 +55,7 @@ void showNotice(Context& ctx) {
   ctx.screen.moveTo(23, 34);
   ctx.screen.write("Press any key to continue");
   normalVideo(ctx);
-  ctx.keyboard.waitKey();
+  waitForAnyKey(ctx);
   ctx.screen.clear();
 }
 

@@ -103,7 +103,7 @@ void saveDialog(Context& ctx, BatchFile& file, const CurrentPath& where) {
       ctx.screen.moveTo(21, 12);
       ctx.screen.lineEnd();
       ctx.screen.write("Name already exists");
-      ctx.keyboard.waitKey();
+      waitForAnyKey(ctx);
       continue;
     }
     if (path.empty()) path = where.drive + where.directory + "\\";

@@ -33,7 +33,7 @@ void message(Context& ctx, int row, int col, std::string_view text) {
 }
 
 [[noreturn]] void keyThenMainMenu(Context& ctx) {
-  ctx.keyboard.waitKey();
+  waitForAnyKey(ctx);
   throw BackToMainMenu{};
 }
 

@@ -33,51 +33,33 @@ TEST(MenuBar, GoldenScreensOfTheSixMenus) {
   }
 }
 
-struct KeysCase {
-  const char* keys;
-  int code;
-};
-
-TEST(MenuBar, KeySequencesAndTheirCodes) {
-  const KeysCase cases[] = {
-      {"Enter", 1},
-      {"Right Right Enter", 21},
-      {"Left Enter", 51},
-      {"Left Left Enter", 41},
-      {"Right Right Right Right Right Right Enter", 1},  // Right wraps to menu 1
-      {"Down Down Enter", 3},
-      {"Down Down Down Down Down Down Down Down Down Enter", 1},  // wraps past item 9
-      {"Up Enter", 9},
-      {"Right Right Right Right Up Enter", 43},  // Help Me: Up from item 1 to item 3
-      {"E Down Down Enter", 51},
-      {"Down Down Right Enter", 11},  // a new menu starts on item 1
-      {"Right 3", 13},                // a digit picks at once
-      {"Right Right 8", 28},
-      {"Right Right Right Right 9 Enter", 41},  // 9 is no item of Help Me
-      {"Right 7 Enter", 11},
-      {"0 Enter", 1},
-      {"Right 0 Enter", 11},
-      {"C Enter", 1},
-      {"C C Enter", 11},
-      {"C C C Enter", 1},
-      {"Right C Enter", 11},  // after an arrow the current menu's own letter keeps it
-      {"Right C C Enter", 1},
-      {"Down C Enter", 1},  // ... with item 1 highlighted again
-      {"z Enter", 21},
-      {"s Enter", 31},
-      {"h Down Enter", 42},
-      {"e Enter", 51},
-      {"c c Enter", 11},
-      {"x F1 Home PgDn Ins Del Tab Backspace Enter", 1},  // keys it does not use
-      {"Esc", kEscapeCode},
-      {"Right Down Esc", kEscapeCode},
+// The whole menu bar on the test console: a few key sequences end with the codes their state
+// gives (menu_state_test.cc has them all), every key taken.
+TEST(MenuBar, KeysEndWithTheirCodes) {
+  const std::pair<const char*, int> cases[] = {
+      {"Enter", 1},           {"Right 3", 13},      {"Left Enter", 51},
+      {"x F1 Down Enter", 2}, {"Esc", kEscapeCode},
   };
-  for (const KeysCase& c : cases) {
+  for (const auto& [keys, code] : cases) {
     TestShell shell;
-    shell.keyboard.press(c.keys);
-    EXPECT_EQ(runMenuBar(shell), c.code) << c.keys;
-    EXPECT_EQ(shell.keyboard.keysLeft(), 0u) << c.keys;
+    shell.keyboard.press(keys);
+    EXPECT_EQ(runMenuBar(shell), code) << keys;
+    EXPECT_EQ(shell.keyboard.keysLeft(), 0u) << keys;
   }
+}
+
+// Clicks pull a menu down and pick an item, drawn as a digit would: the item highlighted first.
+TEST(MenuBar, ClicksChooseAndDrawAsKeysDo) {
+  TestShell shell;
+  shell.keyboard.click(2, 33).click(8, 30);  // "Zip/Arc Files", then its item 4
+  EXPECT_EQ(runMenuBar(shell), 24);
+  const Screen& pulled = shell.keyboard.screenAtWait(1);
+  EXPECT_EQ(textAt(pulled, 5, 24, 35),
+            "\xB3"
+            "1.  Select Compression Method    \xB3");
+  EXPECT_EQ(textAt(pulled, 25, 25, 31), " Compress and UnCompress files ");
+  EXPECT_TRUE(videoIs(shell.screen, 8, 25, 29, video::kReverse));
+  EXPECT_TRUE(videoIs(shell.screen, 5, 25, 29, video::kNormal));
 }
 
 struct BoxGeometry {
@@ -145,6 +127,12 @@ TEST(MenuBar, DescriptionLinesAreCentred) {
   EXPECT_EQ(shell.screen.rowText(25),
             std::string(26, ' ') + " More usful system commands " + std::string(26, ' '));
   EXPECT_TRUE(videoIs(shell.screen, 25, 1, 80, video::kReverse));
+  // Back on Commands I the 79-character line leaves column 80 as the 80-character one made it:
+  // a move redraws its own parts only, never the whole screen.
+  TestShell back;
+  back.keyboard.press("Right Left Esc");
+  runMenuBar(back);
+  EXPECT_TRUE(videoIs(back.screen, 25, 1, 80, video::kReverse));
 }
 
 TEST(MenuBar, TitleIsCentredInTheTopBorder) {
@@ -167,8 +155,9 @@ TEST(MenuBar, StatusLinesShowMethodAndPath) {
   runMenuBar(shell);
   EXPECT_EQ(textAt(shell.screen, 22, 1, 41), "Current Method to Compress files  ==> ZIP");
   EXPECT_TRUE(videoIs(shell.screen, 22, 39, 3, video::kReverse));
+  // The folders' DOS names, whatever case the host keeps them in.
   EXPECT_EQ(textAt(shell.screen, 23, 1, 50),
-            "Logged Drive and Sub Directory is ==> C:\\Work\\Zips");
+            "Logged Drive and Sub Directory is ==> C:\\WORK\\ZIPS");
   EXPECT_TRUE(videoIs(shell.screen, 23, 39, 12, video::kReverse));
   EXPECT_TRUE(videoIs(shell.screen, 23, 51, 1, video::kNormal));
 }
@@ -185,7 +174,7 @@ TEST(MenuBar, VeryLongPathStaysOnRows23And24) {
   runMenuBar(shell);
   EXPECT_EQ(textAt(shell.screen, 1, 1, 1), "\xDA");
   EXPECT_EQ(textAt(shell.screen, 23, 39, 6), "C:\\...");
-  EXPECT_EQ(shell.screen.rowText(24).substr(80 - 9), "\\Folder19");
+  EXPECT_EQ(shell.screen.rowText(24).substr(80 - 9), "\\FOLDER19");
   EXPECT_EQ(textAt(shell.screen, 25, 24, 33), " Some very usful system commands ");
 }
 

@@ -1,7 +1,9 @@
 #include "core/screen_steps.h"
 
 #include <array>
+#include <variant>
 
+#include "core/boxes.h"
 #include "core/command_end.h"
 #include "dos/current_drive.h"
 #include "platform/line_editor.h"
@@ -9,13 +11,15 @@
 namespace tf {
 namespace {
 
-// The prompt box in CP437: double lines, with the answer row shaded (B0).
+// The prompt box: double lines 56 columns apart from column 11, with the answer row shaded; each
+// row starts with the ten blanks before it.
+constexpr int kPromptBoxInner = 56;
 const std::array<std::string, 5> kPromptBox = {
-    std::string(10, ' ') + "\xC9" + std::string(56, '\xCD') + "\xBB",
-    std::string(10, ' ') + "\xBA" + std::string(56, ' ') + "\xBA",
-    std::string(10, ' ') + "\xBA" + std::string(56, '\xB0') + "\xBA",
-    std::string(10, ' ') + "\xBA" + std::string(56, ' ') + "\xBA",
-    std::string(10, ' ') + "\xC8" + std::string(56, '\xCD') + "\xBC",
+    std::string(10, ' ') + boxes::topEdge(boxes::kDouble, kPromptBoxInner),
+    std::string(10, ' ') + boxes::sideRow(boxes::kDouble, kPromptBoxInner),
+    std::string(10, ' ') + boxes::sideRow(boxes::kDouble, kPromptBoxInner, "", boxes::kLightShade),
+    std::string(10, ' ') + boxes::sideRow(boxes::kDouble, kPromptBoxInner),
+    std::string(10, ' ') + boxes::bottomEdge(boxes::kDouble, kPromptBoxInner),
 };
 
 constexpr int kPromptBoxRow = 17;
@@ -95,12 +99,20 @@ Key askForKey(Context& ctx, std::string_view question, int column, std::string_v
   return ctx.keyboard.waitKey();
 }
 
+void waitForAnyKey(Context& ctx) {
+  for (;;) {
+    const Input input = ctx.keyboard.waitInput();
+    const auto* mouse = std::get_if<MouseEvent>(&input);
+    if (mouse == nullptr || mouse->kind == MouseEvent::Kind::kPress) return;
+  }
+}
+
 void keyWaitReturn(Context& ctx) {
   ctx.screen.moveTo(kStatusRow, kPauseColumn);
   reverseVideo(ctx);
   ctx.screen.write("Press any key to continue");
   normalVideo(ctx);
-  ctx.keyboard.waitKey();
+  waitForAnyKey(ctx);
   throw BackToMainMenu{};
 }
 
@@ -110,7 +122,7 @@ void keyPause(Context& ctx, std::string_view text) {
   ctx.screen.moveTo(kStatusRow, kPauseColumn);
   normalVideo(ctx);
   ctx.screen.write(text);
-  ctx.keyboard.waitKey();
+  waitForAnyKey(ctx);
 }
 
 void highlightedKeyPause(Context& ctx, int row, std::string_view text) {
@@ -118,7 +130,7 @@ void highlightedKeyPause(Context& ctx, int row, std::string_view text) {
   reverseVideo(ctx);
   ctx.screen.write(text);
   normalVideo(ctx);
-  ctx.keyboard.waitKey();
+  waitForAnyKey(ctx);
 }
 
 void reverseVideoLine(Context& ctx, std::string_view text) {

@@ -36,6 +36,10 @@ Key askForKey(Context& ctx, std::string_view question, int column);
 Key askForKey(Context& ctx, std::string_view question, int column, std::string_view answer_prompt,
               bool line_end = false);
 
+// Waits for a key that only says "go on" (its value is not used): a key, or a click of the mouse
+// where the terminal reports it.
+void waitForAnyKey(Context& ctx);
+
 // "Press any key to continue" at row 23, column 29 in reverse video, one key, Main Menu.
 [[noreturn]] void keyWaitReturn(Context& ctx);
 // Back to the Main Menu at once.

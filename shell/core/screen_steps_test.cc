@@ -111,6 +111,21 @@ TEST(KeyWaitReturn, ReverseTextOneKeyThenMainMenu) {
   EXPECT_EQ(shell.runStep([](Context&) { directReturn(); }), StepEnd::kMainMenu);
 }
 
+// A key-wait screen takes a click as its key: the press goes on, and its release, or the wheel,
+// before it, do not; a key still does. Each pause takes exactly one.
+TEST(KeyWaitReturn, AClickIsTheKey) {
+  TestShell shell;
+  shell.keyboard.mouse({MouseEvent::Kind::kRelease, MouseEvent::Button::kLeft, 3, 3})
+      .wheel(true)
+      .click(10, 10);
+  EXPECT_EQ(shell.runStep(keyWaitReturn), StepEnd::kMainMenu);
+  EXPECT_EQ(shell.keyboard.keysLeft(), 1u);  // the click's release, for the next wait to drop
+  shell.keyboard.press("Right").click(1, 1).press("q");
+  keyPause(shell.ctx, "Press any key when ready");
+  highlightedKeyPause(shell.ctx, 24, "Press any key to continue");
+  EXPECT_EQ(shell.keyboard.keysLeft(), 2u);
+}
+
 TEST(KeyPauses, NormalAndHighlighted) {
   TestShell shell;
   shell.keyboard.press("a b");

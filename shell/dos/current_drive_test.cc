@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "fake_dos_services.h"
+#include "memory_dos.h"
 
 namespace tf {
 namespace {
 
-using testing::FakeDosServices;
+using testing::MemoryDos;
 
 TEST(CurrentDrive, GivesTheLetterCode) {
-  FakeDosServices dos;
+  MemoryDos dos;
   dos.addDrive('A');
   int16_t code = 0;
   CurrentDrive(dos, code);
@@ -27,7 +27,7 @@ struct DirectoryCase {
 };
 
 TEST(CurrentDirectory, DrivesAndLengths) {
-  FakeDosServices dos;
+  MemoryDos dos;
   dos.addDirectory("C:\\UTILS\\UNARC");
   dos.addDirectory("D:\\Data");
   ASSERT_EQ(dos.changeDirectory("C:\\UTILS\\UNARC"), 0);
@@ -35,7 +35,7 @@ TEST(CurrentDirectory, DrivesAndLengths) {
   const DirectoryCase cases[] = {
       {"C:", "UTILS\\UNARC", 11}, {"c", "UTILS\\UNARC", 11},
       {"", "UTILS\\UNARC", 11},   {"@", "UTILS\\UNARC", 11},  // code AND 31 is 0: the current drive
-      {"D:", "Data", 4},          {"d:", "Data", 4},
+      {"D:", "DATA", 4},          {"d:", "DATA", 4},          // its DOS name
   };
   for (const DirectoryCase& c : cases) {
     std::string buffer(64, ' ');
@@ -49,7 +49,7 @@ TEST(CurrentDirectory, DrivesAndLengths) {
 }
 
 TEST(CurrentDirectory, RootIsEmpty) {
-  FakeDosServices dos;
+  MemoryDos dos;
   std::string buffer(64, ' ');
   int16_t length = 5;
   CurrentDirectory(dos, "C:", buffer, length);
@@ -58,7 +58,7 @@ TEST(CurrentDirectory, RootIsEmpty) {
 }
 
 TEST(CurrentDirectory, InvalidDriveGivesMinusOne) {
-  FakeDosServices dos;
+  MemoryDos dos;
   for (const char* drive : {"Q:", "[", "~"}) {
     std::string buffer(64, ' ');
     int16_t length = 0;
@@ -71,7 +71,7 @@ TEST(CurrentDirectory, InvalidDriveGivesMinusOne) {
 // Host folders can be deeper than DOS's 63 characters: the whole directory is handed back
 // rather than a cut one that would name another folder.
 TEST(CurrentDirectory, LongDirectoryIsKeptWhole) {
-  FakeDosServices dos;
+  MemoryDos dos;
   std::string deep = "C:";
   for (int i = 0; i < 10; ++i) deep += "\\FOLDER" + std::to_string(i) + "X";
   dos.addDirectory(deep);

@@ -90,11 +90,14 @@ int HostDosServices::appendToFile(std::string_view path, std::string_view text) 
   int error = system_.resolve(path, resolved);
   if (error != 0) return error;
   if (int refusal = writeRefusal(path, resolved)) return refusal;
-  int fd = ::open(resolved.host_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return dos::errorFromErrno(errno);
+  int fd = -1;
+  if (int err =
+          system_.fileSystem().open(resolved.host_path, O_WRONLY | O_APPEND | O_CREAT, 0666, fd)) {
+    return dos::errorFromErrno(err);
+  }
   error = dos::writeAll(fd, text) ? 0 : dos::errorFromErrno(errno);
   if (::close(fd) != 0 && error == 0) error = dos::errorFromErrno(errno);
-  if (error == 0 && !resolved.exists) dos::System::markProgram(resolved.host_path);
+  if (error == 0 && !resolved.exists) system_.markCreatedProgram(resolved.host_path);
   return error;
 }
 
@@ -103,8 +106,11 @@ int HostDosServices::openForAppending(std::string_view path, int& handle) {
   int error = system_.resolve(path, resolved);
   if (error != 0) return error;
   if (int refusal = writeRefusal(path, resolved)) return refusal;
-  int fd = ::open(resolved.host_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return dos::errorFromErrno(errno);
+  int fd = -1;
+  if (int err =
+          system_.fileSystem().open(resolved.host_path, O_WRONLY | O_APPEND | O_CREAT, 0666, fd)) {
+    return dos::errorFromErrno(err);
+  }
   open_files_[fd] = OpenFile{resolved.host_path, !resolved.exists};
   handle = fd;
   return 0;
@@ -121,7 +127,7 @@ int HostDosServices::closeFile(int handle) {
   OpenFile file = it->second;
   open_files_.erase(it);
   if (::close(handle) != 0) return dos::errorFromErrno(errno);
-  if (file.created) dos::System::markProgram(file.host_path);
+  if (file.created) system_.markCreatedProgram(file.host_path);
   return 0;
 }
 

@@ -35,6 +35,8 @@ class HostDosServices : public DosServices {
   int openForAppending(std::string_view path, int& handle) override;
   int writeToFile(int handle, std::string_view text) override;
   int closeFile(int handle) override;
+  // True while a handle of openForAppending() is open.
+  bool anyFileOpen() const { return !open_files_.empty(); }
 
   int list(std::string_view pattern, std::vector<dos::DirEntry>& out) override;
   int diskSpace(char letter, dos::DiskSpace& out) override;

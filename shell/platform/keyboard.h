@@ -13,5 +13,8 @@ namespace ascii = dos::ascii;
 // The real one shows the screen before it sleeps, so a caller only writes into the Screen and
 // asks for a key.
 using screen::Keyboard;
+// Where the terminal reports the mouse: a press, a release or the wheel at a character cell.
+using screen::Input;
+using screen::MouseEvent;
 
 }  // namespace tf

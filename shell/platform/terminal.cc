@@ -23,9 +23,11 @@ namespace {
 
 // Alternate screen on, autowrap off (so that writing column 80 of row 25 does not scroll).
 constexpr char kTakeSequence[] = "\x1b[?1049h\x1b[?7l";
-// Attributes reset, the screen cleared (a terminal without an alternate screen is left blank
-// rather than showing the last menu), autowrap on, cursor shown, alternate screen off.
-constexpr char kGiveBackSequence[] = "\x1b[0m\x1b[H\x1b[2J\x1b[?7h\x1b[?25h\x1b[?1049l";
+// Mouse reports off, attributes reset, the screen cleared (a terminal without an alternate
+// screen is left blank rather than showing the last menu), autowrap on, cursor shown, alternate
+// screen off.
+constexpr char kGiveBackSequence[] =
+    "\x1b[?1006l\x1b[?1000l\x1b[0m\x1b[H\x1b[2J\x1b[?7h\x1b[?25h\x1b[?1049l";
 // After a child: the alternate screen again (a full-screen program leaves it when it ends) and
 // autowrap off. 47, not 1049: entering with 1049 clears the screen on some terminals even where
 // it is the alternate one already, and would wipe what the child showed.

@@ -60,13 +60,27 @@ void TerminalDisplay::showTooSmall(int rows, int cols) {
   renderer_.forget();
 }
 
+void TerminalDisplay::setMouse(Mouse wanted) {
+  if (wanted == mouse_) return;
+  terminal_.write(wanted == Mouse::kOn ? screen::kMouseReportsOn : screen::kMouseReportsOff);
+  mouse_ = wanted;
+}
+
+bool TerminalDisplay::wantMouse(bool wanted) {
+  if (!mouse_allowed_) return false;
+  setMouse(wanted ? Mouse::kOn : Mouse::kOff);
+  return wanted;
+}
+
 void TerminalDisplay::noticeWakeUps() {
   if (!terminal_.takeWakeUps()) return;
+  mouse_ = Mouse::kUnknown;  // a stop gave the terminal back, and its reports with it
   renderer_.forget();
   message_rows_ = message_cols_ = -1;  // a message on the screen is drawn again too
 }
 
 void TerminalDisplay::beforeChild() {
+  if (mouse_allowed_) setMouse(Mouse::kOff);
   present();
   // The child writes where the program's cursor is, in plain attributes, wrapping at the edge
   // like any program on a terminal.

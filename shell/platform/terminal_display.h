@@ -25,6 +25,8 @@ class TerminalDisplay : public TerminalHandoff, public screen::KeyboardDisplay {
   // the child left the cursor, and the screen's cursor goes there, so what is written or run next
   // goes on below the child's output. Without one the cursor stays where the program left it.
   void attachKeyboard(screen::TerminalKeyboard& keyboard) { keyboard_ = &keyboard; }
+  // Whether the terminal is asked for mouse reports at all (TALLYFORGE_MOUSE=off: never).
+  void allowMouse(bool allowed) { mouse_allowed_ = allowed; }
 
   // Sends what changed on the screen, or shows the size message. True when the screen is shown
   // (keys may then be taken); false while the terminal is too small.
@@ -32,6 +34,9 @@ class TerminalDisplay : public TerminalHandoff, public screen::KeyboardDisplay {
   // Call when the terminal's wake-up descriptor is readable (a resize, a continue after a stop):
   // the next present() looks at the size again and draws everything afresh.
   void noticeWakeUps() override;
+  // Mouse reports are on only while the program waits for input that takes the mouse (the menu
+  // bar and the key-wait screens), never while a line is typed or a child program runs.
+  bool wantMouse(bool wanted) override;
 
   void beforeChild() override;
   void afterChild() override;
@@ -44,7 +49,10 @@ class TerminalDisplay : public TerminalHandoff, public screen::KeyboardDisplay {
   screen::Renderer& renderer_;
   screen::TerminalKeyboard* keyboard_ = nullptr;
   bool terminal_answers_ = true;  // false once the terminal has let a cursor query go unanswered
-  int message_rows_ = 0;          // the size the message was drawn for; 0: not shown
+  bool mouse_allowed_ = true;
+  enum class Mouse { kUnknown, kOff, kOn } mouse_ = Mouse::kUnknown;  // what the terminal reports
+  void setMouse(Mouse wanted);
+  int message_rows_ = 0;  // the size the message was drawn for; 0: not shown
   int message_cols_ = 0;
 };
 

@@ -69,22 +69,50 @@ FakeKeyboard& FakeKeyboard::key(Key key) {
   return *this;
 }
 
+FakeKeyboard& FakeKeyboard::mouse(const MouseEvent& event) {
+  script_.push_back(Step{false, event});
+  return *this;
+}
+
+FakeKeyboard& FakeKeyboard::click(int row, int col) {
+  mouse({MouseEvent::Kind::kPress, MouseEvent::Button::kLeft, row, col});
+  return mouse({MouseEvent::Kind::kRelease, MouseEvent::Button::kLeft, row, col});
+}
+
+FakeKeyboard& FakeKeyboard::wheel(bool down) {
+  return mouse({down ? MouseEvent::Kind::kWheelDown : MouseEvent::Kind::kWheelUp,
+                MouseEvent::Button::kNone, 1, 1});
+}
+
 FakeKeyboard& FakeKeyboard::timeout() {
   script_.push_back(Step{true, Key{}});
   return *this;
 }
 
-Key FakeKeyboard::waitKey() {
+Input FakeKeyboard::take() {
   if (watched_ != nullptr) snapshots_.push_back(*watched_);
   while (!script_.empty() && script_.front().timeout) script_.pop_front();
   if (script_.empty()) throw ScriptEnded{};
-  Key key = script_.front().key;
+  Input input = script_.front().input;
   script_.pop_front();
-  return key;
+  return input;
 }
+
+Key FakeKeyboard::waitKey() {
+  while (!script_.empty() &&
+         (script_.front().timeout || std::holds_alternative<MouseEvent>(script_.front().input))) {
+    script_.pop_front();
+  }
+  return std::get<Key>(take());
+}
+
+Input FakeKeyboard::waitInput() { return take(); }
 
 bool FakeKeyboard::waitForKeyFor(std::chrono::milliseconds limit) {
   timed_waits_.push_back(limit);
+  while (!script_.empty() && std::holds_alternative<MouseEvent>(script_.front().input)) {
+    script_.pop_front();
+  }
   if (script_.empty()) return false;
   if (script_.front().timeout) {
     script_.pop_front();

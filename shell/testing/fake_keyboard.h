@@ -25,6 +25,11 @@ class FakeKeyboard : public Keyboard {
   // ("3", "C", "z"). An unknown name throws std::invalid_argument.
   FakeKeyboard& press(std::string_view names);
   FakeKeyboard& key(Key key);
+  // A mouse event, as the terminal reports it; click() is a press of the left button and its
+  // release, wheel() one turn of the wheel (down or up), at row and column from 1.
+  FakeKeyboard& mouse(const MouseEvent& event);
+  FakeKeyboard& click(int row, int col);
+  FakeKeyboard& wheel(bool down);
   // Text followed by Enter: one answer to a question.
   FakeKeyboard& answer(std::string_view text) { return type(text).press("Enter"); }
   // The next timed pause runs to its end with no key pressed.
@@ -35,8 +40,11 @@ class FakeKeyboard : public Keyboard {
   // No more pictures: for scripts of thousands of keys whose screens no one looks at.
   void unwatch() { watched_ = nullptr; }
 
+  // As the real keyboard does, waitKey() and waitForKeyFor() pass over mouse events; only
+  // waitInput() gives them out.
   Key waitKey() override;
   bool waitForKeyFor(std::chrono::milliseconds limit) override;
+  Input waitInput() override;
 
   size_t keysLeft() const { return script_.size(); }
   // How long each timed pause was allowed to wait, in order.
@@ -49,8 +57,10 @@ class FakeKeyboard : public Keyboard {
  private:
   struct Step {
     bool timeout = false;
-    Key key;
+    Input input;
   };
+  // The next step that is not a timeout; throws ScriptEnded when none is left.
+  Input take();
   std::deque<Step> script_;
   std::vector<std::chrono::milliseconds> timed_waits_;
   const Screen* watched_ = nullptr;

@@ -1,5 +1,6 @@
 // The whole shell on a test console: the screen model, a scripted keyboard, a recording speaker
-// and command runner, and an in-memory DOS (drive C:, root current), bundled into a Context
+// and command runner, and the shell's own DOS services on an in-memory disk (drive C:, root
+// current), bundled into a Context
 // with the start-up values in force.
 //
 //   TestShell shell;
@@ -16,10 +17,10 @@
 
 #include "core/context.h"
 #include "fake_command_runner.h"
-#include "fake_dos_services.h"
 #include "fake_keyboard.h"
 #include "fake_machine_probes.h"
 #include "fake_speaker.h"
+#include "memory_dos.h"
 #include "platform/screen.h"
 
 namespace tf::testing {
@@ -46,7 +47,7 @@ struct TestShell {
   Screen screen;
   FakeKeyboard keyboard;
   FakeSpeaker speaker;
-  FakeDosServices dos;
+  MemoryDos dos;
   FakeCommandRunner runner;
   FakeMachineProbes machine;
   Context ctx;

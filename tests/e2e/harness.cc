@@ -321,6 +321,7 @@ std::string Session::restoreProblems() {
   if (!sameSettings(before_, after)) problems += "terminal settings changed; ";
   if (screen_->altScreen()) problems += "alternate screen still on; ";
   if (!screen_->cursorVisible()) problems += "cursor hidden; ";
+  if (screen_->mouseReports()) problems += "mouse reports still on; ";
   // Text written now must wrap at the edge, in plain attributes.
   int rows = screen_->rows();
   int cols = screen_->cols();

@@ -146,6 +146,60 @@ TEST_F(MainMenuE2eTest, KeysItDoesNotUseLeaveNoMark) {
       << s.screen().dump();
 }
 
+// xterm's SGR report of a left click (press and release) at a row and column.
+std::string click(int row, int col) {
+  const std::string at = std::to_string(col) + ";" + std::to_string(row);
+  return "\x1b[<0;" + at + "M\x1b[<0;" + at + "m";
+}
+
+// The mouse: a click on a title pulls its menu down, the wheel moves the highlight, a click on
+// an item runs it, a click on a key-wait screen is the key. The terminal reports the mouse only
+// while the menu or a key-wait screen waits: not while a child program runs, not after the end.
+TEST_F(MainMenuE2eTest, TheMouseChoosesAndTheKeyWaitTakesAClick) {
+  Session s = start();
+  const VirtualTerminal& t = s.screen();
+  ASSERT_TRUE(s.waitUntil([&] { return t.mouseReports(); })) << "mouse reports never asked for";
+  s.send(click(2, 62));  // on "Help Me" (columns 59 to 67)
+  ASSERT_TRUE(s.waitForText(" Get some much needed help ")) << t.dump();
+  s.send("\x1b[<65;1;1M");  // the wheel, one turn down
+  ASSERT_TRUE(s.waitUntil([&] { return t.reversed(6, 47); })) << t.dump();
+  s.send(click(7, 60));  // item 3, "What is Needed"
+  ASSERT_TRUE(s.waitForText("Press any key")) << t.dump();
+  ASSERT_TRUE(s.waitUntil([&] { return t.mouseReports(); })) << t.dump();
+  const std::string first_page = t.dump();
+  s.send(click(12, 40));  // a click turns the page as a key does
+  ASSERT_TRUE(s.waitUntil([&] { return t.dump() != first_page; })) << t.dump();
+  ASSERT_TRUE(s.waitForText("Would you like to create a custom AUTOEXEC.BAT file")) << t.dump();
+  s.send("n");
+  ASSERT_TRUE(waitForMainMenu(s)) << t.dump();
+
+  // Shell to Dos by the mouse: the interpreter gets a terminal that reports no mouse.
+  s.send(click(2, 70));
+  ASSERT_TRUE(s.waitForText("Shell to Dos")) << t.dump();
+  s.send(click(5, 50));
+  ASSERT_TRUE(s.waitForCursorAfter("C:\\>")) << t.dump();
+  EXPECT_FALSE(t.mouseReports());
+  s.send("EXIT\r");
+  ASSERT_TRUE(waitForMainMenu(s)) << t.dump();
+  ASSERT_TRUE(s.waitUntil([&] { return t.mouseReports(); })) << t.dump();
+  s.send(keys::kEsc);
+  ASSERT_TRUE(s.waitForExit());
+  EXPECT_EQ(s.restoreProblems(), "");
+}
+
+// TALLYFORGE_MOUSE=off: the terminal is never asked for mouse reports, and a report that comes
+// anyway does nothing.
+TEST_F(MainMenuE2eTest, MouseOffAsksForNoReports) {
+  StartOptions options;
+  options.env["TALLYFORGE_MOUSE"] = "off";
+  Session s = start(options);
+  s.send(click(2, 62));
+  s.send(keys::kRight);
+  ASSERT_TRUE(s.waitForText(" More usful system commands ")) << s.screen().dump();
+  EXPECT_FALSE(s.screen().mouseReports());
+  EXPECT_EQ(s.output().find("\x1b[?1000h"), std::string::npos);
+}
+
 TEST_F(MainMenuE2eTest, EscEndsWithCodeZeroAndTheTerminalAsFound) {
   Session s = start();
   s.send(keys::kEsc);

@@ -13,6 +13,9 @@ int onProperty(VTermProp prop, VTermValue* value, void* user) {
   if (prop == VTERM_PROP_ALTSCREEN || prop == VTERM_PROP_CURSORVISIBLE) {
     static_cast<VirtualTerminal*>(user)->setProperty(prop, value->boolean != 0);
   }
+  if (prop == VTERM_PROP_MOUSE) {
+    static_cast<VirtualTerminal*>(user)->setProperty(prop, value->number != VTERM_PROP_MOUSE_NONE);
+  }
   return 1;
 }
 
@@ -99,6 +102,7 @@ void VirtualTerminal::resize(int rows, int cols) {
 void VirtualTerminal::setProperty(int prop, bool value) {
   if (prop == VTERM_PROP_ALTSCREEN) alt_screen_ = value;
   if (prop == VTERM_PROP_CURSORVISIBLE) cursor_visible_ = value;
+  if (prop == VTERM_PROP_MOUSE) mouse_reports_ = value;
 }
 
 std::string VirtualTerminal::text(int row, int col, int length) const {

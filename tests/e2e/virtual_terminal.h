@@ -48,6 +48,8 @@ class VirtualTerminal {
 
   bool altScreen() const { return alt_screen_; }
   bool cursorVisible() const { return cursor_visible_; }
+  // The program has asked for mouse reports (xterm's modes 1000 to 1003).
+  bool mouseReports() const { return mouse_reports_; }
   int cursorRow() const;
   int cursorCol() const;
 
@@ -65,6 +67,7 @@ class VirtualTerminal {
   std::string carry_;  // the start of a sequence that feed() handles itself
   std::string replies_;
   bool cursor_visible_ = true;
+  bool mouse_reports_ = false;
 };
 
 }  // namespace tf::e2e

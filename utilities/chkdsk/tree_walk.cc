@@ -19,6 +19,7 @@
 
 #include "doslib/attributes.h"
 #include "doslib/cp437.h"
+#include "utilities/common/mount_boundary.h"
 
 namespace chkdsk {
 namespace {
@@ -54,7 +55,7 @@ bool unreachable(const char* name) {
 class Walker {
  public:
   Walker(const std::string& root, const WalkOptions& options, dev_t device)
-      : root_(root), options_(options), device_(device) {}
+      : root_(root), options_(options), device_(device), boundary_(root) {}
 
   void run(TreeCounts& out) {
     pending_.push_back("");
@@ -146,7 +147,10 @@ class Walker {
       ++counts.directories;
       counts.directory_bytes += roundedUp(std::max<uint64_t>(static_cast<uint64_t>(st.st_size), 1),
                                           options_.allocation_unit);
-      if (st.st_dev == device_) subfolders.push_back(relative);  // another file system: not entered
+      // Another file system, or a bind mount of any folder: not the drive's, not entered.
+      if (st.st_dev == device_ && !boundary_.isOtherMount(folder_fd, name, relative)) {
+        subfolders.push_back(relative);
+      }
       return;
     }
     const uint64_t bytes = roundedUp(static_cast<uint64_t>(st.st_size), options_.allocation_unit);
@@ -162,15 +166,31 @@ class Walker {
   // The hidden and system bits of an entry's record; a malformed record is noted.
   int storedBits(const std::string& relative, TreeCounts& counts) {
     const std::string path = root_ + "/" + relative;
-    char value[256];
-    const ssize_t length = lgetxattr(path.c_str(), kAttributeName, value, sizeof value);
-    if (length < 0) return 0;  // none, or not supported: nothing to find wrong
-    if (!attributeRecordIsWellFormed(value, static_cast<size_t>(length))) {
+    std::vector<char> value;
+    if (!readRecord(path, value)) return 0;  // none, or not supported: nothing to find wrong
+    if (!attributeRecordIsWellFormed(value.data(), value.size())) {
       counts.findings.push_back({Fault::kBadAttributeRecord, relative});
       return 0;
     }
     return static_cast<int>(
-        std::strtoul(std::string(value, static_cast<size_t>(length)).c_str(), nullptr, 16));
+        std::strtoul(std::string(value.begin(), value.end()).c_str(), nullptr, 16));
+  }
+
+  // The whole record, however long: a record longer than a first guess is still one to judge.
+  static bool readRecord(const std::string& path, std::vector<char>& value) {
+    value.resize(256);
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      const ssize_t length = lgetxattr(path.c_str(), kAttributeName, value.data(), value.size());
+      if (length >= 0) {
+        value.resize(static_cast<size_t>(length));
+        return true;
+      }
+      if (errno != ERANGE) return false;
+      const ssize_t size = lgetxattr(path.c_str(), kAttributeName, nullptr, 0);
+      if (size < 0) return false;
+      value.resize(static_cast<size_t>(size) + 1);  // it may grow meanwhile: asked again
+    }
+    return false;
   }
 
   void reportProgress(uint64_t more) {
@@ -183,6 +203,7 @@ class Walker {
   const std::string root_;
   const WalkOptions& options_;
   const dev_t device_;
+  const util::MountBoundary boundary_;
   std::mutex mutex_;
   std::condition_variable ready_;
   std::vector<std::string> pending_;

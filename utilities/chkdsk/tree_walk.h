@@ -1,6 +1,7 @@
 // The walk CHKDSK makes over a drive's folder tree: the counts of its report and the faults the
-// DOS world can see. It stays on the drive's own file system (a mount inside is counted as a
-// folder, never entered), never follows a link, and can be stopped from a signal handler.
+// DOS world can see. It stays on the drive's own mount (another file system or a bind mount
+// inside is counted as a folder, never entered), never follows a link, and can be stopped from
+// a signal handler.
 #pragma once
 
 #include <atomic>

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <vector>
 
+#include "utilities/common/mount_boundary.h"
+
 namespace search {
 namespace {
 
@@ -43,23 +45,6 @@ constexpr std::string_view kPseudoNames[] = {
     "selinuxfs",  "nsfs",    "rpc_pipefs", "nfsd",   "devfs",       "usbfs",
 };
 
-// The mount table writes blanks, tabs, newlines and backslashes in names as \ooo.
-std::string unescape(std::string_view text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    bool octal = text[i] == '\\' && i + 3 < text.size();
-    for (size_t k = 1; octal && k <= 3; ++k) octal = text[i + k] >= '0' && text[i + k] <= '7';
-    if (octal) {
-      out += static_cast<char>((text[i + 1] - '0') * 64 + (text[i + 2] - '0') * 8 +
-                               (text[i + 3] - '0'));
-      i += 3;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 bool isPseudoFileSystemType(long f_type) {
@@ -91,7 +76,8 @@ PseudoMounts PseudoMounts::fromText(std::string_view mountinfo) {
     size_t dash = 0;
     while (dash < words.size() && words[dash] != "-") ++dash;
     if (words.size() < 5 || dash + 1 >= words.size()) continue;
-    if (isPseudoFileSystemName(words[dash + 1])) mounts.points_.insert(unescape(words[4]));
+    if (isPseudoFileSystemName(words[dash + 1]))
+      mounts.points_.insert(util::unescapedMountField(words[4]));
   }
   return mounts;
 }

@@ -16,6 +16,7 @@
 
 #include "doslib/cp437.h"
 #include "doslib/wildcard.h"
+#include "utilities/common/mount_boundary.h"
 
 namespace search {
 namespace {
@@ -64,6 +65,7 @@ class Walker {
   Walker(const std::string& start, const std::string& pattern, const PseudoMounts& pseudo,
          WalkProgress& progress, const std::function<void(const std::string&)>& sample)
       : start_(start == "/" ? "" : start),
+        boundary_(start),
         pattern_(pattern),
         pseudo_(pseudo),
         progress_(progress),
@@ -132,6 +134,12 @@ class Walker {
       ::close(fd);
       return;
     }
+    // Another mount below the start (a disk of its own, a bind mount of any folder) is not the
+    // drive's: it is not searched.
+    if (!job.relative.empty() && boundary_.isOtherMount(fd, job.relative)) {
+      ::close(fd);
+      return;
+    }
     if (st.st_dev != job.parent_device) {  // another file system begins here
       struct statfs fs {};
       if (::fstatfs(fd, &fs) == 0 && isPseudoFileSystemType(static_cast<long>(fs.f_type))) {
@@ -170,6 +178,7 @@ class Walker {
   }
 
   std::string start_;
+  const util::MountBoundary boundary_;
   std::string pattern_;
   const PseudoMounts& pseudo_;
   WalkProgress& progress_;

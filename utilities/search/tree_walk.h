@@ -1,7 +1,8 @@
 // Reading every folder below a host folder, several at once, for the names that match a DOS
-// pattern. Symbolic links are never followed, pseudo file systems (pseudo_fs.h) never entered,
-// a folder reached twice (a bind mount of its own parent) is read once, and a folder that cannot
-// be read is noted and passed over.
+// pattern. It stays on the start folder's own mount: another file system or a bind mount below
+// it is not the drive's, and is not entered (pseudo file systems, pseudo_fs.h, not even as the
+// start). Symbolic links are never followed, a folder reached twice is read once, and a folder
+// that cannot be read is noted and passed over.
 #pragma once
 
 #include <atomic>

@@ -26,6 +26,7 @@
 #include "utilities/common/crc16_arc.h"
 #include "utilities/common/dos_time.h"
 #include "utilities/common/interrupt_cleanup.h"
+#include "utilities/common/worker_pool.h"
 
 namespace arc::tool {
 namespace {
@@ -225,8 +226,9 @@ class EncodingQueue {
   EncodedFile take(size_t index) {
     while (next_ < items_.size() && (next_ <= index || (in_flight_ < window_ && fits(next_)))) {
       if (items_[next_].file != nullptr) {
-        futures_[next_] = std::async(std::launch::async, encodeFile, std::cref(*items_[next_].file),
-                                     only_method_, std::cref(spill_folder_));
+        const Item& item = items_[next_];
+        futures_[next_] = pool_.submit(
+            [this, &item] { return encodeFile(*item.file, only_method_, spill_folder_); });
         ++in_flight_;
         ahead_ += items_[next_].file->size;
       }
@@ -250,6 +252,7 @@ class EncodingQueue {
   size_t next_ = 0;
   size_t in_flight_ = 0;
   uint64_t ahead_ = 0;
+  util::WorkerPool pool_{window_};  // last: it ends (waiting for its jobs) before the rest
 };
 
 // unar 1.10 (Debian's lsar/unar) crashes, about every other run, on a crunched entry that comes

@@ -24,6 +24,7 @@
 #include "utilities/common/extract_writer.h"
 #include "utilities/common/interrupt_cleanup.h"
 #include "utilities/common/safe_path.h"
+#include "utilities/common/worker_pool.h"
 
 namespace arc::tool {
 namespace {
@@ -137,8 +138,9 @@ class DecodeQueue {
   Decoded take(size_t index) {
     while (next_ < entries_.size() && next_ < index + window_ &&
            (next_ <= index || ahead_ + cost(entries_[next_]) <= kBytesAhead)) {
+      const arc::Entry* entry = entries_[next_];
       futures_[next_] =
-          std::async(std::launch::async, decodeToMemory, &archive_, entries_[next_], keep_data_);
+          pool_.submit([this, entry] { return decodeToMemory(&archive_, entry, keep_data_); });
       ahead_ += cost(entries_[next_]);
       ++next_;
     }
@@ -157,6 +159,7 @@ class DecodeQueue {
   size_t window_;
   size_t next_ = 0;
   uint64_t ahead_ = 0;
+  util::WorkerPool pool_{window_};  // last: it ends (waiting for its jobs) before the rest
 };
 
 enum class Written { kDone, kSkipped, kFailed, kDiskFull, kDamaged };

@@ -1,6 +1,9 @@
 // CHKDSK.COM as a real process over a fixture drive with known counts, and the tree walk on its
 // own for what a process cannot show cheaply (stopping, the record format).
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -105,6 +108,58 @@ TEST_F(ChkdskTest, SlashFRemovesOnlyTheMalformedRecord) {
   EXPECT_EQ(tf::support::readFile(drive / "A.TXT"), "abc");
   const auto again = chkdsk({"C:"});
   EXPECT_EQ(again.output.find("Errors found"), std::string::npos) << again.output;
+}
+
+std::string recordOf(const std::string& path) {
+  char value[1024];
+  const ssize_t n = getxattr(path.c_str(), "user.DOSATTRIB", value, sizeof value);
+  return n < 0 ? std::string() : std::string(value, static_cast<size_t>(n));
+}
+
+// Records longer than any first guess at their size: a malformed one is still found (and /F
+// removes it), a well-formed one with a long tail after its NUL still counts.
+TEST_F(ChkdskTest, LongRecordsAreReadWhole) {
+  tf::support::writeFile(drive / "LONG.TXT", "l");
+  tf::support::writeFile(drive / "TAIL.TXT", "t");
+  setRecord(drive / "LONG.TXT", std::string(300, 'z'));
+  const std::string tail = std::string("0x22\0", 5) + std::string(400, '\x01');
+  setRecord(drive / "TAIL.TXT", tail);
+  const auto fixed = chkdsk({"C:", "/F"});
+  EXPECT_NE(fixed.output.find("C:\\LONG.TXT\r\n   Invalid attribute record, removed\r\n"),
+            std::string::npos)
+      << fixed.output;
+  EXPECT_EQ(fixed.output.find("TAIL.TXT"), std::string::npos) << fixed.output;
+  EXPECT_NE(fixed.output.find(" bytes in 3 hidden files\r\n"), std::string::npos) << fixed.output;
+  EXPECT_EQ(recordOf(drive / "LONG.TXT"), "");
+  EXPECT_EQ(recordOf(drive / "TAIL.TXT"), tail);
+}
+
+// A bind mount inside the drive (of a folder elsewhere, on the same file system) and a file
+// system mounted there are not the drive's: counted as folders, never entered, never repaired.
+TEST_F(ChkdskTest, OtherMountsInsideTheDriveAreNeverEntered) {
+  tf::support::TempFolder outside("chkdsk-outside");
+  tf::support::writeFile(outside / "OUT.TXT", "outside");
+  setRecord(outside / "OUT.TXT", "bogus");
+  ASSERT_EQ(mkdir((drive / "BOUND").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((drive / "DISK").c_str(), 0755), 0);
+  if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) ||
+      mount(outside.path().c_str(), (drive / "BOUND").c_str(), nullptr, MS_BIND, nullptr) != 0) {
+    GTEST_SKIP() << "the kernel refuses a private mount namespace here";
+  }
+  const bool disk = mount("tmpfs", (drive / "DISK").c_str(), "tmpfs", 0, "size=1m") == 0;
+  if (disk) {
+    tf::support::writeFile(drive / "DISK/IN.TXT", "on another disk");
+    setxattr((drive / "DISK/IN.TXT").c_str(), "user.DOSATTRIB", "bad", 3, 0);  // where kept
+  }
+  const auto fixed = chkdsk({"C:", "/F"});
+  umount2((drive / "BOUND").c_str(), MNT_DETACH);
+  if (disk) umount2((drive / "DISK").c_str(), MNT_DETACH);
+  EXPECT_EQ(fixed.status, 0) << fixed.output;
+  EXPECT_EQ(fixed.output.find("BOUND"), std::string::npos) << fixed.output;
+  EXPECT_EQ(fixed.output.find("DISK"), std::string::npos) << fixed.output;
+  EXPECT_NE(fixed.output.find(" bytes in 4 directories\r\n"), std::string::npos) << fixed.output;
+  EXPECT_NE(fixed.output.find(" bytes in 5 user files\r\n"), std::string::npos) << fixed.output;
+  EXPECT_EQ(recordOf(outside / "OUT.TXT"), "bogus");
 }
 
 TEST_F(ChkdskTest, CommandLines) {

@@ -1,5 +1,7 @@
 // SEARCH.COM as the user runs it over small fixture trees: what it prints, in which order.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -125,6 +127,30 @@ TEST_F(SearchTest, LinksAreNotFollowed) {
   EXPECT_EQ(result.output,
             "C:\\A B\\C.DAT\nC:\\A.B\\D.DAT\nC:\\A.DAT\nC:\\DEEP\\L1\\FINDME.DAT\n"
             "C:\\DEEP\\L1\\L2\\findme.dat\nC:\\LINKED.DAT\n        6 file(s) found\n");
+}
+
+// A bind mount inside the drive (a folder elsewhere, on the same file system) and a file system
+// mounted there are not the drive's: not searched. A folder named as the start is.
+TEST_F(SearchTest, OtherMountsInsideTheDriveAreNotSearched) {
+  TempDir outside("search-outside");
+  writeFile(outside / "ELSE.DAT", "");
+  ::mkdir((dir_ / "BOUND").c_str(), 0755);
+  ::mkdir((dir_ / "DISK").c_str(), 0755);
+  if (::unshare(CLONE_NEWNS) != 0 ||
+      ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      ::mount(outside.path().c_str(), (dir_ / "BOUND").c_str(), nullptr, MS_BIND, nullptr) != 0) {
+    GTEST_SKIP() << "the kernel refuses a private mount namespace here";
+  }
+  const bool disk = ::mount("tmpfs", (dir_ / "DISK").c_str(), "tmpfs", 0, "size=1m") == 0;
+  if (disk) writeFile(dir_ / "DISK/OTHER.DAT", "");
+  auto whole = runSearch(dir_.path(), {"*.DAT"});
+  auto named = runSearch(dir_.path(), {"C:\\BOUND\\*.DAT"});
+  ::umount2((dir_ / "BOUND").c_str(), MNT_DETACH);
+  if (disk) ::umount2((dir_ / "DISK").c_str(), MNT_DETACH);
+  EXPECT_EQ(whole.output,
+            "C:\\A B\\C.DAT\nC:\\A.B\\D.DAT\nC:\\A.DAT\nC:\\DEEP\\L1\\FINDME.DAT\n"
+            "C:\\DEEP\\L1\\L2\\findme.dat\n        5 file(s) found\n");
+  EXPECT_EQ(named.output, "C:\\BOUND\\ELSE.DAT\n        1 file(s) found\n");
 }
 
 // Names as the DOS personality shows them: a character CP437 lacks as '?', a control character
