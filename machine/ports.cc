@@ -69,11 +69,16 @@ uint32_t Ports::in(uint16_t port) {
       uint16_t cursor = memory_.word(biosData(bda::kCursor));
       uint16_t offset = static_cast<uint16_t>((cursor >> 8) * 80 + (cursor & 0xff));
       switch (crtc_index_) {
-        case 0x0a: return static_cast<uint8_t>(shape >> 8);
-        case 0x0b: return static_cast<uint8_t>(shape);
-        case 0x0e: return static_cast<uint8_t>(offset >> 8);
-        case 0x0f: return static_cast<uint8_t>(offset);
-        default: return 0;
+        case 0x0a:
+          return static_cast<uint8_t>(shape >> 8);
+        case 0x0b:
+          return static_cast<uint8_t>(shape);
+        case 0x0e:
+          return static_cast<uint8_t>(offset >> 8);
+        case 0x0f:
+          return static_cast<uint8_t>(offset);
+        default:
+          return 0;
       }
     }
     case 0x3da:
@@ -137,11 +142,20 @@ void Ports::out(uint16_t port, uint8_t value) {
       uint16_t cursor = memory_.word(biosData(bda::kCursor));
       uint16_t offset = static_cast<uint16_t>((cursor >> 8) * 80 + (cursor & 0xff));
       switch (crtc_index_) {
-        case 0x0a: memory_.setByte(shape + 1, value); break;
-        case 0x0b: memory_.setByte(shape, value); break;
-        case 0x0e: offset = static_cast<uint16_t>((offset & 0xff) | (value << 8)); break;
-        case 0x0f: offset = static_cast<uint16_t>((offset & 0xff00) | value); break;
-        default: return;
+        case 0x0a:
+          memory_.setByte(shape + 1, value);
+          break;
+        case 0x0b:
+          memory_.setByte(shape, value);
+          break;
+        case 0x0e:
+          offset = static_cast<uint16_t>((offset & 0xff) | (value << 8));
+          break;
+        case 0x0f:
+          offset = static_cast<uint16_t>((offset & 0xff00) | value);
+          break;
+        default:
+          return;
       }
       if (crtc_index_ >= 0x0e && offset < 80 * 25)
         memory_.setWord(biosData(bda::kCursor),
