@@ -1,4 +1,6 @@
 // Running command lines: InterpreterRunner against the built COMMAND.COM, as real processes.
+#include "core/run_command.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -6,7 +8,6 @@
 #include <climits>
 #include <cstdlib>
 
-#include "core/run_command.h"
 #include "doslib/host_clock_guard.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_folder.h"
