@@ -203,6 +203,15 @@ bool Session::waitForCursorAfter(std::string_view text, std::chrono::millisecond
       limit);
 }
 
+bool Session::waitForClickableWait(std::chrono::milliseconds limit) {
+  return waitUntil(
+      [&] {
+        int waiting = 0;
+        return screen_->mouseReports() && ioctl(slave_, FIONREAD, &waiting) == 0 && waiting == 0;
+      },
+      limit);
+}
+
 bool Session::waitForInputTaken(std::chrono::milliseconds limit) {
   return waitUntil(
       [&] {
@@ -338,7 +347,8 @@ bool waitForMainMenu(Session& s, std::chrono::milliseconds limit) {
   return s.waitUntil(
       [&] {
         const VirtualTerminal& t = s.screen();
-        return t.text(1, 1, 1) == "┌" && t.rowText(5) == item && t.rowText(25) == description;
+        return t.text(1, 1, 1) == "┌" && t.rowText(5) == item && t.rowText(25) == description &&
+               !t.cursorVisible();
       },
       limit);
 }

@@ -31,8 +31,7 @@ class MainMenuE2eTest : public ::testing::Test {
     options.env["TALLYFORGE_DRIVES"] = "C=" + dir_.string();
     options.cwd = dir_.string();
     Session s = Session::start(tallyforgePath(), std::move(options));
-    EXPECT_TRUE(s.waitForText(" Some very usful system commands ")) << s.screen().dump();
-    EXPECT_TRUE(s.waitForQuiet());
+    EXPECT_TRUE(waitForMainMenu(s)) << s.screen().dump();
     return s;
   }
 
@@ -94,8 +93,9 @@ TEST_F(MainMenuE2eTest, RightAndDownMoveWhatTheyShould) {
   Session s = start();
   const VirtualTerminal& t = s.screen();
   s.send(keys::kRight);
-  ASSERT_TRUE(s.waitForText(" More usful system commands ")) << t.dump();
-  ASSERT_TRUE(s.waitForQuiet());
+  // The description line is the last row of the move's frame: the rest stands above it.
+  ASSERT_TRUE(s.waitForRow(25, blanks(26) + " More usful system commands " + blanks(26)))
+      << t.dump();
   EXPECT_EQ(t.rowText(4),
             blanks(10) + "┌─────┘" + blanks(11) + "└" + repeat("─", 12) + "┐" + blanks(38));
   EXPECT_EQ(t.rowText(5), blanks(10) + "│1.  Move File(s)              │" + blanks(38));
@@ -107,8 +107,9 @@ TEST_F(MainMenuE2eTest, RightAndDownMoveWhatTheyShould) {
   EXPECT_EQ(t.rowText(25), blanks(26) + " More usful system commands " + blanks(26));
 
   s.send(keys::kDown);
-  ASSERT_TRUE(s.waitUntil([&] { return s.screen().reversed(6, 12); })) << t.dump();
-  ASSERT_TRUE(s.waitForQuiet());
+  ASSERT_TRUE(s.waitUntil([&] {
+    return s.screen().reversed(6, 12) && !s.screen().reversed(5, 12);
+  })) << t.dump();
   EXPECT_TRUE(reversedRun(s, 5, 12, 40, false));
   EXPECT_TRUE(reversedRun(s, 6, 12, 40));
   EXPECT_EQ(t.rowText(6), blanks(10) + "│2.  Copy File(s)              │" + blanks(38));
@@ -131,6 +132,15 @@ TEST_F(MainMenuE2eTest, NoColourShowsPlainAndReverseVideo) {
 // (Alt-Backspace and Alt-Enter begin with ESC but are no Escape), broken and runaway sequences
 // and invalid UTF-8. Nothing is drawn, nothing ends, and Enter still picks View Directory.
 TEST_F(MainMenuE2eTest, KeysItDoesNotUseLeaveNoMark) {
+  // What one Down sends, on a menu that got nothing else.
+  Session plain = start();
+  plain.mark();
+  plain.send(keys::kDown);
+  // The frame's last cell: the end of item 2's highlight.
+  ASSERT_TRUE(plain.waitUntil([&] { return plain.screen().reversed(6, 30); }));
+  const std::string down_alone =
+      plain.output().substr(plain.output().size() - plain.bytesSinceMark());
+
   Session s = start();
   s.mark();
   s.send("\x1bOP\x1b[15~\x1b[24~\x1b[2~\x1b[1;5P\x1b[[A");  // F1 F5 F12 Ins Ctrl-F1 linux F1
@@ -138,9 +148,13 @@ TEST_F(MainMenuE2eTest, KeysItDoesNotUseLeaveNoMark) {
   s.send("\x1b[" + std::string(60, '3') + "~");             // runaway: its digits are no items
   s.send("\x1b[99~\x1b[<0;3;4M\x1b[?1;2c\x1b[1\x1b[5q");    // unknown, mouse, answer, broken
   s.send("\xff\xfe\xc3\x28\x80");                           // invalid UTF-8
-  ASSERT_TRUE(s.waitForInputTaken());
-  ASSERT_TRUE(s.waitForQuiet());
-  EXPECT_EQ(s.bytesSinceMark(), 0u) << s.screen().dump();
+  s.send(keys::kDown);
+  // The keys before Down drew nothing: all that was sent is what Down alone sends.
+  ASSERT_TRUE(s.waitUntil([&] { return s.screen().reversed(6, 30); })) << s.screen().dump();
+  EXPECT_EQ(s.output().substr(s.output().size() - s.bytesSinceMark()), down_alone)
+      << s.screen().dump();
+  s.send(keys::kUp);
+  ASSERT_TRUE(s.waitUntil([&] { return s.screen().reversed(5, 30); })) << s.screen().dump();
   s.send("\r");
   EXPECT_TRUE(s.waitForText("Enter the Directory to VIEW or ENTER for current"))
       << s.screen().dump();
@@ -267,8 +281,7 @@ TEST_F(MainMenuE2eTest, ResizeBelowTheMinimumAndBack) {
   s.resize(24, 80);
   ASSERT_TRUE(s.waitForText("80x24.")) << s.screen().dump();
   s.resize(25, 80);
-  ASSERT_TRUE(s.waitForText(" Some very usful system commands ")) << s.screen().dump();
-  ASSERT_TRUE(s.waitForQuiet());
+  ASSERT_TRUE(waitForMainMenu(s)) << s.screen().dump();
   EXPECT_EQ(s.screen().rowText(3), "└" + repeat("─", 78) + "┘");
   EXPECT_EQ(s.screen().rowText(5), "│1.  View Directory            │" + blanks(48));
   EXPECT_TRUE(reversedRun(s, 5, 2, 30));
