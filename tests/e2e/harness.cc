@@ -353,4 +353,20 @@ bool waitForMainMenu(Session& s, std::chrono::milliseconds limit) {
       limit);
 }
 
+std::string goldenPicture(const VirtualTerminal& terminal) {
+  constexpr int kRows = 25, kCols = 80;
+  std::string picture;
+  for (int row = 1; row <= kRows; ++row) picture += "|" + terminal.text(row, 1, kCols) + "|\n";
+  picture += std::string(tf::testing::kGoldenSeparator) + "\n";
+  for (int row = 1; row <= kRows; ++row) {
+    for (int col = 1; col <= kCols; ++col) picture += terminal.reversed(row, col) ? '#' : '.';
+    picture += '\n';
+  }
+  return picture;
+}
+
+::testing::AssertionResult matchesGolden(const VirtualTerminal& terminal, std::string_view name) {
+  return tf::testing::matchesGoldenPicture(goldenPicture(terminal), name, false);
+}
+
 }  // namespace tf::e2e

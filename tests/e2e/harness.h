@@ -32,6 +32,7 @@
 #include <string_view>
 #include <vector>
 
+#include "golden_file.h"
 #include "tests/support/temp_folder.h"
 #include "virtual_terminal.h"
 
@@ -158,5 +159,11 @@ class Session {
 // hides it in the frame it shows before it waits, and shows it again when it ends). After a
 // program run from the shell, this is the state in which the shell reads keys again.
 bool waitForMainMenu(Session& s, std::chrono::milliseconds limit = kDefaultWait);
+
+// What the terminal shows in its top-left 25x80 cells as a golden picture (golden_file.h), and
+// its comparison with the unit tests' golden file `name`: the screen the user sees is the one
+// the screen model held.
+std::string goldenPicture(const VirtualTerminal& terminal);
+::testing::AssertionResult matchesGolden(const VirtualTerminal& terminal, std::string_view name);
 
 }  // namespace tf::e2e
