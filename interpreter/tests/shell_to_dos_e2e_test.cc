@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "tests/e2e/harness.h"
+#include "tests/support/dos_drive.h"
 
 namespace tf::e2e {
 namespace {
@@ -234,9 +235,7 @@ TEST_F(ShellToDosE2eTest, PauseAndTerminateBatchJobTakeOneKey) {
   StartOptions options;
   options.env["TALLYFORGE_DRIVES"] = "C=" + dir_.string();
   options.cwd = dir_.string();
-  const char* build = std::getenv("TF_BUILD_DIR");
-  ASSERT_NE(build, nullptr);
-  Session s = Session::start(std::string(build) + "/dos/COMMAND.COM", std::move(options));
+  Session s = Session::start(tf::support::dosProgram("COMMAND.COM"), std::move(options));
   ASSERT_TRUE(s.waitForCursorAfter("C:\\>")) << s.screen().dump();
   typeAtPrompt(s, "P\r");
   const char* pause = "Press any key to continue . . . ";
@@ -282,9 +281,7 @@ TEST_F(ShellToDosE2eTest, CommandLineIsEditedAtTheTerminal) {
   StartOptions options;
   options.env["TALLYFORGE_DRIVES"] = "C=" + dir_.string();
   options.cwd = dir_.string();
-  const char* build = std::getenv("TF_BUILD_DIR");
-  ASSERT_NE(build, nullptr);
-  Session s = Session::start(std::string(build) + "/dos/COMMAND.COM", std::move(options));
+  Session s = Session::start(tf::support::dosProgram("COMMAND.COM"), std::move(options));
   ASSERT_TRUE(s.waitForCursorAfter("C:\\>")) << s.screen().dump();
   const std::string home = "\x1b[H", end = "\x1b[F", del = "\x1b[3~", f3 = "\x1bOR";
   const std::string left = keys::kLeft, right = keys::kRight, up = keys::kUp;

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "doslib/cp437.h"
+#include "doslib/program_arguments.h"
 #include "doslib/system.h"
 #include "doslib/volume_label.h"
 #include "tree_walk.h"
@@ -41,7 +42,7 @@ struct Request {
 // "c:/F", "C: /f", "/F": the drive and the switches, in any of the forms DOS accepted.
 bool parseArguments(int argc, char** argv, Request& request, std::string& complaint) {
   for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
+    std::string arg = dos::dosArgument(argv[i]);
     const size_t slash = arg.find('/');
     const std::string drive = arg.substr(0, slash);
     if (!drive.empty()) {

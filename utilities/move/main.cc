@@ -19,6 +19,7 @@
 
 #include "doslib/cp437.h"
 #include "doslib/dos_name.h"
+#include "doslib/program_arguments.h"
 #include "doslib/system.h"
 #include "doslib/wildcard.h"
 #include "leftovers.h"
@@ -56,8 +57,6 @@ void say(const std::string& cp437_line) {
   std::fputs(dos::cp437ToUtf8(cp437_line).c_str(), stdout);
   std::fputc('\n', stdout);
 }
-
-bool isValidUtf8(const std::string& s) { return dos::cp437ToUtf8(dos::utf8ToCp437(s)) == s; }
 
 std::string joinDos(const std::string& folder, const std::string& name) {
   char last = folder.empty() ? 0 : folder.back();
@@ -264,11 +263,7 @@ bool parse(const std::vector<std::string>& args, Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    args.push_back(isValidUtf8(a) ? dos::utf8ToCp437(a) : a);
-  }
+  const std::vector<std::string> args = dos::dosArguments(argc, argv);
   Options options;
   if (!parse(args, options)) return 1;
   if (options.help) {

@@ -295,6 +295,14 @@ bool sameInode(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// `src` and `dst` are the lstat() of `from` and of an existing target.
+bool sameFileAs(const std::string& from, const struct stat& src, const struct stat& dst) {
+  if (sameInode(src, dst)) return true;
+  // A link replacing the file it leads to would leave a link to itself, the data gone.
+  struct stat resolved {};
+  return S_ISLNK(src.st_mode) && ::stat(from.c_str(), &resolved) == 0 && sameInode(resolved, dst);
+}
+
 }  // namespace
 
 void requestStop() { stop_requested = 1; }
@@ -302,19 +310,17 @@ bool stopRequested() { return stop_requested != 0; }
 
 bool sameFile(const std::string& from, const std::string& to) {
   struct stat src {
-  }, dst{}, resolved{};
+  }, dst{};
   if (::lstat(from.c_str(), &src) != 0 || ::lstat(to.c_str(), &dst) != 0) return false;
-  if (sameInode(src, dst)) return true;
-  // A link replacing the file it leads to would leave a link to itself, the data gone.
-  return S_ISLNK(src.st_mode) && ::stat(from.c_str(), &resolved) == 0 && sameInode(resolved, dst);
+  return sameFileAs(from, src, dst);
 }
 
 MoveResult moveFile(const std::string& from, const std::string& to, Replace replace) {
   struct stat src {};
   if (::lstat(from.c_str(), &src) != 0) return fromErrno(errno);
-  if (sameFile(from, to)) return MoveResult::kSameFile;
   struct stat dst {};
-  if (::lstat(to.c_str(), &dst) == 0) {
+  if (::lstat(to.c_str(), &dst) == 0) {  // each name looked at once: 10,000 files, 20,000 calls
+    if (sameFileAs(from, src, dst)) return MoveResult::kSameFile;
     if (replace == Replace::kNever) return MoveResult::kTargetExists;
     // DOS never writes over a folder or a read-only file, even when told to replace.
     if (S_ISDIR(dst.st_mode) || S_ISDIR(src.st_mode)) return MoveResult::kAccessDenied;

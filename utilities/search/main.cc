@@ -21,6 +21,7 @@
 
 #include "doslib/cp437.h"
 #include "doslib/dos_error.h"
+#include "doslib/program_arguments.h"
 #include "doslib/program_environment.h"
 #include "doslib/system.h"
 #include "doslib/wildcard.h"
@@ -69,8 +70,6 @@ void say(const std::string& cp437_line) {
   line += '\n';
   std::fwrite(line.data(), 1, line.size(), stdout);
 }
-
-bool isValidUtf8(const std::string& s) { return dos::cp437ToUtf8(dos::utf8ToCp437(s)) == s; }
 
 // A host path below the start folder in DOS form: each component as the DOS personality shows
 // it, '\' between them.
@@ -171,11 +170,7 @@ std::string progressLine(const search::WalkProgress& progress, const std::string
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    args.push_back(isValidUtf8(a) ? dos::utf8ToCp437(a) : a);
-  }
+  const std::vector<std::string> args = dos::dosArguments(argc, argv);
   if (args.size() == 1 && (args[0] == "/?" || dos::upperCase(args[0]) == "/H")) {
     for (const char* line : kHelp) say(line);
     return 0;

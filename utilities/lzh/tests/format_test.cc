@@ -20,7 +20,7 @@ using lzh::testing::readFile;
 const uint8_t* bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
 
 std::string fixture(const std::string& name) {
-  return readFile(lzh::testing::sourceDir() + "/utilities/lzh/tests/fixtures/" + name);
+  return readFile(lzh::testing::sourceFolder() + "/utilities/lzh/tests/fixtures/" + name);
 }
 
 lzh::ArchiveScan scan(const std::string& archive) {

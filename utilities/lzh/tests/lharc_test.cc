@@ -31,7 +31,7 @@ using lzh::testing::writeFile;
 
 class Lharc : public ::testing::Test {
  protected:
-  std::string dosDir() const { return lzh::testing::buildDir() + "/dos"; }
+  std::string dosDir() const { return tf::support::dosProgramsFolder(); }
 
   RunResult lharc(std::vector<std::string> args, const std::string& input = "") {
     args.insert(args.begin(), dosDir() + "/LHARC.EXE");
@@ -277,7 +277,7 @@ TEST_F(Lharc, MoveDeletesOriginalsOnlyAfterTheArchiveIsWritten) {
 TEST_F(Lharc, DamagedArchiveIsNeitherChangedNorTrusted) {
   writeFile(c("F/NEW.TXT"), "new");
   std::string damaged =
-      readFile(lzh::testing::sourceDir() + "/utilities/lzh/tests/fixtures/level1.lzh");
+      readFile(lzh::testing::sourceFolder() + "/utilities/lzh/tests/fixtures/level1.lzh");
   damaged[1] = static_cast<char>(damaged[1] ^ 0x11);  // header checksum
   writeFile(c("BAD.LZH"), damaged);
   EXPECT_EQ(lharc({"a", "C:\\BAD.LZH", "C:\\F\\NEW.TXT"}).status, 2);
@@ -445,7 +445,7 @@ TEST_F(Lharc, SelfExtractorRunsAndUnpacks) {
 }
 
 std::string fixturePath(const std::string& name) {
-  return lzh::testing::sourceDir() + "/utilities/lzh/tests/fixtures/" + name;
+  return lzh::testing::sourceFolder() + "/utilities/lzh/tests/fixtures/" + name;
 }
 
 // Archives of other programs and systems (LArc, PMarc, OS/2, OS-9, MacLHA), extracted by LHARC
