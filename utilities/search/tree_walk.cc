@@ -167,8 +167,7 @@ class Walker {
     const dos::FolderNames table(std::move(names));
     for (size_t i = 0; i < table.size(); ++i) {
       if (folders[i]) {
-        children.push_back(
-            {prefix + table.hostName(i), dos_prefix + table.dosName(i), st.st_dev});
+        children.push_back({prefix + table.hostName(i), dos_prefix + table.dosName(i), st.st_dev});
       } else if (dos::matchesWildcard(pattern_, table.dosName(i))) {
         found.push_back({job.relative, table.hostName(i), job.dos_relative, table.dosName(i)});
         progress_.found.fetch_add(1, std::memory_order_relaxed);

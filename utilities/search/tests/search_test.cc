@@ -67,7 +67,8 @@ TEST_F(SearchTest, FindsEveryMatchInTreeOrder) {
        "C:\\DEEP\\L1\\FINDME.DAT\nC:\\DEEP\\L1\\L2\\FINDME.DAT\n        2 file(s) found\n", 0},
       {"C:\\DEEP\\L1\\L2\\*.*", "C:\\DEEP\\L1\\L2\\FINDME.DAT\n        1 file(s) found\n", 0},
       {"D:*.TXT", "D:\\OTHER.TXT\n        1 file(s) found\n", 0},
-      {"C:\\" + dos::aliasOf("A B") + "\\*.*", "C:\\" + dos::aliasOf("A B") + "\\C.DAT\n        1 file(s) found\n", 0},
+      {"C:\\" + dos::aliasOf("A B") + "\\*.*",
+       "C:\\" + dos::aliasOf("A B") + "\\C.DAT\n        1 file(s) found\n", 0},
       {"no?xt", "C:\\NOEXT\n        1 file(s) found\n", 0},
       {"*.", "C:\\NOEXT\n        1 file(s) found\n", 0},
       {"*.XYZ", "File not found\n", 1},
@@ -160,8 +161,7 @@ TEST_F(SearchTest, NamesShownAsTheirDosNames) {
   writeFile(dir_ / "X/caf\xC3\xA9\xE2\x82\xAC.dat", "");
   writeFile(dir_ / "X/esc\x1b[2J.dat", "");
   auto result = runSearch(dir_.path(), {"C:\\X\\*.DAT"});
-  std::vector<std::string> names = {"CAF\xC3\x89.DAT",
-                                    dos::aliasOf("caf\xC3\xA9\xE2\x82\xAC.dat"),
+  std::vector<std::string> names = {"CAF\xC3\x89.DAT", dos::aliasOf("caf\xC3\xA9\xE2\x82\xAC.dat"),
                                     dos::aliasOf("esc\x1b[2J.dat")};
   std::sort(names.begin() + 1, names.end());
   ASSERT_LT(names[0], names[1]);
@@ -190,9 +190,9 @@ TEST_F(SearchTest, UnreadableFoldersAreSkippedWithANote) {
   auto result = runSearch(dir_.path(), {"*.DAT"},
                           {"setpriv", "--bounding-set=-dac_override,-dac_read_search", "--"});
   ::chmod((dir_ / "LOCKED").c_str(), 0755);
-  EXPECT_EQ(result.output,
-            all_dat_ +
-                "Directory skipped, cannot be read: C:\\LOCKED - Access denied\n        5 file(s) found\n");
+  EXPECT_EQ(result.output, all_dat_ +
+                               "Directory skipped, cannot be read: C:\\LOCKED - Access denied\n    "
+                               "    5 file(s) found\n");
 }
 
 TEST(PseudoFileSystems, NeverEntered) {
