@@ -2,6 +2,7 @@
 
 #include <time.h>
 
+#include "doslib/terminal_keys.h"
 #include "machine/bios_data.h"
 #include "machine/layout.h"
 
@@ -15,23 +16,6 @@ uint8_t bcd(int v) { return static_cast<uint8_t>(((v / 10) << 4) | (v % 10)); }
 
 }  // namespace
 
-uint8_t scanCodeOf(uint8_t c) {
-  // US layout, the main block: letters, digits, punctuation and the control keys.
-  static const char kRows[] =
-      "\x1b"
-      "1234567890-=\x08\tqwertyuiop[]\r\0asdfghjkl;'`\0\\zxcvbnm,./";
-  static const char kShifted[] =
-      "\x1b"
-      "!@#$%^&*()_+\x08\tQWERTYUIOP{}\r\0ASDFGHJKL:\"~\0|ZXCVBNM<>?";
-  if (c == ' ') return 0x39;
-  if (c >= 1 && c <= 26 && c != 8 && c != 9 && c != 13) c = static_cast<uint8_t>(c + 'a' - 1);
-  for (size_t i = 0; i < sizeof kRows - 1; ++i) {
-    if (kRows[i] == static_cast<char>(c) || kShifted[i] == static_cast<char>(c))
-      return static_cast<uint8_t>(i + 1);
-  }
-  return 0;
-}
-
 bool Bios::interrupt(uint8_t vector, Registers& regs) {
   Memory& m = kernel_.memory;
   switch (vector) {
@@ -39,9 +23,6 @@ bool Bios::interrupt(uint8_t vector, Registers& regs) {
     case 0x1b:
     case 0x1c:
     case 0x08:
-      return true;
-    case 0x10:
-      video(regs);
       return true;
     case 0x11:
       regs.setAx(m.word(biosData(bda::kEquipment)));
@@ -83,44 +64,6 @@ bool Bios::interrupt(uint8_t vector, Registers& regs) {
   }
 }
 
-void Bios::video(Registers& regs) {
-  Memory& m = kernel_.memory;
-  switch (regs.ah()) {
-    case 0x0e:
-      kernel_.writeStdout(std::string(1, static_cast<char>(regs.al())));
-      return;
-    case 0x02:
-      m.setByte(biosData(static_cast<uint16_t>(bda::kCursor + 2 * (regs.bh() & 7))), regs.dl());
-      m.setByte(biosData(static_cast<uint16_t>(bda::kCursor + 2 * (regs.bh() & 7) + 1)), regs.dh());
-      return;
-    case 0x03:
-      regs.setDl(m.byte(biosData(static_cast<uint16_t>(bda::kCursor + 2 * (regs.bh() & 7)))));
-      regs.setDh(m.byte(biosData(static_cast<uint16_t>(bda::kCursor + 2 * (regs.bh() & 7) + 1))));
-      regs.setCx(m.word(biosData(bda::kCursorShape)));
-      return;
-    case 0x0f:
-      regs.setAl(m.byte(biosData(bda::kVideoMode)));
-      regs.setAh(static_cast<uint8_t>(m.word(biosData(bda::kColumns))));
-      regs.setBh(m.byte(biosData(bda::kActivePage)));
-      return;
-    case 0x12:
-      if (regs.bl() == 0x10) {  // a VGA with colour and 256 KiB
-        regs.setBh(0);
-        regs.setBl(3);
-        regs.setCx(0);
-      }
-      return;
-    case 0x1a:
-      if (regs.al() == 0) {
-        regs.setAl(0x1a);
-        regs.setBx(0x0008);  // VGA with a colour display
-      }
-      return;
-    default:
-      return;
-  }
-}
-
 bool Bios::nextKey(uint16_t& key, bool wait, bool remove) {
   if (keys_.empty()) {
     if (!wait && !kernel_.console.charReady()) return false;
@@ -137,7 +80,7 @@ bool Bios::nextKey(uint16_t& key, bool wait, bool remove) {
       kernel_.console.readChar(scan);
       keys_.push_back(static_cast<uint16_t>(scan << 8));
     } else {
-      keys_.push_back(static_cast<uint16_t>((scanCodeOf(c) << 8) | c));
+      keys_.push_back(static_cast<uint16_t>((dos::scanCodeOf(c) << 8) | c));
     }
   }
   key = keys_.front();

@@ -19,7 +19,6 @@ class Bios {
   bool interrupt(uint8_t vector, Registers& regs);
 
  private:
-  void video(Registers& regs);
   void keyboard(Registers& regs);
   void clock(Registers& regs);
   void system(Registers& regs);
@@ -30,8 +29,5 @@ class Bios {
   Kernel& kernel_;
   std::deque<uint16_t> keys_;  // read ahead, or pushed by 05h
 };
-
-// The scan code of an ordinary character as the PC keyboard makes it (0 when none does).
-uint8_t scanCodeOf(uint8_t character);
 
 }  // namespace machine

@@ -73,8 +73,12 @@ void Console::flush() {
 
 void Console::enterInputMode() {
   if (input_mode_ || !in_tty_) return;
-  if (::tcgetattr(in_fd_, &saved_) != 0) return;
+  if (!saved_valid_) {
+    if (::tcgetattr(in_fd_, &saved_) != 0) return;
+    saved_valid_ = true;
+  }
   termios raw = saved_;
+  if (screen_mode_) raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   // Characters one at a time and no echo; Ctrl-C still signals (ISIG), as the programs the
   // shell starts expect.
   raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
@@ -84,9 +88,38 @@ void Console::enterInputMode() {
   if (::tcsetattr(in_fd_, TCSANOW, &raw) == 0) input_mode_ = true;
 }
 
+void Console::enterScreenMode() {
+  if (screen_mode_ || !out_tty_) return;
+  screen_mode_ = true;
+  int fd = in_tty_ ? in_fd_ : out_fd_;
+  if (!saved_valid_ && ::tcgetattr(fd, &saved_) == 0) saved_valid_ = true;
+  if (saved_valid_) {
+    termios t;
+    ::tcgetattr(fd, &t);
+    t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    ::tcsetattr(fd, TCSANOW, &t);
+  }
+  writeRaw("\x1b[?7l");
+  flush();
+}
+
+void Console::enableMouse() {
+  if (mouse_ || !out_tty_ || !in_tty_) return;
+  mouse_ = true;
+  writeRaw("\x1b[?1000h\x1b[?1006h");
+  flush();
+}
+
 void Console::restoreTerminal() {
-  if (!input_mode_) return;
-  ::tcsetattr(in_fd_, TCSANOW, &saved_);
+  if (screen_mode_ || mouse_) {
+    if (mouse_) writeRaw("\x1b[?1006l\x1b[?1000l");
+    // Wrapping back on, the cursor shown, colours reset.
+    if (screen_mode_) writeRaw("\x1b[0m\x1b[?25h\x1b[?7h");
+    flush();
+    mouse_ = false;
+    screen_mode_ = false;
+  }
+  if (saved_valid_) ::tcsetattr(in_tty_ ? in_fd_ : out_fd_, TCSANOW, &saved_);
   input_mode_ = false;
 }
 
@@ -130,6 +163,7 @@ bool Console::decodePending(bool stalled) {
 }
 
 Console::Read Console::readChar(uint8_t& c) {
+  if (before_input_) before_input_();
   flush();
   enterInputMode();
   for (;;) {
@@ -151,6 +185,7 @@ Console::Read Console::readChar(uint8_t& c) {
 }
 
 bool Console::charReady() {
+  if (before_input_) before_input_();
   flush();
   enterInputMode();
   if (!ready_.empty()) return true;

@@ -47,6 +47,7 @@ bool executable(uint32_t address) {
 
 // Memory above the video buffers is ROM or nothing: writes there change nothing.
 constexpr uint32_t kRomStart = 0xc0000;
+constexpr uint32_t kVideoStart = 0xa0000;
 
 }  // namespace
 
@@ -79,7 +80,10 @@ unsigned Cpu::memoryAccess(uint32_t address, uint32_t* value, unsigned type) {
   address &= kAddressMask;
   uint8_t* bytes = memory_.data();
   if (op == X86EMU_MEMIO_W) {
-    if (address >= kRomStart) return 0;
+    if (address >= kVideoStart) {
+      if (address >= kRomStart) return 0;
+      video_written_ = true;
+    }
     if (size == X86EMU_MEMIO_8 || size == X86EMU_MEMIO_8_NOPERM) {
       bytes[address] = static_cast<uint8_t>(*value);
     } else if (address <= kMemorySize - 4) {

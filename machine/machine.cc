@@ -2,6 +2,11 @@
 
 #include <poll.h>
 #include <time.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
 
 #include "doslib/wildcard.h"
 #include "machine/bios_data.h"
@@ -22,6 +27,25 @@ int64_t nowMs() {
   return int64_t{t.tv_sec} * 1000 + t.tv_nsec / 1000000;
 }
 
+// What a program that wants graphics is told, with the way to run it in DOSBox on the same
+// drives where DOSBox is installed and a display exists.
+std::string graphicsRefusal(const std::string& program, int mode, const dos::System& system) {
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "%02Xh", mode);
+  std::string text = program + " stopped: it asked for graphics mode " + hex +
+                     ", which a text terminal cannot show.";
+  bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+  if (!display || ::access("/usr/bin/dosbox", X_OK) != 0) return text;
+  std::string command = "dosbox";
+  for (char letter : system.drives().letters()) {
+    if (letter == 'Z') continue;  // DOSBox keeps Z: for itself
+    command += " -c \"mount " + std::string(1, static_cast<char>(std::tolower(letter))) + " '" +
+               system.drives().root(letter) + "'\"";
+  }
+  command += " -c \"" + std::string(1, system.currentDrive()) + ":\" -c \"" + program + "\"";
+  return text + "\r\nRun it in DOSBox on the same drives: " + command;
+}
+
 }  // namespace
 
 void Machine::onInterruptSignal() {
@@ -32,7 +56,15 @@ void Machine::onInterruptSignal() {
 }
 
 Machine::Machine(dos::System& system, Console& console, HostLauncher& host)
-    : cpu_(memory_, *this), kernel_(memory_, cpu_, console, system, host), bios_(kernel_) {
+    : cpu_(memory_, *this),
+      kernel_(memory_, cpu_, console, system, host),
+      video_(memory_, console),
+      bios_(kernel_) {
+  kernel_.video = &video_;
+  console.setBeforeInput([this] {
+    if (cpu_.takeVideoWrites()) video_.touched();
+    video_.refresh();
+  });
   kernel_.boot();
 }
 
@@ -45,6 +77,10 @@ int Machine::load(const std::string& host_path, const std::string& dos_path, std
 void Machine::interrupt(uint8_t vector, Registers& regs) {
   if (vector == 0x00 || (vector >= 0x20 && vector <= 0x2f)) {
     kernel_.interrupt(vector, regs);
+    return;
+  }
+  if (vector == 0x10) {
+    if (!video_.interrupt(regs)) cpu_.requestStop();
     return;
   }
   bios_.interrupt(vector, regs);
@@ -103,9 +139,17 @@ RunResult Machine::run() {
       result.message = program_ + " stopped: processor exception " + cpu_.stopDetail() + ".";
       break;
     }
+    if (video_.refusedMode() >= 0) {
+      result.exit_code = 255;
+      result.message = graphicsRefusal(program_, video_.refusedMode(), kernel_.system);
+      break;
+    }
     updateTicks(memory_, kernel_.system);
+    if (cpu_.takeVideoWrites()) video_.touched();
+    video_.refresh();
     kernel_.console.flush();
   }
+  video_.finish();
   kernel_.console.flush();
   result.instructions = cpu_.instructionCount();
   return result;

@@ -11,6 +11,7 @@
 #include "machine/cpu.h"
 #include "machine/kernel.h"
 #include "machine/memory.h"
+#include "machine/video.h"
 
 namespace machine {
 
@@ -46,6 +47,7 @@ class Machine : private CpuHost {
   Memory memory_;
   Cpu cpu_;
   Kernel kernel_;
+  Video video_;
   Bios bios_;
   std::string program_;
 };
