@@ -42,7 +42,8 @@ std::string cell(const std::string& dos_name, bool folder) {
   std::string ext = dot == std::string::npos ? "" : dos_name.substr(dot + 1);
   base.resize(8, ' ');
   ext.resize(3, ' ');
-  std::string text = base + (dot == std::string::npos ? " " : ".") + ext + (folder ? "<DIR> " : "      ");
+  std::string text =
+      base + (dot == std::string::npos ? " " : ".") + ext + (folder ? "<DIR> " : "      ");
   return dos::cp437ToUtf8(text);
 }
 
@@ -154,7 +155,7 @@ TEST_F(DosNamesE2eTest, TheSameNamesInEveryProgramAndOnEveryRun) {
   for (const HostName& n : awkwardHostNames()) {
     if (n.hidden) continue;
     EXPECT_TRUE(shows(s, dos::cp437ToUtf8("C:\\F\\" + n.dos))) << n.host << "\n"
-                                                              << s.screen().dump();
+                                                               << s.screen().dump();
   }
   backToMenu(s);
   end(s);

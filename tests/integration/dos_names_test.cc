@@ -74,10 +74,9 @@ class DosNames : public ::testing::Test {
 TEST_F(DosNames, DirListsEveryNameUnderItsDosName) {
   std::vector<std::string> expected;
   for (const HostName& n : awkwardHostNames()) expected.push_back(typed(n.dos));
-  std::sort(expected.begin(), expected.end(),
-            [](const std::string& a, const std::string& b) {
-              return dos::utf8ToCp437(a) < dos::utf8ToCp437(b);
-            });
+  std::sort(expected.begin(), expected.end(), [](const std::string& a, const std::string& b) {
+    return dos::utf8ToCp437(a) < dos::utf8ToCp437(b);
+  });
   EXPECT_EQ(lines(commandLine("DIR /A /B C:\\F")), expected);
   // The long listing: the 8.3 columns, and the host name after them for a name with an alias.
   const std::vector<std::string> listed = lines(commandLine("DIR /A C:\\F"));
@@ -145,8 +144,8 @@ TEST_F(DosNames, EveryProgramGivesEachNameTheSameDosName) {
   }
   for (const HostName& n : awkwardHostNames()) {
     if (n.hidden) continue;  // SEARCH, as DIR without /A, passes over hidden names
-    EXPECT_NE(search.find(typed("C:\\F\\" + n.dos) + "\n"), std::string::npos)
-        << n.host << "\n" << search;
+    EXPECT_NE(search.find(typed("C:\\F\\" + n.dos) + "\n"), std::string::npos) << n.host << "\n"
+                                                                               << search;
   }
   // MOVE names what it moves by the same names. Of the case twins the first to arrive is the
   // one the other's host name reaches there, so the other is asked about and stays.
@@ -188,14 +187,23 @@ TEST_F(DosNames, ArchiversKeepWhatTheirFormatsHold) {
     // archive cannot tell apart); nomarch keeps 7-bit names.
     bool (*kept)(const HostName&);
   } peers[] = {
-      {"PKZIP C:\\OUT\\ALL.ZIP *.*", {"unzip", "-q"}, "ALL.ZIP", false,
+      {"PKZIP C:\\OUT\\ALL.ZIP *.*",
+       {"unzip", "-q"},
+       "ALL.ZIP",
+       false,
        [](const HostName&) { return true; }},
-      {"LHARC a C:\\OUT\\ALL.LZH *.*", {"lhasa", "x"}, "ALL.LZH", false,
+      {"LHARC a C:\\OUT\\ALL.LZH *.*",
+       {"lhasa", "x"},
+       "ALL.LZH",
+       false,
        [](const HostName& n) {
          return isAscii(n.host) && std::any_of(n.host.begin(), n.host.end(), ::islower) &&
                 !hasCaseTwin(n);
        }},
-      {"PKPAK -a C:\\OUT\\ALL.ARC *.*", {"nomarch", "-U"}, "ALL.ARC", true,
+      {"PKPAK -a C:\\OUT\\ALL.ARC *.*",
+       {"nomarch", "-U"},
+       "ALL.ARC",
+       true,
        [](const HostName& n) { return isAscii(n.dos); }},
   };
   drive.makeFolder("OUT");
