@@ -120,13 +120,14 @@ TEST_F(MemoryDiskTest, Attributes) {
   disk_.addFolder("/C/Folder");
   ASSERT_EQ(disk_.writeAttribute("/C/plain.txt", "user.DOSATTRIB", "0x22"), 0);
   System dos = system();
+  const std::string dotted = aliasOf(".dotted");  // outlives the table that points into it
   struct Case {
     const char* name;
     int attributes;
   } cases[] = {
       {"PLAIN.TXT", kHidden | kArchive},
       {"LOCKED.TXT", kReadOnly | kArchive},
-      {aliasOf(".dotted").c_str(), kHidden | kArchive},
+      {dotted.c_str(), kHidden | kArchive},
       {"FOLDER", kDirectory},
   };
   for (const auto& c : cases) {
