@@ -28,8 +28,7 @@ class ShellToDosE2eTest : public ::testing::Test {
     options.env["TALLYFORGE_DRIVES"] = "C=" + dir_.string();
     options.cwd = dir_.string();
     Session s = Session::start(tallyforgePath(), std::move(options));
-    EXPECT_TRUE(s.waitForText(" Some very usful system commands ")) << s.screen().dump();
-    EXPECT_TRUE(s.waitForQuiet());
+    EXPECT_TRUE(waitForMainMenu(s)) << s.screen().dump();
     return s;
   }
 
@@ -157,8 +156,10 @@ TEST_F(ShellToDosE2eTest, APastedShellToDosAndCommandsReachTheInterpreter) {
       << s.screen().dump();
   ASSERT_TRUE(backAtTheMainMenu(s)) << s.screen().dump();
   ASSERT_TRUE(s.waitForInputTaken());
-  ASSERT_TRUE(s.waitForQuiet());
-  EXPECT_TRUE(backAtTheMainMenu(s)) << s.screen().dump();  // and nothing else happened
+  // Nothing of the paste is left for the menu: Right, the next key, moves it from Commands I.
+  ASSERT_TRUE(waitForMainMenu(s)) << s.screen().dump();
+  s.send(keys::kRight);
+  EXPECT_TRUE(s.waitForText(" More usful system commands ")) << s.screen().dump();
   s.send(keys::kEsc);
   auto end = s.waitForExit();
   ASSERT_TRUE(end) << s.screen().dump();
