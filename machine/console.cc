@@ -3,11 +3,16 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <optional>
+#include <variant>
 
 #include "doslib/cp437.h"
 #include "doslib/terminal_keys.h"
 #include "doslib/write_all.h"
+#include "screen/terminal_reports.h"
 
 namespace machine {
 
@@ -151,6 +156,14 @@ bool Console::decodePending(bool stalled) {
       any = true;
       continue;
     }
+    if (mouse_) {
+      if (std::optional<screen::Report> report = screen::decodeReport(raw_, false)) {
+        raw_.erase(0, std::max<size_t>(report->length, 1));
+        if (auto* event = std::get_if<screen::MouseEvent>(&report->what); event && on_mouse_)
+          on_mouse_(*event);
+        continue;
+      }
+    }
     dos::Decoded d = stalled ? dos::decodeStalled(raw_) : dos::decodeKey(raw_);
     if (d.status == dos::Decoded::kPartial) break;
     raw_.erase(0, d.length ? d.length : 1);
@@ -184,6 +197,14 @@ Console::Read Console::readChar(uint8_t& c) {
   }
 }
 
+void Console::waitForInput(int ms) {
+  if (before_input_) before_input_();
+  flush();
+  if (!ready_.empty() || ended_) return;
+  pollfd p{in_fd_, POLLIN, 0};
+  ::poll(&p, 1, ms);
+}
+
 bool Console::charReady() {
   if (before_input_) before_input_();
   flush();
@@ -192,6 +213,17 @@ bool Console::charReady() {
   while (fill(0)) {
   }
   decodePending(false);
+  if (ready_.empty() && !raw_.empty()) {
+    // A sequence started and stopped: after the escape time, a lone ESC is the Escape key.
+    auto now = std::chrono::steady_clock::now();
+    if (partial_size_ != raw_.size()) {
+      partial_size_ = raw_.size();
+      partial_since_ = now;
+    } else if (now - partial_since_ >= std::chrono::milliseconds(dos::kEscapeTimeMs)) {
+      decodePending(true);
+      partial_size_ = 0;
+    }
+  }
   return !ready_.empty() || (ended_ && raw_.empty());
 }
 

@@ -7,10 +7,13 @@
 
 #include <termios.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+
+#include "screen/keyboard.h"
 
 namespace machine {
 
@@ -44,6 +47,13 @@ class Console {
   // Mouse reports from the terminal, while a program uses the mouse.
   void enableMouse();
 
+  // Where mouse reports from the terminal go (while mouse reports are on).
+  void setMouseHandler(std::function<void(const screen::MouseEvent&)> handler) {
+    on_mouse_ = std::move(handler);
+  }
+  // Waits up to `ms` milliseconds for input (a poll that found nothing, repeated).
+  void waitForInput(int ms);
+
   // Called before input is read or looked for: the screen is brought up to date first.
   void setBeforeInput(std::function<void()> before) { before_input_ = std::move(before); }
 
@@ -68,9 +78,12 @@ class Console {
   bool ended_ = false;
   termios saved_{};
   std::function<void()> before_input_;
+  std::function<void(const screen::MouseEvent&)> on_mouse_;
   std::string out_;
-  std::string raw_;    // bytes read and not yet decoded
-  std::string ready_;  // decoded characters not yet taken
+  std::string raw_;          // bytes read and not yet decoded
+  std::string ready_;        // decoded characters not yet taken
+  size_t partial_size_ = 0;  // the bytes of a sequence begun, and since when they wait
+  std::chrono::steady_clock::time_point partial_since_;
 };
 
 }  // namespace machine

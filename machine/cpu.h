@@ -60,7 +60,7 @@ class Cpu {
     video_written_ = false;
     return w;
   }
-  // Raises a hardware interrupt before the next instruction (when the program's IF allows).
+  // Takes a hardware interrupt now, between slices, through the vector (the caller checks IF).
   void raiseInterrupt(uint8_t vector);
 
   // For the libx86emu callbacks.

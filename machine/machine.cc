@@ -10,6 +10,7 @@
 
 #include "doslib/wildcard.h"
 #include "machine/bios_data.h"
+#include "machine/layout.h"
 
 namespace machine {
 
@@ -59,7 +60,8 @@ Machine::Machine(dos::System& system, Console& console, HostLauncher& host)
     : cpu_(memory_, *this),
       kernel_(memory_, cpu_, console, system, host),
       video_(memory_, console),
-      bios_(kernel_) {
+      ports_(memory_),
+      bios_(kernel_, ports_) {
   kernel_.video = &video_;
   console.setBeforeInput([this] {
     if (cpu_.takeVideoWrites()) video_.touched();
@@ -88,12 +90,49 @@ void Machine::interrupt(uint8_t vector, Registers& regs) {
 
 void Machine::romTrap(uint16_t, Registers& regs) { kernel_.criticalErrorAnswered(regs); }
 
-uint32_t Machine::portIn(uint16_t, int size) {
-  // No host port is ever reached: an absent device reads as all ones.
-  return size == 1 ? 0xff : size == 2 ? 0xffff : 0xffffffffu;
+uint32_t Machine::portIn(uint16_t port, int size) {
+  // No host port is ever reached: the emulated ones answer, absent devices read as all ones.
+  uint32_t value = ports_.in(port);
+  if (size == 1) return value & 0xff;
+  uint32_t high = size == 2 ? 0xff00 : 0xffffff00u;
+  return (value & 0xff) | high;
 }
 
-void Machine::portOut(uint16_t, uint32_t, int) {}
+void Machine::portOut(uint16_t port, uint32_t value, int) {
+  ports_.out(port, static_cast<uint8_t>(value));
+}
+
+void Machine::deliverTimer() {
+  double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+  auto due = static_cast<uint64_t>(seconds * 18.2065);
+  if (due <= ticks_delivered_) return;
+  Registers regs = cpu_.registers();
+  if (!(regs.flags & kInterruptFlag)) return;
+  // One tick at a time: a program that fell behind catches up a tick a slice.
+  ++ticks_delivered_;
+  if (!vectorIsOurs(0x08)) {
+    cpu_.raiseInterrupt(0x08);
+  } else if (!vectorIsOurs(0x1c)) {
+    cpu_.raiseInterrupt(0x1c);
+  }
+}
+
+void Machine::deliverKeys() {
+  if (vectorIsOurs(0x09)) return;
+  Registers regs = cpu_.registers();
+  if (!(regs.flags & kInterruptFlag)) return;
+  uint8_t scan = 0;
+  if (bios_.nextScanCode(scan)) {
+    ports_.setKeyboardData(scan);
+    cpu_.raiseInterrupt(0x09);
+  }
+}
+
+bool Machine::vectorIsOurs(uint8_t vector) const {
+  FarPointer v = memory_.farPointer(uint32_t{vector} * 4);
+  return v.segment == kRomSegment && v.offset == stubOffset(vector);
+}
 
 void Machine::waitForEvent() {
   // HLT with interrupts on: the next timer tick (or a key) wakes the processor.
@@ -145,7 +184,9 @@ RunResult Machine::run() {
       break;
     }
     updateTicks(memory_, kernel_.system);
-    if (cpu_.takeVideoWrites()) video_.touched();
+    deliverTimer();
+    deliverKeys();
+    if (cpu_.takeVideoWrites() || ports_.takeCursorChange()) video_.touched();
     video_.refresh();
     kernel_.console.flush();
   }

@@ -76,5 +76,47 @@ TEST(FullScreen, KeysComeWithTheirScanCodes) {
   EXPECT_EQ(s.restoreProblems(), "");
 }
 
+tf::e2e::Session startProgram(const tf::e2e::TemporaryDrive& drive, const std::string& name) {
+  fs::copy_file(fixture(name), drive.path() / name);
+  tf::e2e::StartOptions options;
+  options.env["TALLYFORGE_DRIVES"] = "C=" + drive.path().string();
+  options.cwd = drive.path();
+  options.args = {(drive.path() / name).string()};
+  options.alternate_screen = false;
+  return tf::e2e::Session::start(MACHINE_PROGRAM, options);
+}
+
+// A program that hooks INT 09h reads each key's press and then its release from port 60h.
+TEST(Keyboard, Int9HookSeesPressAndRelease) {
+  tf::e2e::TemporaryDrive drive;
+  tf::e2e::Session s = startProgram(drive, "KBHOOK.COM");
+  ASSERT_TRUE(s.waitForText("hooked")) << s.screen().dump();
+  ASSERT_TRUE(s.waitForKeyMode());
+  s.send("a");
+  ASSERT_TRUE(s.waitForInputTaken());
+  s.send("\x1b");
+  ASSERT_TRUE(s.waitForText("scan codes")) << s.screen().dump();
+  // Esc's release may come after the program has let go of INT 09h.
+  EXPECT_TRUE(s.waitForText("scan codes 001E 009E 0001")) << s.screen().dump();
+  ASSERT_TRUE(s.waitForExit());
+  EXPECT_EQ(s.restoreProblems(), "");
+}
+
+// The mouse from xterm's SGR reports: a press at column 11, row 3 is (80, 16).
+TEST(Mouse, PressFromTheTerminalsReport) {
+  tf::e2e::TemporaryDrive drive;
+  tf::e2e::Session s = startProgram(drive, "MOUSE.COM");
+  ASSERT_TRUE(s.waitForText("buttons -0002")) << s.screen().dump();
+  ASSERT_TRUE(s.waitForKeyMode());
+  s.send("\x1b[<0;11;3M");
+  ASSERT_TRUE(s.waitForText("presses")) << s.screen().dump();
+  EXPECT_TRUE(s.waitForText("reset -FFFF"));
+  EXPECT_TRUE(s.waitForText("x -0050"));
+  EXPECT_TRUE(s.waitForText("y -0010"));
+  EXPECT_TRUE(s.waitForText("presses -0001"));
+  ASSERT_TRUE(s.waitForExit());
+  EXPECT_EQ(s.restoreProblems(), "") << "mouse reports are off again";
+}
+
 }  // namespace
 }  // namespace machine::testing
