@@ -34,9 +34,10 @@ std::string cp437ToUtf8(std::string_view text);
 // '?' so that text from outside cannot steer the terminal.
 std::string utf8ToCp437(std::string_view text);
 
-// For host names at the library boundary: like utf8ToCp437, but control characters (below 32,
-// 127) stay as their byte values so that the name still round-trips; the screen shows them as
-// CP437 glyphs. A backslash in a host name becomes '?' (to DOS it would be a separator).
+// A host name as the CP437 an archive stores (LHARC): like utf8ToCp437, but control characters
+// (below 32, 127) stay as their byte values; a backslash, a separator in such a name, becomes
+// '?'. Whether the name came through whole, dosNameToHost of the result tells. (The DOS name of
+// a host name is dos_name.h's.)
 std::string hostNameToDos(std::string_view host_name);
 
 // The one rule by which text from the host (a program's arguments, a typed line, a host name

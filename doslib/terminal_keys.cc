@@ -121,14 +121,47 @@ Decoded decodeSs3(std::string_view b) {
   return complete(i + 1);
 }
 
+// The extended key of Alt with an ordinary key, as the PC's BIOS gave it: the letters their own
+// scan code, Alt-Backspace and Alt-Enter; 0 for the rest.
+uint8_t altScanCode(uint8_t c) {
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return scanCodeOf(c);
+  if (c == 0x7f || c == ascii::kBackspace) return 0x0e;
+  if (c == ascii::kEnter) return 0x1c;
+  return 0;
+}
+
+}  // namespace
+
+uint8_t scanCodeOf(uint8_t c) {
+  // The US layout's main block, by scan code from 1 (Esc): unshifted, then shifted.
+  static const char kKeys[] =
+      "\x1b"
+      "1234567890-=\x08\tqwertyuiop[]\r\0asdfghjkl;'`\0\\zxcvbnm,./";
+  static const char kShifted[] =
+      "\x1b"
+      "!@#$%^&*()_+\x08\tQWERTYUIOP{}\r\0ASDFGHJKL:\"~\0|ZXCVBNM<>?";
+  if (c == ' ') return 0x39;
+  // Ctrl-A to Ctrl-Z are the letters' keys (Backspace, Tab and Enter are their own).
+  if (c >= 1 && c <= 26 && c != 8 && c != 9 && c != 13) c = static_cast<uint8_t>(c + 'a' - 1);
+  if (c == 0) return 0;
+  for (size_t i = 0; i < sizeof kKeys - 1; ++i) {
+    if (kKeys[i] == static_cast<char>(c) || kShifted[i] == static_cast<char>(c))
+      return static_cast<uint8_t>(i + 1);
+  }
+  return 0;
+}
+
+namespace {
+
 Decoded decodeEscape(std::string_view b) {
   if (b.size() == 1) return partial(1);
   uint8_t next = b[1];
   if (next == '[') return decodeCsi(b);
   if (next == 'O') return decodeSs3(b);
-  // Alt with a key (ESC x; ESC DEL for Alt-Backspace, ESC CR for Alt-Enter): the PC gave Alt
-  // combinations as extended keys the program does not use, so it is dropped rather than taken
-  // for Escape, which would end the program from the menu bar.
+  // Alt with a key (ESC x; ESC DEL for Alt-Backspace, ESC CR for Alt-Enter): the PC's extended
+  // key where it had one; the rest is dropped rather than taken for Escape, which would end the
+  // program from the menu bar.
+  if (uint8_t alt = altScanCode(next)) return complete(2, Key::scan(alt));
   if ((next >= 0x20 && next <= 0x7f) || (next < 0x20 && next != kEsc)) return complete(2);
   return complete(1, Key::character(ascii::kEsc));
 }

@@ -38,6 +38,11 @@ constexpr uint8_t kBackspace = 8, kTab = 9, kEnter = 13, kEsc = 27;
 // is no wildcard, so that an answer never silently loses or widens a name.
 inline constexpr uint8_t kUnspellableKey = 0xfe;
 
+// The scan code of the key that types an ordinary character on a US PC keyboard (letters in
+// either case, digits, punctuation, Space, Enter, Tab, Backspace, Esc and the Ctrl-letters);
+// 0 when no key does.
+uint8_t scanCodeOf(uint8_t character);
+
 struct Decoded {
   enum Status {
     kComplete,  // `length` bytes form one keystroke (or something to swallow: `key` empty)
@@ -52,9 +57,10 @@ struct Decoded {
 // many milliseconds have passed without another byte.
 inline constexpr int kEscapeTimeMs = 30;
 
-// Decodes the keystroke at the start of `bytes` (not empty). Escape sequences that are broken or
-// unknown and invalid UTF-8 come back complete with no key, so they are swallowed whole and never
-// leak out as characters; a character CP437 lacks comes back as kUnspellableKey.
+// Decodes the keystroke at the start of `bytes` (not empty). Alt with a letter (ESC x)
+// is the PC's extended key of that combination (Alt-X: scan code 2Dh). Escape sequences that are
+// broken or unknown and invalid UTF-8 come back complete with no key, so they are swallowed whole
+// and never leak out as characters; a character CP437 lacks comes back as kUnspellableKey.
 Decoded decodeKey(std::string_view bytes);
 
 // For bytes that stayed partial after the input went quiet: a lone ESC is the Escape key; the

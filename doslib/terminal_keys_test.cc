@@ -34,6 +34,15 @@ struct Case {
   std::optional<Key> key;
 };
 
+TEST(KeyDecoderTest, ScanCodesOfOrdinaryCharacters) {
+  const std::pair<uint8_t, uint8_t> cases[] = {
+      {'a', 0x1e}, {'A', 0x1e}, {'z', 0x2c},  {'1', 0x02},  {'!', 0x02},
+      {'0', 0x0b}, {' ', 0x39}, {'\r', 0x1c}, {'\t', 0x0f}, {8, 0x0e},
+      {27, 0x01},  {1, 0x1e},   {'/', 0x35},  {'~', 0x29},  {0xe9, 0},
+  };
+  for (auto [c, scan] : cases) EXPECT_EQ(scanCodeOf(c), scan) << int(c);
+}
+
 TEST(KeyDecoderTest, FirstKeystrokeOfInput) {
   const Case cases[] = {
       // name                 bytes                    status              length key
@@ -48,10 +57,12 @@ TEST(KeyDecoderTest, FirstKeystrokeOfInput) {
       {"NUL dropped", std::string(1, '\0'), Decoded::kComplete, 1, none()},
       {"lone ESC waits", "\x1b", Decoded::kPartial, 1, none()},
       {"ESC ESC", "\x1b\x1b[A", Decoded::kComplete, 1, ch(27)},
-      {"alt-x dropped", "\x1bx", Decoded::kComplete, 2, none()},
-      {"alt-backspace", "\x1b\x7f", Decoded::kComplete, 2, none()},
-      {"alt-enter", "\x1b\r", Decoded::kComplete, 2, none()},
-      {"alt-ctrl-h", "\x1b\x08", Decoded::kComplete, 2, none()},
+      {"alt-x", "\x1bx", Decoded::kComplete, 2, sc(0x2d)},
+      {"alt-shift-q", "\x1bQ", Decoded::kComplete, 2, sc(0x10)},
+      {"alt-backspace", "\x1b\x7f", Decoded::kComplete, 2, sc(0x0e)},
+      {"alt-enter", "\x1b\r", Decoded::kComplete, 2, sc(0x1c)},
+      {"alt-ctrl-h", "\x1b\x08", Decoded::kComplete, 2, sc(0x0e)},
+      {"alt-comma dropped", "\x1b,", Decoded::kComplete, 2, none()},
       {"CSI up", "\x1b[A", Decoded::kComplete, 3, sc(72)},
       {"CSI down", "\x1b[B", Decoded::kComplete, 3, sc(80)},
       {"CSI right", "\x1b[C", Decoded::kComplete, 3, sc(77)},

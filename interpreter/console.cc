@@ -48,29 +48,7 @@ std::string cp437ToHostText(std::string_view text) {
 }
 
 std::string typedTextToCp437(std::string_view utf8, bool keep_controls) {
-  std::string out;
-  size_t i = 0;
-  while (i < utf8.size()) {
-    auto c = static_cast<unsigned char>(utf8[i]);
-    size_t want = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
-    // Only real continuation bytes belong to the character: a cut sequence loses no ASCII.
-    size_t len = 1;
-    while (len < want && i + len < utf8.size() &&
-           (static_cast<unsigned char>(utf8[i + len]) & 0xc0) == 0x80)
-      ++len;
-    std::string_view one = utf8.substr(i, len);
-    if (keep_controls && c < 0x80) {
-      out += static_cast<char>(c);
-      ++i;
-      continue;
-    }
-    std::string converted = dos::utf8ToCp437(one);
-    // A lost character comes back as '?' (one per sequence, or one per byte when invalid).
-    bool lost = one != "?" && converted.find('?') != std::string::npos;
-    out += lost ? std::string(1, kUnspellable) : converted;
-    i += len;
-  }
-  return out;
+  return dos::hostTextToDos(utf8, keep_controls);  // the one rule of every DOS program
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "command_line_editor.h"
+#include "doslib/cp437.h"
 
 namespace cmd {
 
@@ -86,9 +87,10 @@ class HostConsole : public Console {
   int column_ = 0;  // where the cursor stands after what was written, for the line editor
 };
 
-// What the user typed (UTF-8) as CP437. A character CP437 lacks becomes kUnspellable rather than
-// '?': '?' is a wildcard, and "DEL <such a name>" must not delete every name of that length.
-inline constexpr char kUnspellable = '\xfe';  // the CP437 block that stands for "a character"
+// What the user typed (UTF-8) as CP437, by the rule of every DOS program (dos::hostTextToDos): a
+// character CP437 lacks becomes kUnspellable rather than '?': '?' is a wildcard, and
+// "DEL <such a name>" must not delete every name of that length.
+inline constexpr char kUnspellable = dos::kUnspellable;
 // With `keep_controls`, control characters pass as they are (a batch file's ESC sequences).
 std::string typedTextToCp437(std::string_view utf8, bool keep_controls = false);
 

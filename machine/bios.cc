@@ -2,6 +2,11 @@
 
 #include <time.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <string_view>
+
+#include "doslib/terminal_keys.h"
 #include "machine/bios_data.h"
 #include "machine/layout.h"
 
@@ -15,23 +20,6 @@ uint8_t bcd(int v) { return static_cast<uint8_t>(((v / 10) << 4) | (v % 10)); }
 
 }  // namespace
 
-uint8_t scanCodeOf(uint8_t c) {
-  // US layout, the main block: letters, digits, punctuation and the control keys.
-  static const char kRows[] =
-      "\x1b"
-      "1234567890-=\x08\tqwertyuiop[]\r\0asdfghjkl;'`\0\\zxcvbnm,./";
-  static const char kShifted[] =
-      "\x1b"
-      "!@#$%^&*()_+\x08\tQWERTYUIOP{}\r\0ASDFGHJKL:\"~\0|ZXCVBNM<>?";
-  if (c == ' ') return 0x39;
-  if (c >= 1 && c <= 26 && c != 8 && c != 9 && c != 13) c = static_cast<uint8_t>(c + 'a' - 1);
-  for (size_t i = 0; i < sizeof kRows - 1; ++i) {
-    if (kRows[i] == static_cast<char>(c) || kShifted[i] == static_cast<char>(c))
-      return static_cast<uint8_t>(i + 1);
-  }
-  return 0;
-}
-
 bool Bios::interrupt(uint8_t vector, Registers& regs) {
   Memory& m = kernel_.memory;
   switch (vector) {
@@ -40,8 +28,8 @@ bool Bios::interrupt(uint8_t vector, Registers& regs) {
     case 0x1c:
     case 0x08:
       return true;
-    case 0x10:
-      video(regs);
+    case 0x09:
+      keyboardInterrupt();
       return true;
     case 0x11:
       regs.setAx(m.word(biosData(bda::kEquipment)));
@@ -71,9 +59,8 @@ bool Bios::interrupt(uint8_t vector, Registers& regs) {
     case 0x1a:
       clock(regs);
       return true;
-    case 0x33:  // no mouse driver
-      if (regs.ax() == 0) regs.setBx(0);
-      regs.setAx(0);
+    case 0x33:
+      mouse(regs);
       return true;
     case 0x67:  // no expanded memory
       regs.setAh(0x84);
@@ -83,66 +70,113 @@ bool Bios::interrupt(uint8_t vector, Registers& regs) {
   }
 }
 
-void Bios::video(Registers& regs) {
-  Memory& m = kernel_.memory;
-  switch (regs.ah()) {
-    case 0x0e:
-      kernel_.writeStdout(std::string(1, static_cast<char>(regs.al())));
-      return;
-    case 0x02:
-      m.setByte(biosData(static_cast<uint16_t>(bda::kCursor + 2 * (regs.bh() & 7))), regs.dl());
-      m.setByte(biosData(static_cast<uint16_t>(bda::kCursor + 2 * (regs.bh() & 7) + 1)), regs.dh());
-      return;
-    case 0x03:
-      regs.setDl(m.byte(biosData(static_cast<uint16_t>(bda::kCursor + 2 * (regs.bh() & 7)))));
-      regs.setDh(m.byte(biosData(static_cast<uint16_t>(bda::kCursor + 2 * (regs.bh() & 7) + 1))));
-      regs.setCx(m.word(biosData(bda::kCursorShape)));
-      return;
-    case 0x0f:
-      regs.setAl(m.byte(biosData(bda::kVideoMode)));
-      regs.setAh(static_cast<uint8_t>(m.word(biosData(bda::kColumns))));
-      regs.setBh(m.byte(biosData(bda::kActivePage)));
-      return;
-    case 0x12:
-      if (regs.bl() == 0x10) {  // a VGA with colour and 256 KiB
-        regs.setBh(0);
-        regs.setBl(3);
-        regs.setCx(0);
-      }
-      return;
-    case 0x1a:
-      if (regs.al() == 0) {
-        regs.setAl(0x1a);
-        regs.setBx(0x0008);  // VGA with a colour display
-      }
-      return;
-    default:
-      return;
-  }
+Bios::Bios(Kernel& kernel, Ports& ports) : kernel_(kernel), ports_(ports) {
+  kernel_.console.setMouseHandler([this](const screen::MouseEvent& e) { mouseEvent(e); });
 }
 
-bool Bios::nextKey(uint16_t& key, bool wait, bool remove) {
-  if (keys_.empty()) {
-    if (!wait && !kernel_.console.charReady()) return false;
+bool Bios::pushKey(uint16_t key) {
+  Memory& m = kernel_.memory;
+  uint16_t head = m.word(biosData(bda::kKeyboardHead)), tail = m.word(biosData(bda::kKeyboardTail));
+  uint16_t start = m.word(biosData(bda::kBufferStart)), end = m.word(biosData(bda::kBufferEnd));
+  uint16_t next = static_cast<uint16_t>(tail + 2 >= end ? start : tail + 2);
+  if (next == head) return false;  // full: the PC beeped and dropped it
+  m.setWord(biosData(tail), key);
+  m.setWord(biosData(bda::kKeyboardTail), next);
+  return true;
+}
+
+bool Bios::peekKey(uint16_t& key) const {
+  const Memory& m = kernel_.memory;
+  uint16_t head = m.word(biosData(bda::kKeyboardHead)), tail = m.word(biosData(bda::kKeyboardTail));
+  if (head == tail) return false;
+  key = m.word(biosData(head));
+  return true;
+}
+
+void Bios::popKey() {
+  Memory& m = kernel_.memory;
+  uint16_t head = m.word(biosData(bda::kKeyboardHead));
+  uint16_t start = m.word(biosData(bda::kBufferStart)), end = m.word(biosData(bda::kBufferEnd));
+  m.setWord(biosData(bda::kKeyboardHead),
+            static_cast<uint16_t>(head + 2 >= end ? start : head + 2));
+}
+
+namespace {
+
+// The BIOS word of what the console read: character and scan code, or 0 and the scan code.
+uint16_t keyWord(Console& console, uint8_t c) {
+  if (c != 0) return static_cast<uint16_t>((dos::scanCodeOf(c) << 8) | c);
+  uint8_t scan = 0;
+  console.readChar(scan);
+  return static_cast<uint16_t>(scan << 8);
+}
+
+}  // namespace
+
+bool Bios::fetchKeys(bool wait) {
+  Console& console = kernel_.console;
+  bool any = false;
+  while (wait || console.charReady()) {
     uint8_t c = 0;
-    Console::Read r = kernel_.console.readChar(c);
+    Console::Read r = console.readChar(c);
+    uint16_t word;
     if (r == Console::Read::kInterrupted) {
       // Ctrl-C (the terminal's Ctrl-Break) as the keyboard gives it.
       Console::interrupted = 0;
-      keys_.push_back(0x2e03);
+      word = 0x2e03;
     } else if (r == Console::Read::kEnd) {
-      keys_.push_back(0x011b);  // the end of a redirected input reads as Esc
-    } else if (c == 0) {
-      uint8_t scan = 0;
-      kernel_.console.readChar(scan);
-      keys_.push_back(static_cast<uint16_t>(scan << 8));
+      word = 0x011b;  // the end of a redirected input reads as Esc
     } else {
-      keys_.push_back(static_cast<uint16_t>((scanCodeOf(c) << 8) | c));
+      word = keyWord(console, c);
     }
+    pushKey(word);
+    any = true;
+    wait = false;
+    if (r == Console::Read::kEnd) break;
   }
-  key = keys_.front();
-  if (remove) keys_.pop_front();
+  return any;
+}
+
+bool Bios::nextScanCode(uint8_t& scan) {
+  if (scans_.empty()) {
+    if (!kernel_.console.charReady()) return false;
+    uint8_t c = 0;
+    if (kernel_.console.readChar(c) != Console::Read::kChar) return false;
+    uint16_t word = keyWord(kernel_.console, c);
+    uint8_t code = static_cast<uint8_t>(word >> 8);
+    if (code == 0) {
+      pushKey(word);  // a key with no scan code of its own goes straight to the buffer
+      return false;
+    }
+    scans_.push_back(code);
+    scans_.push_back(static_cast<uint8_t>(code | 0x80));
+    words_.push_back(word);
+  }
+  scan = scans_.front();
+  scans_.pop_front();
   return true;
+}
+
+void Bios::keyboardInterrupt() {
+  // DOS's own INT 09h, reached when a program's handler passes the key on: the key it read
+  // from port 60h goes into the buffer.
+  uint8_t scan = ports_.keyboardData();
+  if (scan & 0x80) return;
+  if (!words_.empty() && (words_.front() >> 8) == scan) {
+    pushKey(words_.front());
+    words_.pop_front();
+  }
+}
+
+bool Bios::hooked(uint8_t vector) const {
+  FarPointer v = kernel_.memory.farPointer(uint32_t{vector} * 4);
+  return !(v.segment == kRomSegment && v.offset == stubOffset(vector));
+}
+
+void Bios::idlePoll() {
+  if (++empty_polls_ < 20) return;
+  kernel_.console.waitForInput(10);
+  kernel_.cpu.requestStop();  // the slice ends: the machine's clock and keys go on
 }
 
 void Bios::keyboard(Registers& regs) {
@@ -151,15 +185,27 @@ void Bios::keyboard(Registers& regs) {
   switch (regs.ah()) {
     case 0x00:
     case 0x10:
-      nextKey(key, true, true);
+      if (!peekKey(key) && hooked(0x09)) {
+        // The keys come through the program's INT 09h, between instructions: call again.
+        regs.ip = static_cast<uint16_t>(regs.ip - 2);
+        kernel_.console.waitForInput(10);
+        kernel_.cpu.requestStop();  // the slice ends: the machine's clock and keys go on
+        return;
+      }
+      while (!peekKey(key)) fetchKeys(true);
+      popKey();
+      empty_polls_ = 0;
       regs.setAx(key);
       return;
     case 0x01:
     case 0x11:
-      if (nextKey(key, false, false)) {
+      if (!peekKey(key) && !hooked(0x09)) fetchKeys(false);
+      if (peekKey(key)) {
+        empty_polls_ = 0;
         regs.setAx(key);
         regs.setZero(false);
       } else {
+        idlePoll();
         regs.setZero(true);
       }
       return;
@@ -169,12 +215,87 @@ void Bios::keyboard(Registers& regs) {
       if (regs.ah() == 0x12) regs.setAh(0);
       return;
     case 0x05:
-      if (keys_.size() >= 15) {
-        regs.setAl(1);
+      regs.setAl(pushKey(regs.cx()) ? 0 : 1);
+      return;
+    default:
+      return;
+  }
+}
+
+void Bios::mouseEvent(const screen::MouseEvent& e) {
+  using Kind = screen::MouseEvent::Kind;
+  using Button = screen::MouseEvent::Button;
+  mouse_.x = std::clamp((e.col - 1) * 8, mouse_.min_x, mouse_.max_x);
+  mouse_.y = std::clamp((e.row - 1) * 8, mouse_.min_y, mouse_.max_y);
+  int index = e.button == Button::kLeft     ? 0
+              : e.button == Button::kRight  ? 1
+              : e.button == Button::kMiddle ? 2
+                                            : -1;
+  if (index < 0) return;
+  int bit = 1 << index;
+  if (e.kind == Kind::kPress) {
+    mouse_.buttons |= bit;
+    ++mouse_.presses[index];
+  } else if (e.kind == Kind::kRelease) {
+    mouse_.buttons &= ~bit;
+    ++mouse_.releases[index];
+  }
+}
+
+void Bios::mouse(Registers& regs) {
+  Console& console = kernel_.console;
+  switch (regs.ax()) {
+    case 0x0000:
+    case 0x0021: {
+      // A two-button mouse where the terminal reports mouse events (a terminal, not a dumb one).
+      const char* term = std::getenv("TERM");
+      bool reports = console.inputIsTerminal() && console.outputIsTerminal() && term &&
+                     std::string_view(term) != "dumb";
+      if (!reports) {
+        regs.setAx(0);
+        regs.setBx(0);
         return;
       }
-      keys_.push_back(regs.cx());
-      regs.setAl(0);
+      mouse_ = Mouse{};
+      mouse_.reset = true;
+      console.enableMouse();
+      regs.setAx(0xffff);
+      regs.setBx(2);
+      return;
+    }
+    case 0x0001:
+    case 0x0002:
+      return;  // the terminal shows its own pointer
+    case 0x0003:
+      console.charReady();  // reads what the terminal reported
+      regs.setBx(static_cast<uint16_t>(mouse_.buttons));
+      regs.setCx(static_cast<uint16_t>(mouse_.x));
+      regs.setDx(static_cast<uint16_t>(mouse_.y));
+      if (mouse_.buttons == 0) idlePoll();
+      return;
+    case 0x0004:
+      mouse_.x = std::clamp<int>(regs.cx(), mouse_.min_x, mouse_.max_x);
+      mouse_.y = std::clamp<int>(regs.dx(), mouse_.min_y, mouse_.max_y);
+      return;
+    case 0x0005:
+    case 0x0006: {
+      console.charReady();
+      int b = std::min<int>(regs.bx(), 2);
+      int& count = regs.ax() == 5 ? mouse_.presses[b] : mouse_.releases[b];
+      regs.setAx(static_cast<uint16_t>(mouse_.buttons));
+      regs.setBx(static_cast<uint16_t>(count));
+      regs.setCx(static_cast<uint16_t>(mouse_.x));
+      regs.setDx(static_cast<uint16_t>(mouse_.y));
+      count = 0;
+      return;
+    }
+    case 0x0007:
+      mouse_.min_x = std::min(regs.cx(), regs.dx());
+      mouse_.max_x = std::max(regs.cx(), regs.dx());
+      return;
+    case 0x0008:
+      mouse_.min_y = std::min(regs.cx(), regs.dx());
+      mouse_.max_y = std::max(regs.cx(), regs.dx());
       return;
     default:
       return;

@@ -3,11 +3,16 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <optional>
+#include <variant>
 
 #include "doslib/cp437.h"
 #include "doslib/terminal_keys.h"
 #include "doslib/write_all.h"
+#include "screen/terminal_reports.h"
 
 namespace machine {
 
@@ -73,8 +78,12 @@ void Console::flush() {
 
 void Console::enterInputMode() {
   if (input_mode_ || !in_tty_) return;
-  if (::tcgetattr(in_fd_, &saved_) != 0) return;
+  if (!saved_valid_) {
+    if (::tcgetattr(in_fd_, &saved_) != 0) return;
+    saved_valid_ = true;
+  }
   termios raw = saved_;
+  if (screen_mode_) raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   // Characters one at a time and no echo; Ctrl-C still signals (ISIG), as the programs the
   // shell starts expect.
   raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
@@ -84,9 +93,38 @@ void Console::enterInputMode() {
   if (::tcsetattr(in_fd_, TCSANOW, &raw) == 0) input_mode_ = true;
 }
 
+void Console::enterScreenMode() {
+  if (screen_mode_ || !out_tty_) return;
+  screen_mode_ = true;
+  int fd = in_tty_ ? in_fd_ : out_fd_;
+  if (!saved_valid_ && ::tcgetattr(fd, &saved_) == 0) saved_valid_ = true;
+  if (saved_valid_) {
+    termios t;
+    ::tcgetattr(fd, &t);
+    t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    ::tcsetattr(fd, TCSANOW, &t);
+  }
+  writeRaw("\x1b[?7l");
+  flush();
+}
+
+void Console::enableMouse() {
+  if (mouse_ || !out_tty_ || !in_tty_) return;
+  mouse_ = true;
+  writeRaw("\x1b[?1000h\x1b[?1006h");
+  flush();
+}
+
 void Console::restoreTerminal() {
-  if (!input_mode_) return;
-  ::tcsetattr(in_fd_, TCSANOW, &saved_);
+  if (screen_mode_ || mouse_) {
+    if (mouse_) writeRaw("\x1b[?1006l\x1b[?1000l");
+    // Wrapping back on, the cursor shown, colours reset.
+    if (screen_mode_) writeRaw("\x1b[0m\x1b[?25h\x1b[?7h");
+    flush();
+    mouse_ = false;
+    screen_mode_ = false;
+  }
+  if (saved_valid_) ::tcsetattr(in_tty_ ? in_fd_ : out_fd_, TCSANOW, &saved_);
   input_mode_ = false;
 }
 
@@ -118,6 +156,14 @@ bool Console::decodePending(bool stalled) {
       any = true;
       continue;
     }
+    if (mouse_) {
+      if (std::optional<screen::Report> report = screen::decodeReport(raw_, false)) {
+        raw_.erase(0, std::max<size_t>(report->length, 1));
+        if (auto* event = std::get_if<screen::MouseEvent>(&report->what); event && on_mouse_)
+          on_mouse_(*event);
+        continue;
+      }
+    }
     dos::Decoded d = stalled ? dos::decodeStalled(raw_) : dos::decodeKey(raw_);
     if (d.status == dos::Decoded::kPartial) break;
     raw_.erase(0, d.length ? d.length : 1);
@@ -130,6 +176,7 @@ bool Console::decodePending(bool stalled) {
 }
 
 Console::Read Console::readChar(uint8_t& c) {
+  if (before_input_) before_input_();
   flush();
   enterInputMode();
   for (;;) {
@@ -150,13 +197,33 @@ Console::Read Console::readChar(uint8_t& c) {
   }
 }
 
+void Console::waitForInput(int ms) {
+  if (before_input_) before_input_();
+  flush();
+  if (!ready_.empty() || ended_) return;
+  pollfd p{in_fd_, POLLIN, 0};
+  ::poll(&p, 1, ms);
+}
+
 bool Console::charReady() {
+  if (before_input_) before_input_();
   flush();
   enterInputMode();
   if (!ready_.empty()) return true;
   while (fill(0)) {
   }
   decodePending(false);
+  if (ready_.empty() && !raw_.empty()) {
+    // A sequence started and stopped: after the escape time, a lone ESC is the Escape key.
+    auto now = std::chrono::steady_clock::now();
+    if (partial_size_ != raw_.size()) {
+      partial_size_ = raw_.size();
+      partial_since_ = now;
+    } else if (now - partial_since_ >= std::chrono::milliseconds(dos::kEscapeTimeMs)) {
+      decodePending(true);
+      partial_size_ = 0;
+    }
+  }
   return !ready_.empty() || (ended_ && raw_.empty());
 }
 

@@ -7,9 +7,13 @@
 
 #include <termios.h>
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+
+#include "screen/keyboard.h"
 
 namespace machine {
 
@@ -37,6 +41,22 @@ class Console {
   int inputFd() const { return in_fd_; }
   int outputFd() const { return out_fd_; }
 
+  // For a program that draws the whole screen: output as it is (no line-end translation) and
+  // no automatic wrap at the last column, as the screen renderer expects.
+  void enterScreenMode();
+  // Mouse reports from the terminal, while a program uses the mouse.
+  void enableMouse();
+
+  // Where mouse reports from the terminal go (while mouse reports are on).
+  void setMouseHandler(std::function<void(const screen::MouseEvent&)> handler) {
+    on_mouse_ = std::move(handler);
+  }
+  // Waits up to `ms` milliseconds for input (a poll that found nothing, repeated).
+  void waitForInput(int ms);
+
+  // Called before input is read or looked for: the screen is brought up to date first.
+  void setBeforeInput(std::function<void()> before) { before_input_ = std::move(before); }
+
   // Gives the terminal back in the modes it came with (before a host program runs, and at the
   // end); the next read takes it again.
   void restoreTerminal();
@@ -52,11 +72,18 @@ class Console {
   int in_fd_, out_fd_;
   bool in_tty_ = false, out_tty_ = false;
   bool input_mode_ = false;
+  bool screen_mode_ = false;
+  bool mouse_ = false;
+  bool saved_valid_ = false;
   bool ended_ = false;
   termios saved_{};
+  std::function<void()> before_input_;
+  std::function<void(const screen::MouseEvent&)> on_mouse_;
   std::string out_;
-  std::string raw_;    // bytes read and not yet decoded
-  std::string ready_;  // decoded characters not yet taken
+  std::string raw_;          // bytes read and not yet decoded
+  std::string ready_;        // decoded characters not yet taken
+  size_t partial_size_ = 0;  // the bytes of a sequence begun, and since when they wait
+  std::chrono::steady_clock::time_point partial_since_;
 };
 
 }  // namespace machine

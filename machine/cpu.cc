@@ -47,6 +47,7 @@ bool executable(uint32_t address) {
 
 // Memory above the video buffers is ROM or nothing: writes there change nothing.
 constexpr uint32_t kRomStart = 0xc0000;
+constexpr uint32_t kVideoStart = 0xa0000;
 
 }  // namespace
 
@@ -79,7 +80,10 @@ unsigned Cpu::memoryAccess(uint32_t address, uint32_t* value, unsigned type) {
   address &= kAddressMask;
   uint8_t* bytes = memory_.data();
   if (op == X86EMU_MEMIO_W) {
-    if (address >= kRomStart) return 0;
+    if (address >= kVideoStart) {
+      if (address >= kRomStart) return 0;
+      video_written_ = true;
+    }
     if (size == X86EMU_MEMIO_8 || size == X86EMU_MEMIO_8_NOPERM) {
       bytes[address] = static_cast<uint8_t>(*value);
     } else if (address <= kMemorySize - 4) {
@@ -263,7 +267,22 @@ Cpu::Stop Cpu::run(uint64_t instructions) {
 
 uint64_t Cpu::instructionCount() const { return emu_->x86.R_TSC; }
 
-void Cpu::raiseInterrupt(uint8_t vector) { x86emu_intr_raise(emu_, vector, INTR_TYPE_SOFT, 0); }
+void Cpu::raiseInterrupt(uint8_t vector) {
+  // Between slices the processor stands between two instructions: the interrupt is taken as
+  // the hardware takes it, the flags and the return address on the stack, IF and TF cleared.
+  Registers regs = registers();
+  uint16_t sp = static_cast<uint16_t>(regs.sp() - 6);
+  memory_.setWord(linear(regs.ss, sp), regs.ip);
+  memory_.setWord(linear(regs.ss, static_cast<uint16_t>(sp + 2)), regs.cs);
+  memory_.setWord(linear(regs.ss, static_cast<uint16_t>(sp + 4)),
+                  static_cast<uint16_t>(regs.flags));
+  regs.setSp(sp);
+  FarPointer handler = memory_.farPointer(uint32_t{vector} * 4);
+  regs.cs = handler.segment;
+  regs.ip = handler.offset;
+  regs.flags &= ~(kInterruptFlag | 0x0100u);
+  setRegisters(regs);
+}
 
 Registers Cpu::registers() const {
   const x86emu_regs_t& x = emu_->x86;

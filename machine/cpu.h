@@ -54,7 +54,13 @@ class Cpu {
   uint64_t instructionCount() const;
   // What a stop other than a slice or a request was about ("opcode 0F FF at 1234:0100").
   const std::string& stopDetail() const { return stop_detail_; }
-  // Raises a hardware interrupt before the next instruction (when the program's IF allows).
+  // True once since the last call when the program wrote video memory (A0000-BFFFF).
+  bool takeVideoWrites() {
+    bool w = video_written_;
+    video_written_ = false;
+    return w;
+  }
+  // Takes a hardware interrupt now, between slices, through the vector (the caller checks IF).
   void raiseInterrupt(uint8_t vector);
 
   // For the libx86emu callbacks.
@@ -72,6 +78,7 @@ class Cpu {
   CpuHost& host_;
   x86emu_s* emu_ = nullptr;
   Stop pending_stop_ = Stop::kSliceDone;
+  bool video_written_ = false;
   std::string stop_detail_;
 };
 

@@ -15,6 +15,7 @@
 #include "machine/fcb_name.h"
 #include "machine/layout.h"
 #include "machine/program_image.h"
+#include "machine/video.h"
 
 namespace machine {
 
@@ -424,6 +425,7 @@ int Kernel::exec(Registers& regs, uint8_t mode) {
     bool ours = dos::upperCase(dos::baseName(r.dos_path)).ends_with(".COM") ||
                 dos::upperCase(dos::baseName(r.dos_path)).ends_with(".EXE");
     int code = host.run(r.host_path, ours, tail, env, error);
+    if (video) video->afterChild();
     if (code < 0) return error;
     return_code = static_cast<uint16_t>(code & 0xff);
     return 0;

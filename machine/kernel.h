@@ -66,6 +66,7 @@ class Kernel {
   Console& console;
   dos::System& system;
   HostLauncher& host;
+  class Video* video = nullptr;  // set by the machine: the screen, once a program draws it
   FileTable files;
   MemoryBlocks blocks;
 

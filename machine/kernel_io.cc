@@ -8,6 +8,7 @@
 #include "doslib/dos_error.h"
 #include "doslib/write_all.h"
 #include "machine/kernel.h"
+#include "machine/video.h"
 
 namespace machine {
 
@@ -42,7 +43,12 @@ long Kernel::writeHandle(uint16_t handle, std::string_view bytes, int& error) {
     return -1;
   }
   if (isConsoleOutput(*f, console)) {
-    console.write(bytes);
+    if (video && video->active() && console.outputIsTerminal()) {
+      // The terminal shows the screen: DOS's output goes onto it at the BIOS cursor.
+      for (char c : bytes) video->teletype(static_cast<uint8_t>(c));
+    } else {
+      console.write(bytes);
+    }
     return static_cast<long>(bytes.size());
   }
   if (f->kind == OpenFile::kStandard) {

@@ -2,6 +2,7 @@
 // the genuine programs it starts) to its end.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -11,6 +12,8 @@
 #include "machine/cpu.h"
 #include "machine/kernel.h"
 #include "machine/memory.h"
+#include "machine/ports.h"
+#include "machine/video.h"
 
 namespace machine {
 
@@ -42,12 +45,21 @@ class Machine : private CpuHost {
   uint32_t portIn(uint16_t port, int size) override;
   void portOut(uint16_t port, uint32_t value, int size) override;
   void waitForEvent();
+  // The timer's 18.2 ticks a second, as INT 08h (or INT 1Ch) to a program that hooked them.
+  void deliverTimer();
+  // Keys as the keyboard's interrupt to a program that hooked INT 09h.
+  void deliverKeys();
+  bool vectorIsOurs(uint8_t vector) const;
 
   Memory memory_;
   Cpu cpu_;
   Kernel kernel_;
+  Video video_;
+  Ports ports_;
   Bios bios_;
   std::string program_;
+  uint64_t ticks_delivered_ = 0;
+  std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
 };
 
 }  // namespace machine

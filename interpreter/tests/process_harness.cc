@@ -8,7 +8,7 @@ namespace cmd::testing {
 
 std::string script(const std::string& text) { return "#!/bin/sh\necho \"" + text + "\" \"$@\"\n"; }
 
-std::string commandCom() { return tf::support::dosProgramsFolder() + "/COMMAND.COM"; }
+std::string commandCom() { return tf::support::dosProgram("COMMAND.COM"); }
 
 std::string lf(const std::string& text) {
   std::string out;
@@ -44,7 +44,7 @@ Outcome runLine(const TempFolder& drive, const std::string& line, const std::str
   Run run;
   run.args = {"/C", line};
   run.input = input;
-  env.emplace("TALLYFORGE_DRIVES", "C=" + drive.path());
+  env.emplace("TALLYFORGE_DRIVES", drive.driveMap());
   run.env = std::move(env);
   run.cwd = drive.path();
   return runProgram(commandCom(), run);

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/temp_folder.h"
+#include "tests/support/dos_drive.h"
 
 namespace cmd::testing {
 
-// The temporary folders and the working directory guard are the shared test support's.
+// The temporary drives and the working directory guard are the shared test support's.
 using tf::support::KeepWorkingDirectory;
-using tf::support::TempFolder;
+using TempFolder = tf::support::DosDrive;
 
 // A shell script file with the run permission that prints `text` (and its arguments).
 std::string script(const std::string& text);
@@ -45,7 +45,7 @@ std::string commandCom();
 
 Outcome runProgram(const std::string& program, const Run& run);
 
-// COMMAND.COM /C `line` with C: mapped to `drive` and the current directory its root.
+// COMMAND.COM /C `line` on `drive`'s drive map (C: it), the current directory C:'s root.
 Outcome runLine(const TempFolder& drive, const std::string& line, const std::string& input = "",
                 std::map<std::string, std::string> env = {});
 

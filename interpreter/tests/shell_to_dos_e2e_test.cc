@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "tests/e2e/harness.h"
+#include "tests/support/dos_drive.h"
 
 namespace tf::e2e {
 namespace {
@@ -27,8 +28,7 @@ class ShellToDosE2eTest : public ::testing::Test {
     options.env["TALLYFORGE_DRIVES"] = "C=" + dir_.string();
     options.cwd = dir_.string();
     Session s = Session::start(tallyforgePath(), std::move(options));
-    EXPECT_TRUE(s.waitForText(" Some very usful system commands ")) << s.screen().dump();
-    EXPECT_TRUE(s.waitForQuiet());
+    EXPECT_TRUE(waitForMainMenu(s)) << s.screen().dump();
     return s;
   }
 
@@ -156,8 +156,10 @@ TEST_F(ShellToDosE2eTest, APastedShellToDosAndCommandsReachTheInterpreter) {
       << s.screen().dump();
   ASSERT_TRUE(backAtTheMainMenu(s)) << s.screen().dump();
   ASSERT_TRUE(s.waitForInputTaken());
-  ASSERT_TRUE(s.waitForQuiet());
-  EXPECT_TRUE(backAtTheMainMenu(s)) << s.screen().dump();  // and nothing else happened
+  // Nothing of the paste is left for the menu: Right, the next key, moves it from Commands I.
+  ASSERT_TRUE(waitForMainMenu(s)) << s.screen().dump();
+  s.send(keys::kRight);
+  EXPECT_TRUE(s.waitForText(" More usful system commands ")) << s.screen().dump();
   s.send(keys::kEsc);
   auto end = s.waitForExit();
   ASSERT_TRUE(end) << s.screen().dump();
@@ -233,9 +235,7 @@ TEST_F(ShellToDosE2eTest, PauseAndTerminateBatchJobTakeOneKey) {
   StartOptions options;
   options.env["TALLYFORGE_DRIVES"] = "C=" + dir_.string();
   options.cwd = dir_.string();
-  const char* build = std::getenv("TF_BUILD_DIR");
-  ASSERT_NE(build, nullptr);
-  Session s = Session::start(std::string(build) + "/dos/COMMAND.COM", std::move(options));
+  Session s = Session::start(tf::support::dosProgram("COMMAND.COM"), std::move(options));
   ASSERT_TRUE(s.waitForCursorAfter("C:\\>")) << s.screen().dump();
   typeAtPrompt(s, "P\r");
   const char* pause = "Press any key to continue . . . ";
@@ -281,9 +281,7 @@ TEST_F(ShellToDosE2eTest, CommandLineIsEditedAtTheTerminal) {
   StartOptions options;
   options.env["TALLYFORGE_DRIVES"] = "C=" + dir_.string();
   options.cwd = dir_.string();
-  const char* build = std::getenv("TF_BUILD_DIR");
-  ASSERT_NE(build, nullptr);
-  Session s = Session::start(std::string(build) + "/dos/COMMAND.COM", std::move(options));
+  Session s = Session::start(tf::support::dosProgram("COMMAND.COM"), std::move(options));
   ASSERT_TRUE(s.waitForCursorAfter("C:\\>")) << s.screen().dump();
   const std::string home = "\x1b[H", end = "\x1b[F", del = "\x1b[3~", f3 = "\x1bOR";
   const std::string left = keys::kLeft, right = keys::kRight, up = keys::kUp;

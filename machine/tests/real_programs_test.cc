@@ -94,7 +94,7 @@ TEST_P(RealPrograms, DosboxAgrees) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bcc, RealPrograms, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace machine::testing

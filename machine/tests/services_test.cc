@@ -107,6 +107,13 @@ const ServiceCase kCases[] = {
      "retry then fail E0053\r\nhandler calls E0002\r\ncode and kind EB902\r\n",
      0,
      {}},
+    {"TimerTicksRetraceAndCounter",
+     "TIMER.COM",
+     "",
+     "",
+     "ticks counted\r\nretrace seen\r\ncounter runs\r\n",
+     0,
+     {}},
     {"DivideByZero", "FAULTS.COM", " D", "", "\r\nDivide overflow\r\n", 255, {}},
     {"NoCoprocessor",
      "FAULTS.COM",
@@ -152,7 +159,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "[0-9A-F]{4}:[0-9A-F]{4}\\)\\."},
         FaultCase{" J",
                   "FAULTS\\.COM stopped: it jumped to address 00000, where no program code is\\."},
-        FaultCase{" H", "FAULTS\\.COM stopped the processor with interrupts off\\."}),
+        FaultCase{" H", "FAULTS\\.COM stopped the processor with interrupts off\\."},
+        FaultCase{" G",
+                  "FAULTS\\.COM stopped: it asked for graphics mode 13h, which a text terminal "
+                  "cannot show\\."}),
     [](const auto& test) { return std::string(1, test.param.tail[1]); });
 
 }  // namespace

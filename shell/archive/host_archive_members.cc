@@ -1,72 +1,70 @@
 #include "archive/host_archive_members.h"
 
-#include <zlib.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <fstream>
-#include <iterator>
+#include <cstring>
+#include <memory>
 
-// The ARC and LZH libraries both name their header archive.h: each is reached by its own path.
 #include "doslib/cp437.h"
 #include "doslib/wildcard.h"
-#include "utilities/arc/format/archive.h"
-#include "utilities/common/crc16_arc.h"
-#include "utilities/lzh/format/archive.h"
-#include "utilities/zip/format/archive.h"
+#include "utilities/arc/format/reader.h"
+#include "utilities/common/archive_source.h"
+#include "utilities/lzh/format/reader.h"
+#include "utilities/zip/format/reader.h"
 
 namespace tf {
 namespace {
 
-std::optional<std::string> readWhole(const std::string& host_path) {
-  std::ifstream in(host_path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// A file member as the archive describes it.
-struct Member {
-  std::string name;  // as stored (CP437)
-  uint64_t size = 0;
-  uint32_t crc = 0;  // CRC-32 (ZIP) or CRC-16/ARC (ARC, LZH)
-};
-using Members = std::vector<Member>;
-
-std::optional<Members> zipMembers(const std::string& host_path) {
-  zipkit::Archive archive;
-  std::string error;
-  if (archive.open(host_path, error) != zipkit::OpenError::kNone) return std::nullopt;
-  Members members;
-  for (const zipkit::ArchiveEntry& entry : archive.entries()) {
-    if (!entry.isFolder()) members.push_back({dos::utf8ToCp437(entry.name), entry.size, entry.crc});
-  }
-  return members;
-}
-
-std::optional<Members> arcMembers(const std::string& bytes) {
-  arc::ArchiveIndex index = arc::scanArchive(
-      util::ByteView(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-  if (index.problem != arc::ArchiveProblem::kNone) return std::nullopt;
-  Members members;
-  for (const arc::Entry& entry : index.entries) {
-    members.push_back({entry.header.name, entry.header.original_size, entry.header.crc});
-  }
-  return members;
-}
-
-std::optional<Members> lzhMembers(const std::string& bytes) {
-  lzh::ArchiveScan scan =
-      lzh::scanArchive(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-  if (!scan.found || !scan.error.empty()) return std::nullopt;
-  Members members;
-  for (const lzh::Header& member : scan.members) {
-    if (!member.isDirectory() && member.has_crc) {
-      members.push_back({member.path, member.original_size, member.crc});
+// A host file opened for reading, as an archive source, closed with it.
+class OpenFile {
+ public:
+  explicit OpenFile(const std::string& host_path) {
+    fd_ = open(host_path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd_ >= 0 && fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) {
+      bytes_ = std::make_unique<util::FileArchive>(fd_, static_cast<uint64_t>(st.st_size));
     }
   }
-  return members;
-}
+  ~OpenFile() {
+    if (fd_ >= 0) close(fd_);
+  }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  // Null when the file cannot be read.
+  const util::FileArchive* bytes() const { return bytes_.get(); }
+
+ private:
+  int fd_ = -1;
+  std::unique_ptr<util::FileArchive> bytes_;
+};
+
+// An archive read with the library of the format its extension names.
+struct OpenArchive {
+  std::unique_ptr<OpenFile> file;
+  std::unique_ptr<util::ArchiveReader> reader;  // null when it cannot be read as one
+};
 
 std::string extensionOf(std::string_view dos_path) {
   return dos::upperCase(dos_path.substr(dos_path.size() > 4 ? dos_path.size() - 4 : 0));
+}
+
+OpenArchive openArchive(dos::System& system, std::string_view dos_path) {
+  OpenArchive opened;
+  dos::ResolvedPath resolved;
+  if (system.resolve(dos_path, resolved) != 0 || !resolved.exists) return opened;
+  opened.file = std::make_unique<OpenFile>(resolved.host_path);
+  const util::ArchiveSource* bytes = opened.file->bytes();
+  if (bytes == nullptr) return opened;
+  const std::string extension = extensionOf(dos_path);
+  std::string why;
+  if (extension == ".ZIP") opened.reader = zipkit::openReader(*bytes, why);
+  if (extension == ".ARC") opened.reader = arc::openReader(*bytes, 0, why);
+  if (extension == ".LZH") opened.reader = lzh::openReader(*bytes, why);
+  // A damaged archive is no archive to compare with: what it holds cannot be known.
+  if (opened.reader && !opened.reader->damage().empty()) opened.reader.reset();
+  return opened;
 }
 
 std::string lastName(std::string_view path) {
@@ -74,64 +72,57 @@ std::string lastName(std::string_view path) {
   return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));
 }
 
-// The size and the check value of a file as an archive of `extension` keeps them.
-std::optional<Member> fileCheck(const std::string& host_path, const std::string& extension) {
-  std::ifstream in(host_path, std::ios::binary);
-  if (!in) return std::nullopt;
-  Member file;
-  uLong crc32_value = crc32(0, nullptr, 0);
-  uint16_t crc16_value = 0;
-  char buffer[1 << 16];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-    const auto got = static_cast<size_t>(in.gcount());
-    file.size += got;
-    if (extension == ".ZIP") {
-      crc32_value =
-          crc32(crc32_value, reinterpret_cast<const Bytef*>(buffer), static_cast<uInt>(got));
-    } else {
-      crc16_value = util::crc16Arc(crc16_value, buffer, got);
+// Takes a member's data and compares it with a file's, a piece at a time.
+class SameAsFile : public util::ByteSink {
+ public:
+  explicit SameAsFile(const util::ArchiveSource& file) : file_(file) {}
+  bool write(const uint8_t* data, size_t n) override {
+    uint8_t theirs[1 << 16];
+    for (size_t done = 0; done < n;) {
+      const size_t piece = std::min(n - done, sizeof theirs);
+      if (file_.read(at_, theirs, piece) != piece || std::memcmp(theirs, data + done, piece) != 0)
+        return false;
+      at_ += piece;
+      done += piece;
     }
+    return true;
   }
-  if (in.bad()) return std::nullopt;
-  file.crc = extension == ".ZIP" ? static_cast<uint32_t>(crc32_value) : crc16_value;
-  return file;
-}
+  bool whole() const { return at_ == file_.size(); }
 
-std::optional<Members> readMembers(dos::System& system, std::string_view dos_path) {
-  dos::ResolvedPath resolved;
-  if (system.resolve(dos_path, resolved) != 0 || !resolved.exists) return std::nullopt;
-  const std::string extension = extensionOf(dos_path);
-  if (extension == ".ZIP") return zipMembers(resolved.host_path);
-  std::optional<std::string> bytes = readWhole(resolved.host_path);
-  if (!bytes) return std::nullopt;
-  if (extension == ".ARC") return arcMembers(*bytes);
-  if (extension == ".LZH") return lzhMembers(*bytes);
-  return std::nullopt;
-}
+ private:
+  const util::ArchiveSource& file_;
+  uint64_t at_ = 0;
+};
 
 }  // namespace
 
 std::optional<std::vector<std::string>> HostArchiveMembers::memberNames(std::string_view dos_path) {
-  std::optional<Members> members = readMembers(system_, dos_path);
-  if (!members) return std::nullopt;
+  OpenArchive archive = openArchive(system_, dos_path);
+  if (!archive.reader) return std::nullopt;
   std::vector<std::string> names;
-  for (const Member& member : *members) names.push_back(member.name);
+  for (const util::Member& member : archive.reader->members()) {
+    if (!member.folder) names.push_back(dos::utf8ToCp437(member.path));
+  }
   return names;
 }
 
 bool HostArchiveMembers::holdsCopyOf(std::string_view archive_dos_path,
                                      std::string_view file_dos_path) {
-  std::optional<Members> members = readMembers(system_, archive_dos_path);
+  OpenArchive archive = openArchive(system_, archive_dos_path);
   dos::ResolvedPath file;
-  if (!members || system_.resolve(file_dos_path, file) != 0 || !file.exists) return false;
-  std::optional<Member> check = fileCheck(file.host_path, extensionOf(archive_dos_path));
-  if (!check) return false;
+  if (!archive.reader || system_.resolve(file_dos_path, file) != 0 || !file.exists) return false;
+  const OpenFile original(file.host_path);
+  if (original.bytes() == nullptr) return false;
   const std::string name = dos::upperCase(lastName(file_dos_path));
-  for (const Member& member : *members) {
-    if (dos::upperCase(lastName(member.name)) == name && member.size == check->size &&
-        member.crc == check->crc) {
-      return true;
+  for (const util::Member& member : archive.reader->members()) {
+    if (member.folder || member.size != original.bytes()->size() ||
+        dos::upperCase(lastName(dos::utf8ToCp437(member.path))) != name) {
+      continue;
     }
+    // The member's own check (its CRC) and the bytes themselves.
+    SameAsFile same(*original.bytes());
+    if (archive.reader->unpack(member, same).status == util::UnpackStatus::kOk && same.whole())
+      return true;
   }
   return false;
 }

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "core/profiles.h"
 #include "golden.h"
 #include "test_shell.h"
@@ -70,17 +77,69 @@ TEST(SelectCompressionMethod, ArcTwiceIsArcOnce) {
   EXPECT_EQ(once.compress_command, "PKPAK -a ");
 }
 
-TEST(ArchiverProfiles, ExactValues) {
-  ArchiverProfile lzh = *profileForMethod("LZH");
-  EXPECT_EQ(lzh, (ArchiverProfile{"LHARC a ", "LHARC x ", "LHARC l ", "LHARC t ", "lharc ", "LHARC",
-                                  "LHARC", "LHARC s /x "}));
-  ArchiverProfile arc = *profileForMethod("ARC");
-  EXPECT_EQ(arc.uncompress_command, "PKUNPAK ");
-  EXPECT_EQ(arc.list_command, "PKUNPAK -v ");
-  EXPECT_EQ(arc.test_command, "PKUNPAK -t ");
-  EXPECT_EQ(arc.uncompress_program, "PKUNPAK");
-  EXPECT_EQ(arc.compress_program, "PKPAK");
-  EXPECT_EQ(arc.method_name, "ARC");
+// The table of the methods' commands, read from the hand-written copy in shell/testing/tables:
+// field name -> one value per column ("" for "no command").
+using Table = std::map<std::string, std::vector<std::string>>;
+
+std::vector<Table> readTables(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<Table> tables(1);
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty()) {
+      tables.emplace_back();
+      continue;
+    }
+    if (line.rfind("| Field", 0) == 0 || line.rfind("|---", 0) == 0) continue;
+    std::vector<std::string> cells;
+    for (size_t at = 2; at < line.size();) {
+      size_t end = line.find(" |", at);
+      std::string cell = line.substr(at, end - at);
+      if (cell.size() >= 2 && cell.front() == '"' && cell.back() == '"') {
+        cell = cell.substr(1, cell.size() - 2);
+      } else if (cell.rfind("no command", 0) == 0) {
+        cell.clear();
+      }
+      cells.push_back(cell);
+      at = end + 3;
+    }
+    std::string field = cells.front();
+    cells.erase(cells.begin());
+    tables.back()[field] = cells;
+  }
+  return tables;
+}
+
+std::vector<std::pair<std::string, std::string>> fields(const ArchiverProfile& p) {
+  return {{"compress command", p.compress_command},
+          {"uncompress command", p.uncompress_command},
+          {"list command", p.list_command},
+          {"test command", p.test_command},
+          {"uncompress program", p.uncompress_program},
+          {"compress program", p.compress_program},
+          {"method name", p.method_name},
+          {"self-extract command", p.self_extract_command}};
+}
+
+// Every field of the three methods and of the start-up profile is the table's, blanks and case
+// included, and no other answer chooses a method.
+TEST(ArchiverProfiles, AreTheMethodTable) {
+  const char* source = std::getenv("TF_SOURCE_DIR");
+  std::vector<Table> tables = readTables(std::string(source ? source : ".") +
+                                         "/shell/testing/tables/archiver_profiles.txt");
+  ASSERT_EQ(tables.size(), 2u);
+  ASSERT_EQ(tables[0].size(), 8u);
+  ASSERT_EQ(tables[1].size(), 8u);
+  const char* methods[] = {"ZIP", "ARC", "LZH"};
+  for (size_t column = 0; column < 3; ++column) {
+    std::optional<ArchiverProfile> profile = profileForMethod(methods[column]);
+    ASSERT_TRUE(profile) << methods[column];
+    for (const auto& [field, value] : fields(*profile)) {
+      EXPECT_EQ(value, tables[0].at(field).at(column)) << methods[column] << " " << field;
+    }
+  }
+  for (const auto& [field, value] : fields(startUpProfile())) {
+    EXPECT_EQ(value, tables[1].at(field).at(0)) << "start-up " << field;
+  }
   EXPECT_FALSE(profileForMethod("zip"));  // the caller upper-cases the answer first
   EXPECT_FALSE(profileForMethod("LHARC"));
 }

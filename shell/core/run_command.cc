@@ -10,6 +10,7 @@
 #include "doslib/child_process.h"
 #include "doslib/cp437.h"
 #include "doslib/interpreter_contract.h"
+#include "doslib/program_arguments.h"
 
 extern char** environ;
 
@@ -47,7 +48,7 @@ int InterpreterRunner::interpreterPath(std::string& host_path) const {
       return 0;
     }
     dos::ResolvedPath r;
-    int err = system_.resolve(dos::utf8ToCp437(value), r);
+    int err = system_.resolve(dos::dosArgument(system_, value), r);
     if (err != 0) return err;
     if (!r.exists) return dos::kFileNotFound;
     if (!isRunnableFile(r.host_path)) return dos::kAccessDenied;

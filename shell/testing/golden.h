@@ -1,9 +1,5 @@
-// Screen pictures for tests: the 25x80 screen model as text, and golden files to compare with.
-//
-// A picture has two parts. First the characters: 25 lines, each the 80 cells of a row as UTF-8
-// glyphs (CP437 as the PC shows it) between two '|' so that trailing blanks stay visible. Then a
-// separator line and the colours: 25 lines of 80 marks, '.' for normal video, '#' for reverse
-// ('?' for any other attribute, which the shell never draws).
+// Screen pictures for tests: the 25x80 screen model as text (the form golden_file.h describes),
+// and golden files to compare with.
 //
 //   EXPECT_TRUE(matchesGolden(shell.screen, "main_menu_exit"));
 //
@@ -18,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "golden_file.h"
 #include "platform/screen.h"
 
 namespace tf::testing {
@@ -33,9 +30,6 @@ bool isBlank(const Screen& screen);
 
 // The two-part picture described above.
 std::string screenPicture(const Screen& screen);
-
-// The path of golden file `name` (without ".txt").
-std::string goldenPath(std::string_view name);
 
 ::testing::AssertionResult matchesGolden(const Screen& screen, std::string_view name);
 

@@ -51,6 +51,22 @@ class BatchMakerE2eTest : public ::testing::Test {
   TemporaryDrive d_{"tf-maker-d"};
 };
 
+// The entry screen and the maker's menu are the unit tests' golden screens, cell for cell.
+TEST_F(BatchMakerE2eTest, EntryAndMenuAreTheGoldenScreens) {
+  Session s = start();
+  s.send("6");
+  typeWhenShown(s, kEntryReady, "DIR /W\r");
+  ASSERT_TRUE(s.waitForCursorAfter("< 2 > ")) << s.screen().dump();
+  EXPECT_TRUE(matchesGolden(s.screen(), "batch_maker_entry"));
+  s.send("\r");
+  ASSERT_TRUE(s.waitUntil([&] {
+    return static_cast<bool>(matchesGolden(s.screen(), "batch_maker_menu"));
+  })) << matchesGolden(s.screen(), "batch_maker_menu").message();
+  s.send("6");
+  endAtTheMainMenu(s);
+  EXPECT_FALSE(fs::exists(c_.path() / "TEMP.BAT"));
+}
+
 // Choice 3: the batch file runs through our COMMAND.COM, then is saved under a new name.
 TEST_F(BatchMakerE2eTest, SaveAndRunRunsTheTypedFileThenRenamesIt) {
   Session s = start();

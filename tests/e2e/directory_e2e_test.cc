@@ -53,8 +53,7 @@ class DirectoryE2eTest : public ::testing::Test {
   // A key, then the Main Menu again.
   static void backToMenu(Session& s) {
     s.send(" ");
-    ASSERT_TRUE(s.waitForRow(5, "│1.  View Directory            │")) << s.screen().dump();
-    ASSERT_TRUE(s.waitForQuiet());
+    ASSERT_TRUE(waitForMainMenu(s)) << s.screen().dump();
   }
 
   TemporaryDrive drive_{"tf-dir-e2e"};

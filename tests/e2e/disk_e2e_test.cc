@@ -37,8 +37,7 @@ class DiskE2eTest : public ::testing::Test {
     options.cwd = drive_.path().string();
     for (const auto& [name, value] : env) options.env[name] = value;
     Session s = Session::start(tallyforgePath(), std::move(options));
-    EXPECT_TRUE(s.waitForText(kMenuReady)) << s.screen().dump();
-    EXPECT_TRUE(s.waitForQuiet());
+    EXPECT_TRUE(waitForMainMenu(s)) << s.screen().dump();
     return s;
   }
   // From the Main Menu (menu 1, item 1 highlighted): item `item` of Commands I.
@@ -53,8 +52,7 @@ class DiskE2eTest : public ::testing::Test {
   static void backToMenu(Session& s) {
     ASSERT_TRUE(s.waitForText(kPressAnyKey)) << s.screen().dump();
     s.send(" ");
-    ASSERT_TRUE(s.waitForRow(5, "│1.  View Directory            │")) << s.screen().dump();
-    ASSERT_TRUE(s.waitForQuiet());
+    ASSERT_TRUE(waitForMainMenu(s)) << s.screen().dump();
   }
   static bool anyRowHas(const Session& s, const std::string& text) {
     for (int r = 1; r <= 25; ++r) {
@@ -165,9 +163,11 @@ TEST_F(DiskE2eTest, ChkdskWithAFunctionKeyChecksTheCurrentDriveAndLeavesNothingB
   reply(s, "What drive do you wish to check", "\x1bOP");
   ASSERT_TRUE(s.waitForText(kPressAnyKey)) << s.screen().dump();
   EXPECT_TRUE(anyRowHas(s, " bytes in 0 user files")) << s.screen().dump();
-  ASSERT_TRUE(s.waitForQuiet());
-  EXPECT_TRUE(anyRowHas(s, kPressAnyKey)) << "still waiting for its key";
-  backToMenu(s);
+  // The key-wait still waits for its key: Right answers it, and the Main Menu comes on Commands
+  // I. Had anything of F1 answered it, Right would have moved the menu to Commands II.
+  ASSERT_TRUE(s.waitForClickableWait()) << s.screen().dump();
+  s.send(keys::kRight);
+  ASSERT_TRUE(waitForMainMenu(s)) << s.screen().dump();
   end(s);
 }
 
@@ -192,9 +192,9 @@ TEST_F(DiskE2eTest, IssueADosCommandRunsTheLineAndItsLongestForm) {
   choose(s, 8);
   reply(s, "Enter one (1) legal DOS command and press ENTER", line125 + keys::kEnter);
   ASSERT_TRUE(s.waitForText(" Error!  Error! ")) << s.screen().dump();
-  ASSERT_TRUE(s.waitForQuiet());
+  ASSERT_TRUE(s.waitForClickableWait()) << s.screen().dump();  // the error screen's key wait
   s.send(" ");
-  ASSERT_TRUE(s.waitForRow(5, "│1.  View Directory            │")) << s.screen().dump();
+  ASSERT_TRUE(waitForMainMenu(s)) << s.screen().dump();
   EXPECT_FALSE(fs::exists(drive_.path() / "OUT2.TXT"));
   end(s);
 }

@@ -203,6 +203,15 @@ bool Session::waitForCursorAfter(std::string_view text, std::chrono::millisecond
       limit);
 }
 
+bool Session::waitForClickableWait(std::chrono::milliseconds limit) {
+  return waitUntil(
+      [&] {
+        int waiting = 0;
+        return screen_->mouseReports() && ioctl(slave_, FIONREAD, &waiting) == 0 && waiting == 0;
+      },
+      limit);
+}
+
 bool Session::waitForInputTaken(std::chrono::milliseconds limit) {
   return waitUntil(
       [&] {
@@ -338,9 +347,26 @@ bool waitForMainMenu(Session& s, std::chrono::milliseconds limit) {
   return s.waitUntil(
       [&] {
         const VirtualTerminal& t = s.screen();
-        return t.text(1, 1, 1) == "┌" && t.rowText(5) == item && t.rowText(25) == description;
+        return t.text(1, 1, 1) == "┌" && t.rowText(5) == item && t.rowText(25) == description &&
+               !t.cursorVisible();
       },
       limit);
+}
+
+std::string goldenPicture(const VirtualTerminal& terminal) {
+  constexpr int kRows = 25, kCols = 80;
+  std::string picture;
+  for (int row = 1; row <= kRows; ++row) picture += "|" + terminal.text(row, 1, kCols) + "|\n";
+  picture += std::string(tf::testing::kGoldenSeparator) + "\n";
+  for (int row = 1; row <= kRows; ++row) {
+    for (int col = 1; col <= kCols; ++col) picture += terminal.reversed(row, col) ? '#' : '.';
+    picture += '\n';
+  }
+  return picture;
+}
+
+::testing::AssertionResult matchesGolden(const VirtualTerminal& terminal, std::string_view name) {
+  return tf::testing::matchesGoldenPicture(goldenPicture(terminal), name, false);
 }
 
 }  // namespace tf::e2e

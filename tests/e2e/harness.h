@@ -32,6 +32,7 @@
 #include <string_view>
 #include <vector>
 
+#include "golden_file.h"
 #include "tests/support/temp_folder.h"
 #include "virtual_terminal.h"
 
@@ -100,14 +101,19 @@ class Session {
   bool waitForCursorAfter(std::string_view text, std::chrono::milliseconds limit = kDefaultWait);
   // The program has read every byte sent so far (the terminal's input queue is empty).
   bool waitForInputTaken(std::chrono::milliseconds limit = kDefaultWait);
+  // The program waits for a key or a click: it has read every byte sent so far and asked the
+  // terminal for mouse reports, which Tallyforge does only while the menu bar or a key-wait
+  // screen waits.
+  bool waitForClickableWait(std::chrono::milliseconds limit = kDefaultWait);
   // The terminal takes keys one at a time (line editing off): the program reads a key now.
   bool waitForKeyMode(std::chrono::milliseconds limit = kDefaultWait);
   // A process of the program's session (itself or a child) runs the program named `name`.
   bool waitForProcess(std::string_view name, std::chrono::milliseconds limit = kDefaultWait);
   // Every process of the program's session is stopped (Ctrl-Z reached them all).
   bool waitForAllStopped(std::chrono::milliseconds limit = kDefaultWait);
-  // Reads output until the program has written nothing for `quiet` (after a key, to see all it
-  // drew). False when it kept writing until the deadline.
+  // Reads output until the program has written nothing for `quiet`. For the benchmarks, which
+  // measure what one step sends; tests wait for the state they check instead. False when it kept
+  // writing until the deadline.
   bool waitForQuiet(std::chrono::milliseconds quiet = 200ms,
                     std::chrono::milliseconds limit = kDefaultWait);
   // Waits for the end of the program, reading its output; nullopt at the deadline.
@@ -148,9 +154,16 @@ class Session {
   std::optional<Exit> exit_;
 };
 
-// Tallyforge's Main Menu as it starts and as a command returns to it: Commands I pulled down,
-// its first item and its description shown. After a program run from the shell, this is the
-// state in which the shell reads keys again (the screen drawn anew after the program ended).
+// Tallyforge's Main Menu as it starts and as a command returns to it, waiting for a key: Commands
+// I pulled down, its first item and its description shown, and the cursor hidden (the menu bar
+// hides it in the frame it shows before it waits, and shows it again when it ends). After a
+// program run from the shell, this is the state in which the shell reads keys again.
 bool waitForMainMenu(Session& s, std::chrono::milliseconds limit = kDefaultWait);
+
+// What the terminal shows in its top-left 25x80 cells as a golden picture (golden_file.h), and
+// its comparison with the unit tests' golden file `name`: the screen the user sees is the one
+// the screen model held.
+std::string goldenPicture(const VirtualTerminal& terminal);
+::testing::AssertionResult matchesGolden(const VirtualTerminal& terminal, std::string_view name);
 
 }  // namespace tf::e2e

@@ -31,8 +31,7 @@ class MainMenuE2eTest : public ::testing::Test {
     options.env["TALLYFORGE_DRIVES"] = "C=" + dir_.string();
     options.cwd = dir_.string();
     Session s = Session::start(tallyforgePath(), std::move(options));
-    EXPECT_TRUE(s.waitForText(" Some very usful system commands ")) << s.screen().dump();
-    EXPECT_TRUE(s.waitForQuiet());
+    EXPECT_TRUE(waitForMainMenu(s)) << s.screen().dump();
     return s;
   }
 
@@ -48,54 +47,55 @@ class MainMenuE2eTest : public ::testing::Test {
   fs::path dir_;
 };
 
-TEST_F(MainMenuE2eTest, MainMenuAppearsExactly) {
-  Session s = start();
-  const VirtualTerminal& t = s.screen();
-  // Row 1: the frame with the title centred in it (the title is the program's own): p lines
-  // before it and p, or p + 1 when the title's length is odd, after it.
-  EXPECT_EQ(t.text(1, 1, 1), "┌");
-  EXPECT_EQ(t.text(1, 80, 1), "┐");
-  int before = 0;
-  while (before < 78 && t.text(1, 2 + before, 1) == "─") ++before;
-  int after = 0;
-  while (after < 78 - before && t.text(1, 79 - after, 1) == "─") ++after;
-  int title = 78 - before - after;
-  EXPECT_EQ(before, title == 0 ? 78 : (78 - title) / 2) << t.rowText(1);
-  EXPECT_EQ(after, 78 - title - before) << t.rowText(1);
-  EXPECT_TRUE(reversedRun(s, 1, 1, 80));
-  EXPECT_EQ(t.rowText(2), "│" + kTitles + blanks(6) + "│");
-  EXPECT_TRUE(reversedRun(s, 2, 1, 1));
-  EXPECT_TRUE(reversedRun(s, 2, 2, 16, false));  // the current title stands out
-  EXPECT_TRUE(reversedRun(s, 2, 17, 80));
-  EXPECT_EQ(t.rowText(3), "└" + repeat("─", 78) + "┘");
-  EXPECT_TRUE(reversedRun(s, 3, 1, 80));
-  // The box of Commands I, item 1 highlighted.
-  EXPECT_EQ(t.rowText(4), "┌┘" + blanks(13) + "└" + repeat("─", 15) + "┐" + blanks(48));
-  EXPECT_EQ(t.rowText(5), "│1.  View Directory            │" + blanks(48));
-  EXPECT_EQ(t.rowText(13), "│9.  Set Time and Date         │" + blanks(48));
-  EXPECT_EQ(t.rowText(14), "└" + repeat("─", 30) + "┘" + blanks(48));
-  EXPECT_TRUE(reversedRun(s, 5, 2, 30));
-  EXPECT_TRUE(reversedRun(s, 5, 31, 32, false));
-  EXPECT_TRUE(reversedRun(s, 6, 1, 80, false));
-  for (int r = 15; r <= 21; ++r) EXPECT_EQ(t.rowText(r), blanks(80)) << r;
-  // Status lines and the description line.
-  EXPECT_EQ(t.rowText(22), "Current Method to Compress files  ==> ZIP" + blanks(39));
-  EXPECT_TRUE(reversedRun(s, 22, 1, 38, false));
-  EXPECT_TRUE(reversedRun(s, 22, 39, 41));
-  EXPECT_EQ(t.rowText(23), "Logged Drive and Sub Directory is ==> C:\\" + blanks(39));
-  EXPECT_TRUE(reversedRun(s, 23, 39, 41));
-  EXPECT_EQ(t.rowText(24), blanks(80));
-  EXPECT_EQ(t.rowText(25), blanks(23) + " Some very usful system commands " + blanks(24));
-  EXPECT_TRUE(reversedRun(s, 25, 1, 79));
-  EXPECT_TRUE(reversedRun(s, 25, 80, 80, false));
+// The terminal shows the very screens the unit tests hold in their golden files: cell for cell,
+// in normal and reverse video. Each is waited for, then compared (the comparison names the
+// differing rows).
+TEST_F(MainMenuE2eTest, ScreensAreTheGoldenScreensOfTheUnitTests) {
+  auto expectShows = [](Session& s, const std::string& golden) {
+    s.waitUntil([&] { return static_cast<bool>(matchesGolden(s.screen(), golden)); });
+    EXPECT_TRUE(matchesGolden(s.screen(), golden));
+  };
+  {
+    Session s = start();  // in the root of C:
+    expectShows(s, "main_menu_1_commands_i_root");
+  }
+  fs::create_directories(dir_ / "UTILS");
+  StartOptions in_utils;
+  in_utils.env["TALLYFORGE_DRIVES"] = "C=" + dir_.string();
+  in_utils.cwd = (dir_ / "UTILS").string();
+  Session s = Session::start(tallyforgePath(), std::move(in_utils));
+  const char* menus[] = {"main_menu_1_commands_i",    "main_menu_2_commands_ii",
+                         "main_menu_3_zip_arc_files", "main_menu_4_system_stats",
+                         "main_menu_5_help_me",       "main_menu_6_exit"};
+  for (const char* menu : menus) {
+    expectShows(s, menu);
+    s.send(keys::kRight);
+  }
+  // Back on Commands I, the help pages of Help Me's first item, then the method screen of ARC.
+  ASSERT_TRUE(waitForMainMenu(s)) << s.screen().dump();
+  s.send("h1");
+  expectShows(s, "help_compressing_1");
+  s.send(" ");
+  expectShows(s, "help_compressing_2");
+  s.send(" ");
+  ASSERT_TRUE(waitForMainMenu(s)) << s.screen().dump();
+  s.send("z1");
+  ASSERT_TRUE(s.waitUntil([&] {  // the answer prompt of the method question waits
+    return s.screen().cursorRow() == 19 && s.screen().cursorCol() == 16 &&
+           s.screen().cursorVisible();
+  })) << s.screen().dump();
+  s.send("arc\r");
+  expectShows(s, "method_arc");
+  s.send(keys::kEsc);
 }
 
 TEST_F(MainMenuE2eTest, RightAndDownMoveWhatTheyShould) {
   Session s = start();
   const VirtualTerminal& t = s.screen();
   s.send(keys::kRight);
-  ASSERT_TRUE(s.waitForText(" More usful system commands ")) << t.dump();
-  ASSERT_TRUE(s.waitForQuiet());
+  // The description line is the last row of the move's frame: the rest stands above it.
+  ASSERT_TRUE(s.waitForRow(25, blanks(26) + " More usful system commands " + blanks(26)))
+      << t.dump();
   EXPECT_EQ(t.rowText(4),
             blanks(10) + "┌─────┘" + blanks(11) + "└" + repeat("─", 12) + "┐" + blanks(38));
   EXPECT_EQ(t.rowText(5), blanks(10) + "│1.  Move File(s)              │" + blanks(38));
@@ -107,8 +107,9 @@ TEST_F(MainMenuE2eTest, RightAndDownMoveWhatTheyShould) {
   EXPECT_EQ(t.rowText(25), blanks(26) + " More usful system commands " + blanks(26));
 
   s.send(keys::kDown);
-  ASSERT_TRUE(s.waitUntil([&] { return s.screen().reversed(6, 12); })) << t.dump();
-  ASSERT_TRUE(s.waitForQuiet());
+  ASSERT_TRUE(s.waitUntil([&] {
+    return s.screen().reversed(6, 12) && !s.screen().reversed(5, 12);
+  })) << t.dump();
   EXPECT_TRUE(reversedRun(s, 5, 12, 40, false));
   EXPECT_TRUE(reversedRun(s, 6, 12, 40));
   EXPECT_EQ(t.rowText(6), blanks(10) + "│2.  Copy File(s)              │" + blanks(38));
@@ -131,6 +132,15 @@ TEST_F(MainMenuE2eTest, NoColourShowsPlainAndReverseVideo) {
 // (Alt-Backspace and Alt-Enter begin with ESC but are no Escape), broken and runaway sequences
 // and invalid UTF-8. Nothing is drawn, nothing ends, and Enter still picks View Directory.
 TEST_F(MainMenuE2eTest, KeysItDoesNotUseLeaveNoMark) {
+  // What one Down sends, on a menu that got nothing else.
+  Session plain = start();
+  plain.mark();
+  plain.send(keys::kDown);
+  // The frame's last cell: the end of item 2's highlight.
+  ASSERT_TRUE(plain.waitUntil([&] { return plain.screen().reversed(6, 30); }));
+  const std::string down_alone =
+      plain.output().substr(plain.output().size() - plain.bytesSinceMark());
+
   Session s = start();
   s.mark();
   s.send("\x1bOP\x1b[15~\x1b[24~\x1b[2~\x1b[1;5P\x1b[[A");  // F1 F5 F12 Ins Ctrl-F1 linux F1
@@ -138,9 +148,13 @@ TEST_F(MainMenuE2eTest, KeysItDoesNotUseLeaveNoMark) {
   s.send("\x1b[" + std::string(60, '3') + "~");             // runaway: its digits are no items
   s.send("\x1b[99~\x1b[<0;3;4M\x1b[?1;2c\x1b[1\x1b[5q");    // unknown, mouse, answer, broken
   s.send("\xff\xfe\xc3\x28\x80");                           // invalid UTF-8
-  ASSERT_TRUE(s.waitForInputTaken());
-  ASSERT_TRUE(s.waitForQuiet());
-  EXPECT_EQ(s.bytesSinceMark(), 0u) << s.screen().dump();
+  s.send(keys::kDown);
+  // The keys before Down drew nothing: all that was sent is what Down alone sends.
+  ASSERT_TRUE(s.waitUntil([&] { return s.screen().reversed(6, 30); })) << s.screen().dump();
+  EXPECT_EQ(s.output().substr(s.output().size() - s.bytesSinceMark()), down_alone)
+      << s.screen().dump();
+  s.send(keys::kUp);
+  ASSERT_TRUE(s.waitUntil([&] { return s.screen().reversed(5, 30); })) << s.screen().dump();
   s.send("\r");
   EXPECT_TRUE(s.waitForText("Enter the Directory to VIEW or ENTER for current"))
       << s.screen().dump();
@@ -267,8 +281,7 @@ TEST_F(MainMenuE2eTest, ResizeBelowTheMinimumAndBack) {
   s.resize(24, 80);
   ASSERT_TRUE(s.waitForText("80x24.")) << s.screen().dump();
   s.resize(25, 80);
-  ASSERT_TRUE(s.waitForText(" Some very usful system commands ")) << s.screen().dump();
-  ASSERT_TRUE(s.waitForQuiet());
+  ASSERT_TRUE(waitForMainMenu(s)) << s.screen().dump();
   EXPECT_EQ(s.screen().rowText(3), "└" + repeat("─", 78) + "┘");
   EXPECT_EQ(s.screen().rowText(5), "│1.  View Directory            │" + blanks(48));
   EXPECT_TRUE(reversedRun(s, 5, 2, 30));

@@ -44,8 +44,7 @@ TEST(TerminalE2eTest, ChildGetsCookedModeAndWhatItWroteStays) {
   Session s = startProbe();
   ASSERT_TRUE(s.waitForText("Probe ready"));
   s.send("c");
-  ASSERT_TRUE(s.waitForText("Back from child")) << s.screen().dump();
-  ASSERT_TRUE(s.waitForQuiet());
+  ASSERT_TRUE(s.waitForText("Back from child")) << s.screen().dump();  // the frame after it
   EXPECT_EQ(s.screen().text(5, 1, 6), "icanon") << s.screen().dump();  // not "-icanon"
   EXPECT_EQ(s.screen().text(6, 1, 10), "child done") << s.screen().dump();
   EXPECT_EQ(s.screen().text(1, 1, 11), "Probe ready");

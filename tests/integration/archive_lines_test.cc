@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "archive/convert_format.h"
+#include "core/profiles.h"
 #include "interpreter/tests/process_harness.h"
 
 namespace {
@@ -18,24 +20,27 @@ namespace fs = std::filesystem;
 using cmd::testing::Outcome;
 using cmd::testing::TempFolder;
 
-// One column of the archiver profile, and the conversion commands of that method.
+// A method by the answer that chooses it, with the shell's own profile and conversion commands
+// for it, so that these are the very lines the shell builds.
 struct Method {
-  const char* name;
-  const char* compress;
-  const char* list;
-  const char* uncompress;
-  const char* extension;
-  const char* convert_extract;         // names the old archive without its extension
-  const char* convert_pack;            // moves the work folder's files into the new archive
+  const char* name;                    // "ZIP", "ARC", "LZH"
   std::vector<std::string> peer_test;  // the oracle's test command; the archive's host path follows
+
+  tf::ArchiverProfile profile() const { return *tf::profileForMethod(name); }
+  std::string compress() const { return profile().compress_command; }
+  std::string list() const { return profile().list_command; }
+  std::string uncompress() const { return profile().uncompress_command; }
+  std::string selfExtract() const { return profile().self_extract_command; }
+  std::string extension() const { return tf::targetFormat(name)->extension; }
+  // Names the old archive without its extension.
+  std::string convertExtract() const { return tf::sourceFormat(profile().method_name)->command; }
+  // Moves the work folder's files into the new archive.
+  std::string convertPack() const { return tf::targetFormat(name)->command; }
 };
 
-const Method kZip{"ZIP",  "PKZIP ",   "PKUNZIP -v ", "PKUNZIP ",
-                  ".ZIP", "PKUNZIP ", "PKZIP -m ",   {"/usr/bin/unzip", "-tq"}};
-const Method kArc{"ARC",  "PKPAK -a ", "PKUNPAK -v ", "PKUNPAK ",
-                  ".ARC", "PKUNPAK ",  "PKPAK -ma ",  {"/usr/bin/nomarch", "-t"}};
-const Method kLzh{"LZH",  "LHARC a ",  "LHARC l ", "LHARC x ",
-                  ".LZH", "LHARC e  ", "LHARC m ", {"/usr/bin/lhasa", "t"}};
+const Method kZip{"ZIP", {"/usr/bin/unzip", "-tq"}};
+const Method kArc{"ARC", {"/usr/bin/nomarch", "-t"}};
+const Method kLzh{"LZH", {"/usr/bin/lhasa", "t"}};
 
 // Test names show the method, not the bytes of the record.
 void PrintTo(const Method& m, std::ostream* out) { *out << m.name; }
@@ -79,9 +84,9 @@ class ArchiveLines : public ::testing::TestWithParam<Method> {
 
   // Compress: the shell joins the compress command, one blank, the archive path and one blank.
   void compressDocuments(const Method& m) {
-    Outcome o = run(std::string(m.compress) + " C:\\ARC\\BACKUP *.DOC", "DOCS");
+    Outcome o = run(std::string(m.compress()) + " C:\\ARC\\BACKUP *.DOC", "DOCS");
     ASSERT_EQ(o.signal, 0) << o.output;
-    ASSERT_TRUE(drive_.exists(std::string("ARC/BACKUP") + m.extension)) << o.output;
+    ASSERT_TRUE(drive_.exists(std::string("ARC/BACKUP") + m.extension())) << o.output;
   }
 
   // The names of the regular files below a folder of the drive, relative and upper-cased.
@@ -101,39 +106,39 @@ class ArchiveLines : public ::testing::TestWithParam<Method> {
 TEST_P(ArchiveLines, CompressViewUncompressAndExtract) {
   const Method& m = GetParam();
   compressDocuments(m);
-  std::string archive = std::string("BACKUP") + m.extension;
+  std::string archive = std::string("BACKUP") + m.extension();
   expectPeerAccepts(m, "ARC/" + archive);
 
-  Outcome view = run(m.list + ("C:\\ARC\\" + archive));
+  Outcome view = run(m.list() + ("C:\\ARC\\" + archive));
   EXPECT_EQ(view.exit_code, 0) << view.output;
   EXPECT_NE(upper(view.output).find("ONE.DOC"), std::string::npos) << view.output;
   EXPECT_EQ(upper(view.output).find("NOTE.TXT"), std::string::npos) << view.output;
 
   // UnCompress names the destination as typed, without a closing backslash.
-  Outcome uncompress = run(m.uncompress + ("C:\\ARC\\" + archive) + " C:\\WORK");
+  Outcome uncompress = run(m.uncompress() + ("C:\\ARC\\" + archive) + " C:\\WORK");
   EXPECT_EQ(uncompress.exit_code, 0) << uncompress.output;
   EXPECT_EQ(filesBelow("WORK"), (std::vector<std::string>{"ONE.DOC", "TWO.DOC"}));
   EXPECT_EQ(drive_.read("WORK/ONE.DOC"), drive_.read("DOCS/ONE.DOC"));
 
   // An empty destination leaves one trailing blank: the files land in the current folder.
   drive_.makeFolder("HERE");
-  Outcome here = run(m.uncompress + ("C:\\ARC\\" + archive) + " ", "HERE");
+  Outcome here = run(m.uncompress() + ("C:\\ARC\\" + archive) + " ", "HERE");
   EXPECT_EQ(here.exit_code, 0) << here.output;
   EXPECT_EQ(filesBelow("HERE"), (std::vector<std::string>{"ONE.DOC", "TWO.DOC"}));
 
   // Extract runs in the archive folder and names one file; the archive name goes as typed,
   // here without its extension, and its listing names it relative to the folder.
-  Outcome listing = run(m.list + std::string("backup"), "ARC");
+  Outcome listing = run(m.list() + std::string("backup"), "ARC");
   EXPECT_EQ(listing.exit_code, 0) << listing.output;
   EXPECT_NE(upper(listing.output).find("TWO.DOC"), std::string::npos) << listing.output;
-  Outcome extract = run(m.uncompress + std::string("C:\\ARC\\backup TWO.DOC"), "ARC");
+  Outcome extract = run(m.uncompress() + std::string("C:\\ARC\\backup TWO.DOC"), "ARC");
   EXPECT_EQ(extract.exit_code, 0) << extract.output;
   EXPECT_EQ(drive_.read("ARC/TWO.DOC"), "second document\n");
   EXPECT_FALSE(drive_.exists("ARC/ONE.DOC"));
 
   // In the root folder the appended backslash doubles the one of C:\ .
   ASSERT_EQ(run("COPY C:\\ARC\\" + archive + " C:\\").exit_code, 0);
-  Outcome at_root = run(m.uncompress + std::string("C:\\\\backup TWO.DOC"));
+  Outcome at_root = run(m.uncompress() + std::string("C:\\\\backup TWO.DOC"));
   EXPECT_EQ(at_root.exit_code, 0) << at_root.output;
   EXPECT_EQ(drive_.read("TWO.DOC"), "second document\n");
 }
@@ -148,18 +153,18 @@ TEST_P(ArchiveLines, ConvertThroughTheWorkFolder) {
     SetUp();
     compressDocuments(source);
     drive_.makeFolder("ARC/TEMP#");
-    Outcome out = run(source.convert_extract + std::string("C:\\ARC\\BACKUP C:\\ARC\\TEMP#\\"));
+    Outcome out = run(source.convertExtract() + std::string("C:\\ARC\\BACKUP C:\\ARC\\TEMP#\\"));
     EXPECT_EQ(out.exit_code, 0) << out.output;
     EXPECT_EQ(filesBelow("ARC/TEMP#"), (std::vector<std::string>{"ONE.DOC", "TWO.DOC"}));
-    Outcome in = run(target->convert_pack + std::string("C:\\ARC\\BACKUP") + target->extension +
+    Outcome in = run(target->convertPack() + std::string("C:\\ARC\\BACKUP") + target->extension() +
                      " C:\\ARC\\TEMP#\\*.*");
     EXPECT_EQ(in.exit_code, 0) << in.output;
     EXPECT_TRUE(fs::is_empty(drive_.path() + "/ARC/TEMP#")) << in.output;
-    expectPeerAccepts(*target, std::string("ARC/BACKUP") + target->extension);
+    expectPeerAccepts(*target, std::string("ARC/BACKUP") + target->extension());
 
     drive_.makeFolder("BACK");
-    Outcome back = run(target->uncompress + ("C:\\ARC\\BACKUP" + std::string(target->extension)) +
-                       " C:\\BACK");
+    Outcome back = run(target->uncompress() +
+                       ("C:\\ARC\\BACKUP" + std::string(target->extension())) + " C:\\BACK");
     EXPECT_EQ(filesBelow("BACK"), (std::vector<std::string>{"ONE.DOC", "TWO.DOC"})) << back.output;
     EXPECT_EQ(drive_.read("BACK/ONE.DOC"), drive_.read("DOCS/ONE.DOC"));
     fs::remove_all(drive_.path() + "/ARC");
@@ -174,10 +179,8 @@ TEST_P(ArchiveLines, SelfExtractingProgramUnpacksWhereItRuns) {
   compressDocuments(m);
   std::string name = m.name;
   Outcome made;
-  if (name == "ZIP") {
-    made = run("Zip2EXE BACKUP", "ARC");
-  } else if (name == "LZH") {
-    made = run("LHARC s /x BACKUP", "ARC");
+  if (name != "ARC") {
+    made = run(m.selfExtract() + "BACKUP", "ARC");
   } else {
     // The stub must lie beside the archive: the shell's own copy line puts it there first.
     ASSERT_EQ(run("Copy Z:\\PKSFX.PGM C:\\ARC").exit_code, 0);
@@ -211,7 +214,7 @@ TEST_P(SelfExtractorMakers, AskBeforeReplacingAProgram) {
   const Method& m = GetParam();
   std::string name = m.name;
   compressDocuments(m);
-  std::string line = name == "ZIP" ? "Zip2EXE BACKUP" : "LHARC s /x BACKUP";
+  std::string line = m.selfExtract() + "BACKUP";
   drive_.write("ARC/BACKUP.EXE", "the old program");
   for (const char* keep : {"n\n", "N\n", ""}) {
     Outcome kept = run(line, "ARC", keep);
@@ -233,10 +236,10 @@ TEST_P(SelfExtractorMakers, AskBeforeReplacingAProgram) {
 TEST_P(ArchiveLines, AFailedExtractionEndsWithAnErrorStatus) {
   const Method& m = GetParam();
   drive_.makeFolder("ARC/TEMP#");
-  Outcome missing = run(m.convert_extract + std::string("C:\\ARC\\NONE C:\\ARC\\TEMP#\\"));
+  Outcome missing = run(m.convertExtract() + std::string("C:\\ARC\\NONE C:\\ARC\\TEMP#\\"));
   EXPECT_NE(missing.exit_code, 0) << missing.output;
-  drive_.write("ARC/JUNK" + std::string(m.extension), "this is not an archive at all");
-  Outcome junk = run(m.convert_extract + std::string("C:\\ARC\\JUNK C:\\ARC\\TEMP#\\"));
+  drive_.write("ARC/JUNK" + m.extension(), "this is not an archive at all");
+  Outcome junk = run(m.convertExtract() + std::string("C:\\ARC\\JUNK C:\\ARC\\TEMP#\\"));
   EXPECT_NE(junk.exit_code, 0) << junk.output;
 }
 
@@ -250,7 +253,12 @@ INSTANTIATE_TEST_SUITE_P(Methods, SelfExtractorMakers, ::testing::Values(kZip, k
 TEST(ArchiverHelp, EveryProgramShowsInstructionsThatFitTheScreen) {
   TempFolder drive;
   cmd::testing::KeepWorkingDirectory keep;
-  for (const char* line : {"PKZIP", "PKUNZIP", "PKPAK", "PKUNPAK", "lharc ", "LHARC"}) {
+  std::vector<std::string> lines;
+  for (const Method* m : {&kZip, &kArc, &kLzh}) {
+    lines.push_back(m->profile().uncompress_program);
+    lines.push_back(m->profile().compress_program);
+  }
+  for (const std::string& line : lines) {
     cmd::testing::Run r;
     r.args = {"/C", line};
     r.cwd = drive.path();

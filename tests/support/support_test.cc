@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/dos_drive.h"
 #include "tests/support/process.h"
 #include "tests/support/pty.h"
 #include "tests/support/temp_folder.h"
@@ -127,6 +128,24 @@ TEST(TempFolder, HoldsFilesAndGoesAwayWithReadOnlyFolders) {
     chmod((folder / "a").c_str(), 0555);
   }
   EXPECT_FALSE(exists(kept));
+}
+
+TEST(DosDrive, RunsProgramsOnItsDrives) {
+  DosDrive drive("tfdrive");
+  TempFolder other("tfdrive-d");
+  drive.map('d', other.path());
+  EXPECT_EQ(drive.driveMap(), "C=" + drive.path() + ";D=" + other.path());
+  drive.makeFolder("Sub");
+  const ProcessResult r = drive.run("sh", {"-c", "echo \"$TALLYFORGE_DRIVES|$EXTRA|$(pwd)\"; cat"},
+                                    "Sub", "typed", {"EXTRA=x=y"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.output, drive.driveMap() + "|x=y|" + (drive / "Sub") + "\ntyped");
+  // A DOS program of the build is found by its DOS name, in the build's dos/ folder.
+  EXPECT_EQ(dosProgram("COMMAND.COM"), dosProgramsFolder() + "/COMMAND.COM");
+  drive.limitFileSize(10);
+  const pid_t pid = drive.start("sh", {"-c", "head -c 100 /dev/zero > big; exit 3"});
+  EXPECT_EQ(DosDrive::wait(pid), 3);
+  EXPECT_EQ(drive.read("big").size(), 10u);
 }
 
 TEST(RunAtTerminal, AnswersThePromptOnATerminal) {

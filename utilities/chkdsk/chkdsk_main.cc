@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "doslib/cp437.h"
+#include "doslib/program_arguments.h"
 #include "doslib/system.h"
 #include "doslib/volume_label.h"
 #include "tree_walk.h"
@@ -41,7 +42,7 @@ struct Request {
 // "c:/F", "C: /f", "/F": the drive and the switches, in any of the forms DOS accepted.
 bool parseArguments(int argc, char** argv, Request& request, std::string& complaint) {
   for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
+    std::string arg = dos::dosArgument(argv[i]);
     const size_t slash = arg.find('/');
     const std::string drive = arg.substr(0, slash);
     if (!drive.empty()) {
@@ -67,20 +68,10 @@ bool parseArguments(int argc, char** argv, Request& request, std::string& compla
   return true;
 }
 
-// The DOS form of an entry below the drive's folder, "C:\WORK\A.TXT".
-std::string dosPath(char drive, const std::string& relative) {
-  std::string path = std::string(1, drive) + ":\\";
-  std::string part;
-  for (size_t i = 0; i <= relative.size(); ++i) {
-    if (i == relative.size() || relative[i] == '/') {
-      if (path.back() != '\\') path += '\\';
-      path += dos::hostNameToDos(part);
-      part.clear();
-    } else {
-      part += relative[i];
-    }
-  }
-  return path;
+// The DOS path of an entry below the drive's folder, in DOS names: "C:\WORK\A.TXT".
+std::string dosPath(const dos::System& system, const std::string& root,
+                    const std::string& relative) {
+  return system.hostToDos(root + "/" + relative);
 }
 
 const char* faultText(chkdsk::Fault fault) {
@@ -91,8 +82,6 @@ const char* faultText(chkdsk::Fault fault) {
       return "   Link to nothing (links are not followed)";
     case chkdsk::Fault::kBadAttributeRecord:
       return "   Invalid attribute record";
-    case chkdsk::Fault::kUnreachableName:
-      return "   Name has characters DOS cannot type; reached by wildcards only";
   }
   return "";
 }
@@ -176,7 +165,7 @@ int report(const dos::System& system, const Request& request) {
     std::cout << "\r\n";
   }
   for (const chkdsk::Finding& f : counts.findings) {
-    say(dosPath(drive, f.relative));
+    say(dosPath(system, root, f.relative));
     std::string text = faultText(f.fault);
     if (f.fault == chkdsk::Fault::kBadAttributeRecord && request.fix) {
       const int err = chkdsk::removeAttributeRecord(root + "/" + f.relative);

@@ -18,7 +18,6 @@
 #include <thread>
 
 #include "doslib/attributes.h"
-#include "doslib/cp437.h"
 #include "utilities/common/mount_boundary.h"
 
 namespace chkdsk {
@@ -28,29 +27,6 @@ constexpr const char* kAttributeName = "user.DOSATTRIB";
 constexpr uint64_t kProgressEvery = 4096;
 
 uint64_t roundedUp(uint64_t bytes, uint64_t unit) { return (bytes + unit - 1) / unit * unit; }
-
-// True when the host name has a character DOS cannot type: outside ASCII and not in CP437 is
-// found by the conversion; a backslash would be a separator to DOS.
-bool unreachable(const char* name) {
-  for (const char* p = name; *p; ++p) {
-    if (*p == '\\') return true;
-  }
-  for (const auto* p = reinterpret_cast<const unsigned char*>(name); *p; ++p) {
-    if (*p < 0x80) continue;
-    // Decode one UTF-8 sequence and ask whether CP437 has the character.
-    char32_t c = 0;
-    int more = *p >= 0xF0 ? 3 : *p >= 0xE0 ? 2 : *p >= 0xC0 ? 1 : -1;
-    if (more < 0) return true;
-    c = *p & (0x3F >> more);
-    for (int i = 0; i < more; ++i) {
-      ++p;
-      if ((*p & 0xC0) != 0x80) return true;
-      c = (c << 6) | (*p & 0x3F);
-    }
-    if (dos::unicodeToCp437(c) < 0) return true;
-  }
-  return false;
-}
 
 class Walker {
  public:
@@ -132,7 +108,6 @@ class Walker {
                   std::vector<std::string>& subfolders) {
     struct stat st;
     if (fstatat(folder_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;  // gone meanwhile
-    if (unreachable(name)) counts.findings.push_back({Fault::kUnreachableName, relative});
     if (S_ISLNK(st.st_mode)) {
       struct stat target;
       if (fstatat(folder_fd, name, &target, 0) != 0 && errno == ENOENT) {

@@ -13,6 +13,7 @@
 
 #include "dos_text.h"
 #include "doslib/cp437.h"
+#include "doslib/program_arguments.h"
 #include "doslib/program_environment.h"
 #include "doslib/system.h"
 #include "doslib/wildcard.h"
@@ -185,7 +186,7 @@ int main(int argc, char** argv) {
   dos::System system = filters::dosSystem();
   bool error = false;
   for (const std::string& name : o.files) {
-    std::string dos_name = dos::utf8ToCp437(name);
+    std::string dos_name = dos::dosArgument(system, name);
     std::string shown = dos::cp437ToUtf8(dos::upperCase(dos_name));
     int fd = -1;
     std::FILE* in = nullptr;

@@ -16,6 +16,7 @@
 
 #include "dos_text.h"
 #include "doslib/cp437.h"
+#include "doslib/program_arguments.h"
 #include "doslib/system.h"
 
 namespace {
@@ -129,7 +130,7 @@ int main(int argc, char** argv) {
   if (!file.empty()) {
     dos::System system = filters::dosSystem();
     int fd = -1;
-    if (system.openRead(dos::utf8ToCp437(file), fd) != 0 || !(in = ::fdopen(fd, "rb"))) {
+    if (system.openRead(dos::dosArgument(system, file), fd) != 0 || !(in = ::fdopen(fd, "rb"))) {
       std::fprintf(stderr, "File not found - %s\r\n", file.c_str());
       return 1;
     }

@@ -16,6 +16,7 @@
 
 #include "doslib/cp437.h"
 #include "doslib/host_fs.h"
+#include "doslib/program_arguments.h"
 #include "doslib/system.h"
 #include "doslib/volume_label.h"
 #include "drive_safety.h"
@@ -201,7 +202,7 @@ int formatOnce(const dos::System& system, char drive, const std::string& root) {
 // The drive named on the command line: "d:", switches (/V, /S, ...) accepted and ignored.
 bool driveArgument(int argc, char** argv, char& drive) {
   for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
+    const std::string arg = dos::dosArgument(argv[i]);
     if (arg.empty() || arg[0] == '/') continue;
     if (arg.size() < 2 || arg[1] != ':' || !std::isalpha(static_cast<unsigned char>(arg[0]))) {
       return false;

@@ -19,6 +19,7 @@
 
 #include "doslib/cp437.h"
 #include "doslib/dos_name.h"
+#include "doslib/program_arguments.h"
 #include "doslib/system.h"
 #include "doslib/wildcard.h"
 #include "leftovers.h"
@@ -56,8 +57,6 @@ void say(const std::string& cp437_line) {
   std::fputs(dos::cp437ToUtf8(cp437_line).c_str(), stdout);
   std::fputc('\n', stdout);
 }
-
-bool isValidUtf8(const std::string& s) { return dos::cp437ToUtf8(dos::utf8ToCp437(s)) == s; }
 
 std::string joinDos(const std::string& folder, const std::string& name) {
   char last = folder.empty() ? 0 : folder.back();
@@ -140,10 +139,7 @@ class DestinationNames {
     for (size_t i = 0; i < table.size(); ++i) add(table.hostName(i), table.dosName(i));
   }
   // A name moved in: its DOS name is the one it has on its own.
-  void add(const std::string& host_name) {
-    const dos::NameShape shape = dos::shapeOf(host_name);
-    add(host_name, shape.kind == dos::NameKind::kLong ? dos::aliasOf(host_name) : shape.dos);
-  }
+  void add(const std::string& host_name) { add(host_name, dos::dosNameAlone(host_name)); }
   // The entry that `host_name` names here: itself, else the first in byte order of the same
   // name in another case. nullptr when there is none.
   const std::pair<std::string, std::string>* find(const std::string& host_name) const {
@@ -195,8 +191,8 @@ std::string dosFolderOf(const std::string& dos_path) {
 void reportTidied(const std::vector<move::Tidied>& tidied, const std::string& dos_folder) {
   using Action = move::Tidied::Action;
   for (const move::Tidied& t : tidied) {
-    std::string target = joinDos(dos_folder, dos::hostNameToDos(t.target));
-    std::string leftover = joinDos(dos_folder, dos::hostNameToDos(t.leftover));
+    std::string target = joinDos(dos_folder, t.target.empty() ? "" : dos::dosNameAlone(t.target));
+    std::string leftover = joinDos(dos_folder, dos::dosNameAlone(t.leftover));
     switch (t.action) {
       case Action::kRemovedCopy:
         say((t.target.empty() ? leftover : target) +
@@ -264,11 +260,7 @@ bool parse(const std::vector<std::string>& args, Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    args.push_back(isValidUtf8(a) ? dos::utf8ToCp437(a) : a);
-  }
+  const std::vector<std::string> args = dos::dosArguments(argc, argv);
   Options options;
   if (!parse(args, options)) return 1;
   if (options.help) {

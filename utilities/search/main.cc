@@ -21,6 +21,7 @@
 
 #include "doslib/cp437.h"
 #include "doslib/dos_error.h"
+#include "doslib/program_arguments.h"
 #include "doslib/program_environment.h"
 #include "doslib/system.h"
 #include "doslib/wildcard.h"
@@ -68,23 +69,6 @@ void say(const std::string& cp437_line) {
   std::string line = dos::cp437ToUtf8(cp437_line);
   line += '\n';
   std::fwrite(line.data(), 1, line.size(), stdout);
-}
-
-bool isValidUtf8(const std::string& s) { return dos::cp437ToUtf8(dos::utf8ToCp437(s)) == s; }
-
-// A host path below the start folder in DOS form: each component as the DOS personality shows
-// it, '\' between them.
-std::string dosRelative(const std::string& relative) {
-  std::string out;
-  size_t start = 0;
-  while (start <= relative.size() && !relative.empty()) {
-    size_t slash = relative.find('/', start);
-    if (!out.empty()) out += '\\';
-    out += dos::hostNameToDos(relative.substr(start, slash - start));
-    if (slash == std::string::npos) break;
-    start = slash + 1;
-  }
-  return out;
 }
 
 std::string joinDos(const std::string& folder, const std::string& name) {
@@ -154,7 +138,7 @@ std::vector<std::string> foundOnDosPath(const dos::System& system, const std::st
     if (system.list(joinDos(where.dos_path, pattern), 0, entries) != 0) continue;
     for (const dos::DirEntry& entry : entries) {
       if ((entry.attributes & dos::kDirectory) == 0) {
-        found.push_back(joinDos(where.dos_path, dos::hostNameToDos(entry.host_name)));
+        found.push_back(joinDos(where.dos_path, entry.name));
       }
     }
   }
@@ -171,11 +155,7 @@ std::string progressLine(const search::WalkProgress& progress, const std::string
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    args.push_back(isValidUtf8(a) ? dos::utf8ToCp437(a) : a);
-  }
+  const std::vector<std::string> args = dos::dosArguments(argc, argv);
   if (args.size() == 1 && (args[0] == "/?" || dos::upperCase(args[0]) == "/H")) {
     for (const char* line : kHelp) say(line);
     return 0;
@@ -256,15 +236,15 @@ int main(int argc, char** argv) {
   std::vector<Line> lines;
   lines.reserve(result.found.size());
   for (const search::Found& f : result.found) {
-    std::string folder = joinDos(start.dos_path, dosRelative(f.folder));
-    lines.push_back({joinDos(folder, dos::hostNameToDos(f.name)), f.folder + "/" + f.name});
+    std::string folder = joinDos(start.dos_path, f.dos_folder);
+    lines.push_back({joinDos(folder, f.dos_name), f.folder + "/" + f.name});
   }
   std::sort(lines.begin(), lines.end(), treeOrder);
   for (const Line& line : lines) say(line.dos);
 
   std::vector<Line> notes;
   for (const search::Skipped& s : result.skipped) {
-    notes.push_back({joinDos(start.dos_path, dosRelative(s.folder)),
+    notes.push_back({joinDos(start.dos_path, s.dos_folder),
                      std::string(dos::errorText(dos::errorFromErrno(s.error)))});
   }
   std::sort(notes.begin(), notes.end(), treeOrder);

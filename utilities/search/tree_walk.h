@@ -15,13 +15,16 @@
 namespace search {
 
 struct Found {
-  std::string folder;  // host path below the start folder, '/'-separated, "" for the start
-  std::string name;    // host name
+  std::string folder;      // host path below the start folder, '/'-separated, "" for the start
+  std::string name;        // host name
+  std::string dos_folder;  // the folder in DOS names, '\'-separated, "" for the start
+  std::string dos_name;    // its DOS name
 };
 
 struct Skipped {
-  std::string folder;  // as in Found
-  int error = 0;       // errno
+  std::string folder;      // as in Found
+  std::string dos_folder;  // as in Found
+  int error = 0;           // errno
 };
 
 struct WalkResult {
@@ -35,7 +38,8 @@ struct WalkProgress {
 };
 
 // Walks `start` (an absolute host folder) with `threads` readers. A name matches when its DOS
-// form matches `pattern` (wildcards, any case); folders themselves are not matches. `progress`
+// name (doslib/dos_name.h) matches `pattern` (wildcards, any case); folders themselves are not
+// matches. `progress`
 // is updated as the walk goes; `sample_folder`, when set, is called now and then from a reader
 // with the folder it is reading (for a progress line).
 WalkResult walkTree(const std::string& start, const std::string& pattern, int threads,

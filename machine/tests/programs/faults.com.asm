@@ -1,7 +1,7 @@
 ; FAULTS.COM: with a tail of one letter, does one thing DOS or the processor cannot go on with:
 ; D divides by zero, O executes an opcode no processor knows, J jumps to the interrupt table,
 ; H halts with interrupts off, F probes for an 8087 as the run-times do and goes on, L loops
-; until it is stopped, W waits for a key (Ctrl-C ends it as DOS does).
+; until it is stopped, G asks for graphics mode 13h, W waits for a key (Ctrl-C ends it as DOS does).
 %include "dos.inc"
 org 100h
   mov al, [82h]
@@ -19,6 +19,8 @@ org 100h
   je loop_forever
   cmp al, 'W'
   je wait_key
+  cmp al, 'G'
+  je graphics
   exit 1
 divide:
   xor dx, dx
@@ -51,6 +53,10 @@ fpu:
   and ax, 2
   report 'equipment 8087 bit'
   exit 0
+graphics:
+  mov ax, 0013h
+  int 10h
+  exit 2
 wait_key:
   print `waiting\r\n`
   dos 08h

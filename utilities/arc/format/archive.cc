@@ -53,6 +53,18 @@ ArchiveIndex scanArchive(const util::ArchiveSource& source, size_t start) {
   return index;
 }
 
+std::string describeProblem(const ArchiveIndex& index) {
+  const std::string where = " at offset " + std::to_string(index.problem_offset);
+  switch (index.problem) {
+    case ArchiveProblem::kTruncated:
+      return "it ends inside an entry" + where;
+    case ArchiveProblem::kBadHeader:
+      return "bad header" + where;
+    default:
+      return "";
+  }
+}
+
 ArchiveIndex scanArchive(util::ByteView data, size_t start) {
   return scanArchive(util::MemoryArchive(data), start);
 }

@@ -38,6 +38,9 @@ struct ArchiveIndex {
   bool end_marker = false;  // the chain ended with 1A 00 (ending at the file's end is accepted)
 };
 
+// What is wrong with a damaged chain, for messages ("" when nothing is).
+std::string describeProblem(const ArchiveIndex& index);
+
 // Walks the chain of headers from `start`, reading only the headers. Never reads outside the
 // source.
 ArchiveIndex scanArchive(const util::ArchiveSource& source, size_t start = 0);

@@ -18,7 +18,7 @@
 
 #include "doslib/dos_name.h"
 #include "fixture_encoders.h"
-#include "process.h"
+#include "tests/support/dos_drive.h"
 #include "tests/support/pty.h"
 
 namespace arc::testing {
@@ -55,11 +55,11 @@ class ArcTools : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* tool : {"arc", "nomarch"}) {
-      ASSERT_TRUE(hostHas(tool)) << tool << " is needed (deps/arc.txt)";
+      ASSERT_TRUE(tf::support::haveProgram(tool)) << tool << " is needed (deps/arc.txt)";
     }
     files_ = sampleFiles();
     for (const auto& [name, data] : files_) drive_.write("SRC/" + name, data);
-    fs::create_directories(drive_.path("OUT"));
+    fs::create_directories((drive_ / "OUT"));
   }
   // Every sample file, upper-cased as the archive stores it, must be in `folder` unchanged.
   void expectSamplesIn(const std::string& folder, bool upper_names = true) {
@@ -68,11 +68,12 @@ class ArcTools : public ::testing::Test {
       EXPECT_TRUE(drive_.read(folder + "/" + stored) == data) << folder << "/" << stored;
     }
   }
-  Outcome pack(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
+  tf::support::ProcessResult pack(const std::vector<std::string>& args,
+                                  const std::vector<std::string>& env = {}) {
     return drive_.run("PKPAK.EXE", args, "SRC", "", env);
   }
 
-  TempDrive drive_;
+  tf::support::DosDrive drive_{"arc-test"};
   std::map<std::string, std::string> files_;
 };
 
@@ -103,16 +104,16 @@ std::map<std::string, std::string> listedFigures(const std::string& listing, boo
 }
 
 TEST_F(ArcTools, OurArchivesAreReadByArcNomarchAndLsar) {
-  const Outcome packed = pack({"-a", "C:\\OUT\\BACKUP", "*.*"});
+  const tf::support::ProcessResult packed = pack({"-a", "C:\\OUT\\BACKUP", "*.*"});
   ASSERT_EQ(packed.exit_code, 0) << packed.output;
   EXPECT_NE(packed.output.find("Adding:   NOTES.TXT"), std::string::npos) << packed.output;
   EXPECT_EQ(drive_.run("nomarch", {"-t", "OUT/BACKUP.ARC"}).exit_code, 0);
-  const Outcome tested = drive_.run("arc", {"t", "OUT/BACKUP.ARC"});
+  const tf::support::ProcessResult tested = drive_.run("arc", {"t", "OUT/BACKUP.ARC"});
   EXPECT_EQ(tested.exit_code, 0) << tested.output;
-  if (hostHas("lsar")) {
+  if (tf::support::haveProgram("lsar")) {
     // lsar's crash on a crunched entry after a squashed one strikes about every other run.
     for (int run = 0; run < 6; ++run) {
-      const Outcome lsar = drive_.run("lsar", {"-t", "OUT/BACKUP.ARC"});
+      const tf::support::ProcessResult lsar = drive_.run("lsar", {"-t", "OUT/BACKUP.ARC"});
       EXPECT_EQ(lsar.exit_code, 0) << lsar.output;
     }
   }
@@ -121,13 +122,14 @@ TEST_F(ArcTools, OurArchivesAreReadByArcNomarchAndLsar) {
       listedFigures(drive_.run("PKUNPAK.EXE", {"-v", "C:\\OUT\\BACKUP"}).output, false);
   EXPECT_EQ(listed.size(), files_.size());
   EXPECT_EQ(listed, listedFigures(drive_.run("arc", {"v", "OUT/BACKUP.ARC"}).output, true));
-  fs::create_directories(drive_.path("NOM"));
-  fs::create_directories(drive_.path("ARCX"));
+  fs::create_directories((drive_ / "NOM"));
+  fs::create_directories((drive_ / "ARCX"));
   EXPECT_EQ(drive_.run("nomarch", {"-U", "../OUT/BACKUP.ARC"}, "NOM").exit_code, 0);
   EXPECT_EQ(drive_.run("arc", {"x", "../OUT/BACKUP.ARC"}, "ARCX").exit_code, 0);
   expectSamplesIn("NOM");
   expectSamplesIn("ARCX");
-  const Outcome ours = drive_.run("PKUNPAK.EXE", {"C:\\OUT\\BACKUP", "C:\\MINE\\"});
+  const tf::support::ProcessResult ours =
+      drive_.run("PKUNPAK.EXE", {"C:\\OUT\\BACKUP", "C:\\MINE\\"});
   EXPECT_EQ(ours.exit_code, 0) << ours.output;
   expectSamplesIn("MINE");
 }
@@ -139,14 +141,14 @@ TEST_F(ArcTools, FixturesOfReadOnlyMethodsAreValidForArc) {
   const util::Bytes archive = archiveOf(
       {{"M1.TXT", 1}, {"M4.TXT", 4}, {"M5.TXT", 5}, {"M6.TXT", 6}, {"M7.TXT", 7}}, view(payload));
   drive_.write("OUT/OLD.ARC", std::string(archive.begin(), archive.end()));
-  const Outcome arc = drive_.run("arc", {"t", "OUT/OLD.ARC"});
+  const tf::support::ProcessResult arc = drive_.run("arc", {"t", "OUT/OLD.ARC"});
   EXPECT_EQ(arc.exit_code, 0) << arc.output;
-  fs::create_directories(drive_.path("X"));
+  fs::create_directories((drive_ / "X"));
   ASSERT_EQ(drive_.run("arc", {"x", "../OUT/OLD.ARC"}, "X").exit_code, 0);
   for (const char* name : {"M1.TXT", "M4.TXT", "M5.TXT", "M6.TXT", "M7.TXT"}) {
     EXPECT_TRUE(drive_.read(std::string("X/") + name) == payload) << name;
   }
-  const Outcome ours = drive_.run("PKUNPAK.EXE", {"-t", "C:\\OUT\\OLD"});
+  const tf::support::ProcessResult ours = drive_.run("PKUNPAK.EXE", {"-t", "C:\\OUT\\OLD"});
   EXPECT_EQ(ours.exit_code, 0) << ours.output;
 }
 
@@ -154,12 +156,13 @@ TEST_F(ArcTools, EveryWrittenMethodIsReadByArcAndNomarch) {
   for (const char* method : {"2", "3", "8", "9"}) {
     SCOPED_TRACE(std::string("method ") + method);
     const std::string archive = std::string("C:\\OUT\\M") + method;
-    const Outcome packed = pack({archive, "*.*"}, {std::string("TALLYFORGE_ARC_METHOD=") + method});
+    const tf::support::ProcessResult packed =
+        pack({archive, "*.*"}, {std::string("TALLYFORGE_ARC_METHOD=") + method});
     ASSERT_EQ(packed.exit_code, 0) << packed.output;
     const std::string host = std::string("OUT/M") + method + ".ARC";
-    const Outcome nomarch = drive_.run("nomarch", {"-t", host});
+    const tf::support::ProcessResult nomarch = drive_.run("nomarch", {"-t", host});
     EXPECT_EQ(nomarch.exit_code, 0) << nomarch.output;
-    const Outcome arc = drive_.run("arc", {"t", host});
+    const tf::support::ProcessResult arc = drive_.run("arc", {"t", host});
     EXPECT_EQ(arc.exit_code, 0) << arc.output;
   }
 }
@@ -181,17 +184,17 @@ TEST_F(ArcTools, FilesLargerThanEveryBufferStream) {
   for (const char* method : {"0", "2", "3", "8", "9"}) {
     SCOPED_TRACE(std::string("method ") + method);
     const std::string host = std::string("OUT/B") + method + ".ARC";
-    const Outcome packed =
+    const tf::support::ProcessResult packed =
         drive_.run("PKPAK.EXE", {"-a", std::string("C:\\OUT\\B") + method, "*.*"}, "BIG", "",
                    {std::string("TALLYFORGE_ARC_METHOD=") + method});
     ASSERT_EQ(packed.exit_code, 0) << packed.output;
     for (const char* peer : {"arc", "nomarch"}) {
       const std::string folder = std::string("P") + method + peer;
-      fs::create_directories(drive_.path(folder));
+      fs::create_directories((drive_ / folder));
       const std::vector<std::string> args = std::string(peer) == "arc"
                                                 ? std::vector<std::string>{"x", "../" + host}
                                                 : std::vector<std::string>{"-U", "../" + host};
-      const Outcome out = drive_.run(peer, args, folder);
+      const tf::support::ProcessResult out = drive_.run(peer, args, folder);
       ASSERT_EQ(out.exit_code, 0) << peer << ": " << out.output;
       for (const auto& [name, data] : big) {
         EXPECT_TRUE(drive_.read(folder + "/" + name) == data) << peer << " " << name;
@@ -214,7 +217,7 @@ TEST_F(ArcTools, FilesLargerThanEveryBufferStream) {
     for (const char* memory :
          {"TALLYFORGE_ARC_IN_MEMORY=100000000", "TALLYFORGE_ARC_IN_MEMORY=10"}) {
       const std::string target = std::string("U") + command + memory[25];
-      const Outcome out = drive_.run(
+      const tf::support::ProcessResult out = drive_.run(
           "PKUNPAK.EXE", {std::string("C:\\OUT\\") + command + "big.arc", "C:\\" + target + "\\"},
           "OUT", "", {memory});
       ASSERT_EQ(out.exit_code, 0) << out.output;
@@ -279,7 +282,7 @@ TEST_F(ArcTools, ArchivesMadeByArcAreRead) {
     args.insert(args.end(), names.begin(), names.end());
     ASSERT_EQ(drive_.run("arc", args, "UP").exit_code, 0);
     const std::string archive = std::string("C:\\OUT\\") + command + ".arc";
-    const Outcome tested = drive_.run("PKUNPAK.EXE", {"-t", archive});
+    const tf::support::ProcessResult tested = drive_.run("PKUNPAK.EXE", {"-t", archive});
     EXPECT_EQ(tested.exit_code, 0) << tested.output;
     const std::string target = std::string("C:\\X") + command + "\\";
     EXPECT_EQ(drive_.run("PKUNPAK.EXE", {archive, target}).exit_code, 0);
@@ -305,8 +308,8 @@ TEST_F(ArcTools, UpdateFreshenDeleteAndMove) {
   const time_t base = 1700000000;
   drive_.write("W/ONE.TXT", "one");
   drive_.write("W/TWO.TXT", "two");
-  setTime(drive_.path("W/ONE.TXT"), base);
-  setTime(drive_.path("W/TWO.TXT"), base);
+  setTime((drive_ / "W/ONE.TXT"), base);
+  setTime((drive_ / "W/TWO.TXT"), base);
   auto pak = [&](const std::vector<std::string>& args) {
     return drive_.run("PKPAK.EXE", args, "W");
   };
@@ -314,9 +317,9 @@ TEST_F(ArcTools, UpdateFreshenDeleteAndMove) {
   ASSERT_EQ(pak({"A", "*.TXT"}).exit_code, 0);
 
   drive_.write("W/ONE.TXT", "one, changed");
-  setTime(drive_.path("W/ONE.TXT"), base + 60);
+  setTime((drive_ / "W/ONE.TXT"), base + 60);
   drive_.write("W/NEW.TXT", "new");
-  const Outcome freshened = pak({"-f", "A", "*.TXT"});
+  const tf::support::ProcessResult freshened = pak({"-f", "A", "*.TXT"});
   EXPECT_NE(freshened.output.find("Updating: ONE.TXT"), std::string::npos) << freshened.output;
   EXPECT_EQ(listing().find("NEW.TXT"), std::string::npos);
   EXPECT_EQ(pak({"-u", "A", "*.TXT"}).exit_code, 0);
@@ -328,14 +331,14 @@ TEST_F(ArcTools, UpdateFreshenDeleteAndMove) {
 
   drive_.write("W/MOVE.DOC", "moved text");
   drive_.write("W/KEPT.DOC", "read-only text");
-  fs::permissions(drive_.path("W/KEPT.DOC"), fs::perms::owner_read);  // DOS's read-only attribute
+  fs::permissions((drive_ / "W/KEPT.DOC"), fs::perms::owner_read);  // DOS's read-only attribute
   // A read-only original goes too, once it is safe in the archive (a conversion's work folder,
   // which extraction fills with read-only files as their archive says, must end empty).
-  const Outcome moved = pak({"-ma", "A", "*.DOC"});
+  const tf::support::ProcessResult moved = pak({"-ma", "A", "*.DOC"});
   EXPECT_EQ(moved.exit_code, 0) << moved.output;
   EXPECT_NE(moved.output.find("2 file(s) moved"), std::string::npos) << moved.output;
-  EXPECT_FALSE(fs::exists(drive_.path("W/KEPT.DOC")));
-  EXPECT_FALSE(fs::exists(drive_.path("W/MOVE.DOC")));
+  EXPECT_FALSE(fs::exists((drive_ / "W/KEPT.DOC")));
+  EXPECT_FALSE(fs::exists((drive_ / "W/MOVE.DOC")));
   ASSERT_EQ(drive_.run("PKUNPAK.EXE", {"A", "C:\\BACK\\"}, "W").exit_code, 0);
   EXPECT_EQ(drive_.read("BACK/MOVE.DOC"), "moved text");
   EXPECT_EQ(drive_.read("BACK/KEPT.DOC"), "read-only text");
@@ -349,7 +352,7 @@ TEST_F(ArcTools, AFailedChangeLeavesArchiveAndOriginals) {
   std::string damaged = drive_.read("W/A.ARC");
   damaged.resize(damaged.size() - 5);
   drive_.write("W/A.ARC", damaged);
-  const Outcome moved = drive_.run("PKPAK.EXE", {"-m", "A", "KEEP.TXT"}, "W");
+  const tf::support::ProcessResult moved = drive_.run("PKPAK.EXE", {"-m", "A", "KEEP.TXT"}, "W");
   EXPECT_EQ(moved.exit_code, 2);
   EXPECT_NE(moved.output.find("is damaged"), std::string::npos) << moved.output;
   EXPECT_EQ(drive_.read("W/A.ARC"), damaged);
@@ -357,39 +360,40 @@ TEST_F(ArcTools, AFailedChangeLeavesArchiveAndOriginals) {
   // A read-only archive is not rewritten, by any command that changes it.
   ASSERT_EQ(drive_.run("PKPAK.EXE", {"RO", "KEEP.TXT"}, "W").exit_code, 0);
   const std::string protected_archive = drive_.read("W/RO.ARC");
-  fs::permissions(drive_.path("W/RO.ARC"), fs::perms::owner_read);
+  fs::permissions((drive_ / "W/RO.ARC"), fs::perms::owner_read);
   drive_.write("W/NEW.TXT", "new");
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"-a", "RO", "NEW.TXT"}, {"-m", "RO", "NEW.TXT"}, {"-d", "RO", "KEEP.TXT"}}) {
-    const Outcome refused = drive_.run("PKPAK.EXE", args, "W");
+    const tf::support::ProcessResult refused = drive_.run("PKPAK.EXE", args, "W");
     EXPECT_EQ(refused.exit_code, 4) << args[0] << refused.output;
     EXPECT_NE(refused.output.find("Access denied: C:\\W\\RO.ARC is read-only"), std::string::npos)
         << refused.output;
   }
   EXPECT_EQ(drive_.read("W/RO.ARC"), protected_archive);
   EXPECT_EQ(drive_.read("W/NEW.TXT"), "new");
-  fs::remove(drive_.path("W/RO.ARC"));
-  fs::remove(drive_.path("W/NEW.TXT"));
+  fs::remove((drive_ / "W/RO.ARC"));
+  fs::remove((drive_ / "W/NEW.TXT"));
   // A file too large for ARC's 32-bit sizes (sparse: it takes no room) is refused at once and
   // stays where it is; the rest of the move goes ahead.
   drive_.write("W/SMALL.TXT", "small");
   fs::resize_file(
       [&] {
         drive_.write("W/HUGE.BIN", "");
-        return drive_.path("W/HUGE.BIN");
+        return (drive_ / "W/HUGE.BIN");
       }(),
       5ull << 30);
-  const Outcome huge = drive_.run("PKPAK.EXE", {"-m", "C:\\HUGE", "HUGE.BIN", "SMALL.TXT"}, "W");
+  const tf::support::ProcessResult huge =
+      drive_.run("PKPAK.EXE", {"-m", "C:\\HUGE", "HUGE.BIN", "SMALL.TXT"}, "W");
   EXPECT_EQ(huge.exit_code, 1) << huge.output;
   EXPECT_NE(huge.output.find("HUGE.BIN is too large for an ARC archive"), std::string::npos)
       << huge.output;
-  EXPECT_EQ(fs::file_size(drive_.path("W/HUGE.BIN")), 5ull << 30);
-  EXPECT_FALSE(fs::exists(drive_.path("W/SMALL.TXT")));
-  fs::remove(drive_.path("W/HUGE.BIN"));
+  EXPECT_EQ(fs::file_size((drive_ / "W/HUGE.BIN")), 5ull << 30);
+  EXPECT_FALSE(fs::exists((drive_ / "W/SMALL.TXT")));
+  fs::remove((drive_ / "W/HUGE.BIN"));
   // A folder that does not exist: nothing written, nothing moved.
   EXPECT_NE(drive_.run("PKPAK.EXE", {"-m", "C:\\NOWHERE\\B", "KEEP.TXT"}, "W").exit_code, 0);
   EXPECT_EQ(drive_.read("W/KEEP.TXT"), "keep me");
-  for (const auto& entry : fs::directory_iterator(drive_.path("W"))) {
+  for (const auto& entry : fs::directory_iterator((drive_ / "W"))) {
     EXPECT_TRUE(entry.path().filename() == "A.ARC" || entry.path().filename() == "KEEP.TXT")
         << entry.path();
   }
@@ -404,28 +408,28 @@ TEST_F(ArcTools, AFailedWriteLosesNothing) {
   ASSERT_EQ(drive_.run("PKPAK.EXE", {"C:\\B", "NOISE.BIN"}, "W").exit_code, 0);
   const std::string before = drive_.read("W/A.ARC");
   drive_.limitFileSize(4096);
-  const Outcome moved = drive_.run("PKPAK.EXE", {"-m", "A", "*.*"}, "W");
+  const tf::support::ProcessResult moved = drive_.run("PKPAK.EXE", {"-m", "A", "*.*"}, "W");
   EXPECT_EQ(moved.exit_code, 4) << moved.output;
   EXPECT_NE(moved.output.find("Cannot write C:\\W\\A.ARC"), std::string::npos) << moved.output;
   EXPECT_NE(moved.output.find("The archive was not changed."), std::string::npos);
   EXPECT_EQ(drive_.read("W/A.ARC"), before);
   EXPECT_EQ(drive_.read("W/NOISE.BIN"), files_["NOISE.BIN"]);
   EXPECT_EQ(drive_.read("W/SMALL.TXT"), "small");
-  EXPECT_EQ(std::distance(fs::directory_iterator(drive_.path("W")), fs::directory_iterator()), 3);
+  EXPECT_EQ(std::distance(fs::directory_iterator((drive_ / "W")), fs::directory_iterator()), 3);
   // Extraction that cannot write a file says so and leaves no half file.
-  const Outcome extracted = drive_.run("PKUNPAK.EXE", {"C:\\B", "C:\\X\\"});
+  const tf::support::ProcessResult extracted = drive_.run("PKUNPAK.EXE", {"C:\\B", "C:\\X\\"});
   EXPECT_EQ(extracted.exit_code, 1) << extracted.output;
   EXPECT_NE(extracted.output.find("NOISE.BIN  cannot write: File too large"), std::string::npos)
       << extracted.output;
-  EXPECT_FALSE(fs::exists(drive_.path("X/NOISE.BIN")));
+  EXPECT_FALSE(fs::exists((drive_ / "X/NOISE.BIN")));
   // Nor does a file it was to replace suffer: that one stays as it was.
   drive_.write("X/NOISE.BIN", "old");
-  const Outcome replaced = drive_.run("PKUNPAK.EXE", {"-o", "C:\\B", "C:\\X\\"});
+  const tf::support::ProcessResult replaced = drive_.run("PKUNPAK.EXE", {"-o", "C:\\B", "C:\\X\\"});
   EXPECT_EQ(replaced.exit_code, 1) << replaced.output;
   EXPECT_NE(replaced.output.find("NOISE.BIN  cannot write: File too large"), std::string::npos)
       << replaced.output;
   EXPECT_EQ(drive_.read("X/NOISE.BIN"), "old");
-  EXPECT_EQ(std::distance(fs::directory_iterator(drive_.path("X")), fs::directory_iterator()), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator((drive_ / "X")), fs::directory_iterator()), 1);
 }
 
 // Ctrl-C (or the end of the session) while PKPAK writes: the half-written archive goes too. A
@@ -433,18 +437,18 @@ TEST_F(ArcTools, AFailedWriteLosesNothing) {
 // data.
 TEST_F(ArcTools, InterruptedWorkLeavesNoHalfFile) {
   drive_.write("W/A.TXT", "first");
-  ASSERT_EQ(mkfifo(drive_.path("W/PIPE.TXT").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo((drive_ / "W/PIPE.TXT").c_str(), 0600), 0);
   for (int signal_number : {SIGINT, SIGTERM}) {
     SCOPED_TRACE(signal_number);
     const int pid = drive_.start("PKPAK.EXE", {"C:\\OUT\\CUT", "*.*"}, "W");
-    const int writer = open(drive_.path("W/PIPE.TXT").c_str(), O_WRONLY);  // once PKPAK reads it
+    const int writer = open((drive_ / "W/PIPE.TXT").c_str(), O_WRONLY);  // once PKPAK reads it
     ASSERT_GE(writer, 0);
     kill(pid, signal_number);
-    EXPECT_EQ(TempDrive::wait(pid), 128 + signal_number);
+    EXPECT_EQ(tf::support::DosDrive::wait(pid), 128 + signal_number);
     close(writer);
-    EXPECT_TRUE(fs::is_empty(drive_.path("OUT")));
+    EXPECT_TRUE(fs::is_empty((drive_ / "OUT")));
   }
-  fs::remove(drive_.path("W/PIPE.TXT"));
+  fs::remove((drive_ / "W/PIPE.TXT"));
   // PKUNPAK interrupted while it writes a file is one row of the extraction table in
   // tests/integration, with PKUNZIP, LHARC and the self-extractors.
 }
@@ -457,7 +461,7 @@ TEST_F(ArcTools, LongHostNamesAreStoredUnderTheirDosNames) {
                                                     {"archive.tar.gz", "third"},
                                                     {"notes.txt", "fourth"}};
   for (const auto& [name, data] : files) drive_.write("L/" + name, data);
-  const Outcome packed = drive_.run("PKPAK.EXE", {"L", "*.*"}, "L");
+  const tf::support::ProcessResult packed = drive_.run("PKPAK.EXE", {"L", "*.*"}, "L");
   ASSERT_EQ(packed.exit_code, 0) << packed.output;
   for (const auto& [name, data] : files) {
     const std::string dos_name = name == "notes.txt" ? "NOTES.TXT" : dos::aliasOf(name);
@@ -466,9 +470,9 @@ TEST_F(ArcTools, LongHostNamesAreStoredUnderTheirDosNames) {
               renamed)
         << packed.output;
   }
-  fs::create_directories(drive_.path("NM"));
+  fs::create_directories((drive_ / "NM"));
   // -U: the names as stored, not lower-cased.
-  ASSERT_EQ(drive_.run("nomarch", {"-U", drive_.path("L/L.ARC").string()}, "NM").exit_code, 0);
+  ASSERT_EQ(drive_.run("nomarch", {"-U", (drive_ / "L/L.ARC")}, "NM").exit_code, 0);
   for (const auto& [name, data] : files) {
     const std::string dos_name = name == "notes.txt" ? "NOTES.TXT" : dos::aliasOf(name);
     EXPECT_EQ(drive_.read("NM/" + dos_name), data) << name;
@@ -479,12 +483,13 @@ TEST_F(ArcTools, LongHostNamesAreStoredUnderTheirDosNames) {
 TEST_F(ArcTools, OneDosNameFromTwoFoldersIsStoredOnce) {
   drive_.write("A/readme.txt", "from A");
   drive_.write("B/README.TXT", "from B");
-  const Outcome packed = drive_.run("PKPAK.EXE", {"C:\\OUT\\TWO", "C:\\A\\*.*", "C:\\B\\*.*"});
+  const tf::support::ProcessResult packed =
+      drive_.run("PKPAK.EXE", {"C:\\OUT\\TWO", "C:\\A\\*.*", "C:\\B\\*.*"});
   EXPECT_NE(packed.output.find("README.TXT left out: README.TXT is the name of another file"),
             std::string::npos)
       << packed.output;
-  fs::create_directories(drive_.path("NM"));
-  ASSERT_EQ(drive_.run("nomarch", {"-U", drive_.path("OUT/TWO.ARC").string()}, "NM").exit_code, 0);
+  fs::create_directories((drive_ / "NM"));
+  ASSERT_EQ(drive_.run("nomarch", {"-U", (drive_ / "OUT/TWO.ARC")}, "NM").exit_code, 0);
   EXPECT_EQ(drive_.read("NM/README.TXT"), "from A");
 }
 
@@ -501,7 +506,8 @@ TEST_F(ArcTools, HostileNamesStayInsideTheTarget) {
                                          {"\x1b[2JX.TXT", 2}},
                                         view(payload));
   drive_.write("H/BAD.ARC", std::string(archive.begin(), archive.end()));
-  const Outcome out = drive_.run("PKUNPAK.EXE", {"C:\\H\\BAD", "C:\\H\\T\\"}, "H");
+  const tf::support::ProcessResult out =
+      drive_.run("PKUNPAK.EXE", {"C:\\H\\BAD", "C:\\H\\T\\"}, "H");
   EXPECT_EQ(out.exit_code, 1) << out.output;
   for (const char* line :
        {"..\\EVIL1.TXT  refused: parent folder (..)", "C:DRIVE.TXT  drive letter C: removed",
@@ -514,7 +520,7 @@ TEST_F(ArcTools, HostileNamesStayInsideTheTarget) {
     EXPECT_EQ(drive_.read(std::string("H/T/") + name), payload) << name;
   }
   int files = 0;
-  for (const auto& entry : fs::recursive_directory_iterator(drive_.root())) {
+  for (const auto& entry : fs::recursive_directory_iterator(drive_.path())) {
     if (entry.is_regular_file() &&
         entry.path().filename().string().find("EVIL") != std::string::npos)
       ++files;
@@ -545,12 +551,12 @@ TEST_F(ArcTools, DamagedArchivesFailCleanly) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     drive_.write("OUT/CASE.ARC", c.data);
-    fs::remove_all(drive_.path("T"));
-    const Outcome out = drive_.run("PKUNPAK.EXE", {"C:\\OUT\\CASE", "C:\\T\\"});
+    fs::remove_all((drive_ / "T"));
+    const tf::support::ProcessResult out = drive_.run("PKUNPAK.EXE", {"C:\\OUT\\CASE", "C:\\T\\"});
     EXPECT_EQ(out.exit_code, c.exit_code) << out.output;
     EXPECT_NE(out.output.find(c.message), std::string::npos) << out.output;
   }
-  const Outcome missing = drive_.run("PKUNPAK.EXE", {"C:\\OUT\\NONE"});
+  const tf::support::ProcessResult missing = drive_.run("PKUNPAK.EXE", {"C:\\OUT\\NONE"});
   EXPECT_EQ(missing.exit_code, 2);
   EXPECT_NE(missing.output.find("Archive not found: C:\\OUT\\NONE.ARC"), std::string::npos)
       << missing.output;
@@ -560,7 +566,8 @@ TEST_F(ArcTools, DamagedArchivesFailCleanly) {
 TEST_F(ArcTools, LargeEntriesAreStreamedThroughATemporaryFile) {
   const std::vector<std::string> small_memory = {"TALLYFORGE_ARC_IN_MEMORY=1000"};
   ASSERT_EQ(pack({"C:\\OUT\\B", "*.*"}).exit_code, 0);
-  const Outcome out = drive_.run("PKUNPAK.EXE", {"C:\\OUT\\B", "C:\\T\\"}, "", "", small_memory);
+  const tf::support::ProcessResult out =
+      drive_.run("PKUNPAK.EXE", {"C:\\OUT\\B", "C:\\T\\"}, "", "", small_memory);
   EXPECT_EQ(out.exit_code, 0) << out.output;
   expectSamplesIn("T");
   // A damaged large entry leaves the file already there alone, and no temporary file.
@@ -570,19 +577,19 @@ TEST_F(ArcTools, LargeEntriesAreStreamedThroughATemporaryFile) {
   damaged[at + 200] ^= 0x21;
   drive_.write("OUT/BAD.ARC", damaged);
   drive_.write("T/NOTES.TXT", "mine");
-  const Outcome bad = drive_.run("PKUNPAK.EXE", {"-o", "C:\\OUT\\BAD", "C:\\T\\", "NOTES.TXT"}, "",
-                                 "", small_memory);
+  const tf::support::ProcessResult bad = drive_.run(
+      "PKUNPAK.EXE", {"-o", "C:\\OUT\\BAD", "C:\\T\\", "NOTES.TXT"}, "", "", small_memory);
   EXPECT_EQ(bad.exit_code, 1) << bad.output;
   EXPECT_NE(bad.output.find("not extracted"), std::string::npos) << bad.output;
   EXPECT_EQ(drive_.read("T/NOTES.TXT"), "mine");
-  EXPECT_EQ(std::distance(fs::directory_iterator(drive_.path("T")), fs::directory_iterator()),
+  EXPECT_EQ(std::distance(fs::directory_iterator((drive_ / "T")), fs::directory_iterator()),
             static_cast<long>(files_.size()));
 }
 
 TEST_F(ArcTools, OverwriteIsAskedUnlessTold) {
   ASSERT_EQ(pack({"C:\\OUT\\B", "NOTES.TXT"}).exit_code, 0);
   drive_.write("T/NOTES.TXT", "mine");
-  Outcome out = drive_.run("PKUNPAK.EXE", {"C:\\OUT\\B"}, "T", "n\n");
+  tf::support::ProcessResult out = drive_.run("PKUNPAK.EXE", {"C:\\OUT\\B"}, "T", "n\n");
   EXPECT_NE(out.output.find("NOTES.TXT already exists.  Overwrite (Y/N/A)?"), std::string::npos)
       << out.output;
   EXPECT_EQ(drive_.read("T/NOTES.TXT"), "mine");
@@ -594,7 +601,7 @@ TEST_F(ArcTools, OverwriteIsAskedUnlessTold) {
   EXPECT_EQ(drive_.read("T/NOTES.TXT"), files_["notes.txt"]);
   // A read-only file is never replaced, neither from memory nor through a temporary file.
   drive_.write("T/NOTES.TXT", "mine");
-  fs::permissions(drive_.path("T/NOTES.TXT"), fs::perms::owner_read);
+  fs::permissions((drive_ / "T/NOTES.TXT"), fs::perms::owner_read);
   for (const char* memory : {"TALLYFORGE_ARC_IN_MEMORY=100000000", "TALLYFORGE_ARC_IN_MEMORY=10"}) {
     out = drive_.run("PKUNPAK.EXE", {"-o", "C:\\OUT\\B"}, "T", "", {memory});
     EXPECT_EQ(out.exit_code, 1) << memory << out.output;
@@ -609,11 +616,9 @@ TEST_F(ArcTools, OverwriteQuestionTakesOneKeyAtATerminal) {
   ASSERT_EQ(pack({"C:\\OUT\\B", "NOTES.TXT"}).exit_code, 0);
   drive_.write("T/NOTES.TXT", "mine");
   const std::string prompt = "NOTES.TXT already exists.  Overwrite (Y/N/A)? ";
-  const char* build = std::getenv("TF_BUILD_DIR");
   tf::support::PtyRun result = tf::support::runAtTerminal(
-      {(fs::path(build ? build : ".") / "dos" / "PKUNPAK.EXE").string(), "C:\\OUT\\B"},
-      {{"TALLYFORGE_DRIVES", "C=" + drive_.root().string()}}, drive_.path("T").string(), prompt,
-      "y");
+      {tf::support::dosProgram("PKUNPAK.EXE"), "C:\\OUT\\B"},
+      {{"TALLYFORGE_DRIVES", drive_.driveMap()}}, drive_ / "T", prompt, "y");
   EXPECT_EQ(result.status, 0) << result.output;
   EXPECT_NE(result.output.find(prompt + "y\r\n"), std::string::npos) << result.output;
   EXPECT_EQ(drive_.read("T/NOTES.TXT"), files_["notes.txt"]);
@@ -624,44 +629,46 @@ TEST_F(ArcTools, OverwriteQuestionTakesOneKeyAtATerminal) {
 // extract named after the archive (no target), and the conversion's TEMP#\ target.
 TEST_F(ArcTools, TargetFolderRule) {
   ASSERT_EQ(pack({"C:\\OUT\\B", "*.*"}).exit_code, 0);
-  fs::create_directories(drive_.path("WORK"));
+  fs::create_directories((drive_ / "WORK"));
   EXPECT_EQ(drive_.run("PKUNPAK.EXE", {"C:\\OUT\\B.ARC", "C:\\WORK"}).exit_code, 0);
   EXPECT_EQ(drive_.read("WORK/RUNS.DAT"), files_["RUNS.DAT"]);
   EXPECT_EQ(drive_.run("PKUNPAK.EXE", {"C:\\OUT\\B", "RUNS.DAT"}, "OUT").exit_code, 0);
-  EXPECT_TRUE(fs::exists(drive_.path("OUT/RUNS.DAT")));
-  EXPECT_FALSE(fs::exists(drive_.path("OUT/NOTES.TXT")));
+  EXPECT_TRUE(fs::exists((drive_ / "OUT/RUNS.DAT")));
+  EXPECT_FALSE(fs::exists((drive_ / "OUT/NOTES.TXT")));
   EXPECT_EQ(drive_.run("PKUNPAK.EXE", {"C:\\OUT\\B", "C:\\OUT\\TEMP#\\"}, "OUT").exit_code, 0);
   expectSamplesIn("OUT/TEMP#");
-  const Outcome moved =
+  const tf::support::ProcessResult moved =
       drive_.run("PKPAK.EXE", {"-ma", "C:\\OUT\\NEW.ARC", "C:\\OUT\\TEMP#\\*.*"}, "OUT");
   EXPECT_EQ(moved.exit_code, 0) << moved.output;
-  EXPECT_TRUE(fs::is_empty(drive_.path("OUT/TEMP#")));
+  EXPECT_TRUE(fs::is_empty((drive_ / "OUT/TEMP#")));
   EXPECT_EQ(drive_.run("PKUNPAK.EXE", {"C:\\OUT\\B", "NOTHING.*"}, "OUT").exit_code, 11);
   // A folder that does not exist, typed without its closing backslash, is named in the hint.
-  const Outcome missing = drive_.run("PKUNPAK.EXE", {"C:\\OUT\\B", "C:\\NEWDIR"});
+  const tf::support::ProcessResult missing =
+      drive_.run("PKUNPAK.EXE", {"C:\\OUT\\B", "C:\\NEWDIR"});
   EXPECT_EQ(missing.exit_code, 11);
   EXPECT_NE(missing.output.find("write it as C:\\NEWDIR\\"), std::string::npos) << missing.output;
 }
 
 TEST_F(ArcTools, JoinedSelfExtractorUnpacksItself) {
   ASSERT_EQ(pack({"C:\\OUT\\BACKUP", "*.*"}).exit_code, 0);
-  std::ifstream stub_file(dosProgramsFolder() / "PKSFX.PGM", std::ios::binary);
+  std::ifstream stub_file(tf::support::dosProgram("PKSFX.PGM"), std::ios::binary);
   const std::string stub_bytes(std::istreambuf_iterator<char>(stub_file), {});
   ASSERT_FALSE(stub_bytes.empty());
   drive_.write("SFX/BACKUP.EXE", stub_bytes + drive_.read("OUT/BACKUP.ARC"));
-  fs::permissions(drive_.path("SFX/BACKUP.EXE"), fs::perms::owner_all);
-  const Outcome out = drive_.run(drive_.path("SFX/BACKUP.EXE").string(), {}, "SFX");
+  fs::permissions((drive_ / "SFX/BACKUP.EXE"), fs::perms::owner_all);
+  const tf::support::ProcessResult out = drive_.run((drive_ / "SFX/BACKUP.EXE"), {}, "SFX");
   EXPECT_EQ(out.exit_code, 0) << out.output;
   expectSamplesIn("SFX");
   // A first name ending in '\' is the folder to unpack into, as with PKUNPAK.
-  const Outcome into = drive_.run(drive_.path("SFX/BACKUP.EXE").string(), {"C:\\ELSE\\"}, "SFX");
+  const tf::support::ProcessResult into =
+      drive_.run((drive_ / "SFX/BACKUP.EXE"), {"C:\\ELSE\\"}, "SFX");
   EXPECT_EQ(into.exit_code, 0) << into.output;
   expectSamplesIn("ELSE");
   // PKUNPAK reads the joined program as an archive too.
   EXPECT_EQ(drive_.run("PKUNPAK.EXE", {"-t", "C:\\SFX\\BACKUP.EXE"}).exit_code, 0);
   // Cut short, the joined program says it is damaged and unpacks nothing, not even the files
   // of an archive stored inside it (which a search past the damage would find).
-  fs::create_directories(drive_.path("IN"));
+  fs::create_directories((drive_ / "IN"));
   ASSERT_EQ(pack({"C:\\IN\\INNER", "NOTES.TXT"}).exit_code, 0);
   drive_.write("IN/ZZZ.BIN", files_["NOISE.BIN"]);
   ASSERT_EQ(
@@ -670,17 +677,18 @@ TEST_F(ArcTools, JoinedSelfExtractorUnpacksItself) {
       0);
   const std::string outer = drive_.read("OUT/OUTER.ARC");
   drive_.write("CUT/CUT.EXE", stub_bytes + outer.substr(0, outer.size() - 1000));
-  fs::permissions(drive_.path("CUT/CUT.EXE"), fs::perms::owner_all);
-  const Outcome cut = drive_.run(drive_.path("CUT/CUT.EXE").string(), {}, "CUT");
+  fs::permissions((drive_ / "CUT/CUT.EXE"), fs::perms::owner_all);
+  const tf::support::ProcessResult cut = drive_.run((drive_ / "CUT/CUT.EXE"), {}, "CUT");
   EXPECT_EQ(cut.exit_code, 2) << cut.output;
   EXPECT_NE(cut.output.find("CUT.EXE is damaged: it ends inside an entry"), std::string::npos)
       << cut.output;
-  EXPECT_FALSE(fs::exists(drive_.path("CUT/NOTES.TXT")));
-  const Outcome cut_tested = drive_.run("PKUNPAK.EXE", {"-t", "C:\\CUT\\CUT.EXE"});
+  EXPECT_FALSE(fs::exists((drive_ / "CUT/NOTES.TXT")));
+  const tf::support::ProcessResult cut_tested =
+      drive_.run("PKUNPAK.EXE", {"-t", "C:\\CUT\\CUT.EXE"});
   EXPECT_EQ(cut_tested.exit_code, 2) << cut_tested.output;
   EXPECT_NE(cut_tested.output.find("CUT.EXE is damaged"), std::string::npos) << cut_tested.output;
   // The stub alone says what it is for.
-  const Outcome alone = drive_.run("PKSFX.PGM", {}, "SFX");
+  const tf::support::ProcessResult alone = drive_.run("PKSFX.PGM", {}, "SFX");
   EXPECT_EQ(alone.exit_code, 2);
   EXPECT_NE(alone.output.find("COPY /B PKSFX.PGM + NAME.ARC NAME.EXE"), std::string::npos)
       << alone.output;
@@ -689,18 +697,20 @@ TEST_F(ArcTools, JoinedSelfExtractorUnpacksItself) {
 // The shell's own way: COPY /B of the stub and the archive at our interpreter, then the new
 // program run by its name.
 TEST_F(ArcTools, SelfExtractorMadeAndRunThroughCommandCom) {
-  if (!fs::exists(dosProgramsFolder() / "COMMAND.COM")) GTEST_SKIP() << "COMMAND.COM is not built";
-  const std::vector<std::string> drives = {"TALLYFORGE_DRIVES=C=" + drive_.root().string() +
-                                           ";Z=" + dosProgramsFolder().string()};
+  if (!fs::exists(tf::support::dosProgram("COMMAND.COM")))
+    GTEST_SKIP() << "COMMAND.COM is not built";
+  const std::vector<std::string> drives = {"TALLYFORGE_DRIVES=C=" + drive_.path() +
+                                           ";Z=" + tf::support::dosProgramsFolder()};
   ASSERT_EQ(pack({"BACKUP", "*.*"}).exit_code, 0);
   auto command = [&](const std::string& line, const std::string& cwd) {
     return drive_.run("COMMAND.COM", {"/C", line}, cwd, "", drives);
   };
   EXPECT_EQ(command("COPY Z:\\PKSFX.PGM C:\\SRC", "SRC").exit_code, 0);
-  const Outcome joined = command("Copy /b pksfx.pgm + BACKUP.ARC BACKUP.EXE", "SRC");
-  ASSERT_TRUE(fs::exists(drive_.path("SRC/BACKUP.EXE"))) << joined.output;
-  fs::create_directories(drive_.path("RUN"));
-  const Outcome ran = command("C:\\SRC\\BACKUP", "RUN");
+  const tf::support::ProcessResult joined =
+      command("Copy /b pksfx.pgm + BACKUP.ARC BACKUP.EXE", "SRC");
+  ASSERT_TRUE(fs::exists((drive_ / "SRC/BACKUP.EXE"))) << joined.output;
+  fs::create_directories((drive_ / "RUN"));
+  const tf::support::ProcessResult ran = command("C:\\SRC\\BACKUP", "RUN");
   EXPECT_NE(ran.output.find("Unpacking: NOTES.TXT"), std::string::npos) << ran.output;
   expectSamplesIn("RUN");
 }
@@ -733,22 +743,23 @@ TEST_F(ArcTools, CommandLineSpellings) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.program) + " " + c.args[0] + " " + c.args[1]);
-    const Outcome out = drive_.run(c.program, c.args, "SRC");
+    const tf::support::ProcessResult out = drive_.run(c.program, c.args, "SRC");
     EXPECT_EQ(out.exit_code, c.exit_code) << out.output;
     EXPECT_NE(out.output.find(c.shows), std::string::npos) << out.output;
   }
   // An error in one archive is not hidden by another that holds no match.
   drive_.write("OUT/SECOND.ARC", drive_.read("OUT/SECOND.ARC").substr(0, 20));
-  const Outcome worst = drive_.run("PKUNPAK.EXE", {"-t", "C:\\OUT\\*.ARC", "EMPTY.TXT"});
+  const tf::support::ProcessResult worst =
+      drive_.run("PKUNPAK.EXE", {"-t", "C:\\OUT\\*.ARC", "EMPTY.TXT"});
   EXPECT_EQ(worst.exit_code, 2) << worst.output;
-  EXPECT_TRUE(fs::exists(drive_.path("OUT/MIXED.ARC")));  // new files are named upper case
-  EXPECT_EQ(drive_.run("nomarch", {"-t", drive_.path("OUT/MIXED.ARC").string()}).exit_code, 0);
+  EXPECT_TRUE(fs::exists((drive_ / "OUT/MIXED.ARC")));  // new files are named upper case
+  EXPECT_EQ(drive_.run("nomarch", {"-t", (drive_ / "OUT/MIXED.ARC")}).exit_code, 0);
 }
 
 TEST_F(ArcTools, InstructionsFitOneScreen) {
   for (const char* program : {"PKPAK.EXE", "PKUNPAK.EXE"}) {
     SCOPED_TRACE(program);
-    const Outcome out = drive_.run(program, {});
+    const tf::support::ProcessResult out = drive_.run(program, {});
     EXPECT_EQ(out.exit_code, 0);
     std::istringstream lines(out.output);
     std::string line;

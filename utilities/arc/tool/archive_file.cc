@@ -64,7 +64,7 @@ std::string openMessage(OpenResult result, const ArchiveFile& archive, const std
     case OpenResult::kNotArc:
       return archive.dos_name + std::string(text::kNotArc);
     case OpenResult::kDamaged:
-      return archive.dos_name + std::string(text::kDamaged) + problemText(archive.index);
+      return archive.dos_name + std::string(text::kDamaged) + arc::describeProblem(archive.index);
     case OpenResult::kReadError:
       return "Cannot read " + archive.dos_name + ": " + error;
     case OpenResult::kOpened:

@@ -42,7 +42,4 @@ OpenResult openArchive(const dos::System& system, const std::string& dos_name, b
 // The message for a failed open, "Archive not found: X.ARC" and the like.
 std::string openMessage(OpenResult result, const ArchiveFile& archive, const std::string& error);
 
-// What is wrong with a damaged chain, for messages.
-std::string problemText(const arc::ArchiveIndex& index);
-
 }  // namespace arc::tool

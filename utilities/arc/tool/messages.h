@@ -20,8 +20,6 @@ namespace text {
 inline constexpr std::string_view kArchiveNotFound = "Archive not found: ";
 inline constexpr std::string_view kNotArc = " is not an ARC file";
 inline constexpr std::string_view kDamaged = " is damaged: ";
-inline constexpr std::string_view kTruncated = "it ends inside an entry";
-inline constexpr std::string_view kBadHeader = "bad header";
 inline constexpr std::string_view kCrcError = "CRC error";
 inline constexpr std::string_view kLengthError = "length error";
 inline constexpr std::string_view kUnknownMethod = "unknown method ";

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "doslib/program_arguments.h"
+
 namespace arc::tool {
 namespace {
 
@@ -21,7 +23,7 @@ CommandLine parseCommandLine(int argc, char** argv, std::string_view allowed) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (!isOption(arg)) {
-      line.arguments.emplace_back(arg);
+      line.arguments.push_back(dos::dosArgument(arg));
       continue;
     }
     for (char c : arg.substr(1)) {

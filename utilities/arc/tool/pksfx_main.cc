@@ -42,7 +42,7 @@ int run(int argc, char** argv) {
   archive.exists = true;
   if (archive.index.problem != arc::ArchiveProblem::kNone) {
     printText(std::cout,
-              archive.dos_name + std::string(text::kDamaged) + problemText(archive.index));
+              archive.dos_name + std::string(text::kDamaged) + arc::describeProblem(archive.index));
     return kExitBadArchive;
   }
   if (has(line.letters, 'v')) return listEntries(archive, {}, std::cout);

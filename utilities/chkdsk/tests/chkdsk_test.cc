@@ -9,16 +9,12 @@
 
 #include <cstdlib>
 
-#include "tests/support/process.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/dos_drive.h"
 #include "tree_walk.h"
 
 namespace {
 
-std::string chkdskCom() {
-  const char* build = std::getenv("TF_BUILD_DIR");
-  return std::string(build ? build : ".") + "/dos/CHKDSK.COM";
-}
+std::string chkdskCom() { return tf::support::dosProgram("CHKDSK.COM"); }
 
 void setRecord(const std::string& path, const std::string& value) {
   ASSERT_EQ(setxattr(path.c_str(), "user.DOSATTRIB", value.data(), value.size(), 0), 0) << path;
@@ -38,7 +34,7 @@ std::string padded(uint64_t n) {
 //   Work/Deep/empty  0                            user file, 0
 //   to-work    link to Work: one entry, never followed
 //   Work/broken  link to nothing                  user file, reported
-//   caf€.txt   0, € is not in CP437               user file, reported
+//   caf€.txt   0, € is not in CP437               user file: nothing wrong, it has an alias
 class ChkdskTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -54,19 +50,15 @@ class ChkdskTest : public ::testing::Test {
   }
   tf::support::ProcessResult chkdsk(const std::vector<std::string>& args,
                                     const std::string& drives = "") {
-    tf::support::ProcessOptions options;
-    options.env = {{"TALLYFORGE_DRIVES", drives.empty() ? "C=" + drive.path() : drives}};
-    options.cwd = drive.path();
-    std::vector<std::string> argv = {chkdskCom()};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return tf::support::runProcess(argv, options);
+    if (drives.empty()) return drive.run("CHKDSK.COM", args);
+    return drive.run("CHKDSK.COM", args, "", "", {"TALLYFORGE_DRIVES=" + drives});
   }
   // The allocation unit the report names.
   static uint64_t unitOf(const std::string& output) {
     const size_t at = output.find(" bytes in each allocation unit");
     return at == std::string::npos ? 0 : std::stoull(output.substr(at - 12, 12));
   }
-  tf::support::TempFolder drive{"chkdsk"};
+  tf::support::DosDrive drive{"chkdsk"};
 };
 
 TEST_F(ChkdskTest, TheReportCountsTheDrivesOwnTree) {
@@ -79,8 +71,7 @@ TEST_F(ChkdskTest, TheReportCountsTheDrivesOwnTree) {
       "Errors found, F parameter not specified\r\n"
       "Corrections will not be written to disk\r\n\r\n"
       "C:\\A.TXT\r\n   Invalid attribute record\r\n"
-      "C:\\Work\\broken\r\n   Link to nothing (links are not followed)\r\n"
-      "C:\\caf?.txt\r\n   Name has characters DOS cannot type; reached by wildcards only\r\n\r\n";
+      "C:\\WORK\\BROKEN\r\n   Link to nothing (links are not followed)\r\n\r\n";
   EXPECT_EQ(result.output.substr(0, expected_faults.size()), expected_faults);
   const std::string counts = padded(b_dat + unit) + " bytes in 2 hidden files\r\n" +
                              padded(2 * unit) + " bytes in 2 directories\r\n" + padded(unit) +

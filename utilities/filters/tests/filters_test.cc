@@ -7,13 +7,14 @@
 #include <string>
 
 #include "interpreter/tests/process_harness.h"
+#include "tests/support/process.h"
 #include "tests/support/pty.h"
 
 namespace {
 
 using cmd::testing::lf;
 
-std::string dosFolder() { return std::string(std::getenv("TF_BUILD_DIR")) + "/dos"; }
+std::string dosFolder() { return tf::support::dosProgramsFolder(); }
 
 class FiltersTest : public ::testing::Test {
  protected:

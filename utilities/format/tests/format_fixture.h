@@ -8,15 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/dos_drive.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_folder.h"
 
 namespace format::testing {
 
-inline std::string formatCom() {
-  const char* build = std::getenv("TF_BUILD_DIR");
-  return std::string(build ? build : ".") + "/dos/FORMAT.COM";
-}
+inline std::string formatCom() { return tf::support::dosProgram("FORMAT.COM"); }
 
 class FormatTest : public ::testing::Test {
  protected:

@@ -1,10 +1,9 @@
 #include "utilities/lzh/format/archive.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "utilities/common/bounded_output.h"
 #include "utilities/common/crc16_arc.h"
@@ -13,19 +12,6 @@
 
 namespace lzh {
 namespace {
-
-bool startsWithMethod(const uint8_t* data, size_t size) {
-  return size >= 7 && data[0] != 0 && data[2] == '-' && data[6] == '-';
-}
-
-// An archive starts at its first byte when a method id stands there (a damaged first header is
-// then reported, not skipped); otherwise behind a stub, at the first header that verifies.
-size_t findStart(const uint8_t* data, size_t size) {
-  if (startsWithMethod(data, size)) return 0;
-  for (size_t off = 1; off + 22 <= size; ++off)
-    if (looksLikeHeader(data, size, off)) return off;
-  return size;
-}
 
 // The most that `packed` bytes of a method can expand to. A damaged header is not allowed to
 // make us write more. The static-Huffman methods can code a block of 65535 matches of 256
@@ -40,40 +26,72 @@ uint64_t largestOutput(const MethodInfo& method, uint64_t packed) {
   return (packed + 16) * 2600000;
 }
 
-bool readAt(int fd, uint64_t offset, uint8_t* buf, size_t n) {
-  while (n > 0) {
-    ssize_t got = ::pread(fd, buf, n, static_cast<off_t>(offset));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    buf += got, n -= static_cast<size_t>(got), offset += static_cast<uint64_t>(got);
-  }
-  return true;
-}
-
 constexpr size_t kHeaderWindow = size_t{1} << 16;
 constexpr size_t kLargestHeader = size_t{1} << 24;  // a chain of extended headers, at most
 
+// The `n` bytes at `offset` of the archive: in place when it is in memory, else read into
+// `buffer`. Null when they cannot be read.
+const uint8_t* bytesAt(const util::ArchiveSource& archive, uint64_t offset, size_t n,
+                       std::vector<uint8_t>& buffer) {
+  if (const uint8_t* memory = archive.direct()) return memory + offset;
+  buffer.resize(n);
+  return archive.read(offset, buffer.data(), n) == n ? buffer.data() : nullptr;
+}
+
 #ifndef LZH_STUB
-// The first header at or after `begin` (a stub is passed over), searched a piece at a time.
-uint64_t findStartInFile(int fd, uint64_t begin, uint64_t end, bool& read_error) {
+bool startsWithMethod(const uint8_t* data, size_t size) {
+  return size >= 7 && data[0] != 0 && data[2] == '-' && data[6] == '-';
+}
+
+// An archive starts at `begin` when a method id stands there (a damaged first header is then
+// reported, not skipped); otherwise behind a stub, at the first header that verifies. Searched
+// a piece at a time, each piece seen with a header's room beyond it. `end` when there is none.
+uint64_t findStart(const util::ArchiveSource& archive, uint64_t begin, uint64_t end,
+                   bool& read_error) {
   constexpr size_t kPiece = size_t{1} << 20;
-  std::vector<uint8_t> buf;
+  std::vector<uint8_t> buffer;
   for (uint64_t base = begin; base < end; base += kPiece) {
-    size_t n = static_cast<size_t>(std::min<uint64_t>(kPiece + kHeaderWindow, end - base));
-    buf.resize(n);
-    if (!readAt(fd, base, buf.data(), n)) {
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(kPiece + kHeaderWindow, end - base));
+    const uint8_t* piece = bytesAt(archive, base, n, buffer);
+    if (piece == nullptr) {
       read_error = true;
       return end;
     }
-    if (base == begin && startsWithMethod(buf.data(), n)) return begin;
-    size_t last = std::min<size_t>(kPiece, n);
+    if (base == begin && startsWithMethod(piece, n)) return begin;
+    const size_t last = std::min(kPiece, n);
     for (size_t off = base == begin ? 1 : 0; off < last && off + 22 <= n; ++off)
-      if (buf[off + 2] == '-' && buf[off + 6] == '-' && looksLikeHeader(buf.data(), n, off))
+      if (piece[off + 2] == '-' && piece[off + 6] == '-' && looksLikeHeader(piece, n, off))
         return base + off;
   }
   return end;
 }
 #endif
+
+// Reads the header at `offset` with a window of the archive, widened while the header runs past
+// it. `ends_inside` is set when the archive itself ends inside the header.
+ParseResult readHeaderAt(const util::ArchiveSource& archive, uint64_t offset, uint64_t end,
+                         Header& header, std::string& error, bool& ends_inside) {
+  std::vector<uint8_t> buffer;
+  for (size_t want = kHeaderWindow;; want *= 4) {
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(want, end - offset));
+    const uint8_t* window = bytesAt(archive, offset, n, buffer);
+    if (window == nullptr) {
+      error = std::strerror(errno ? errno : EIO);
+      return ParseResult::kError;
+    }
+    error.clear();
+    const ParseResult result = parseHeader(window, n, 0, header, error);
+    if (result != ParseResult::kError || error != "truncated header") return result;
+    if (offset + n >= end) {
+      ends_inside = true;
+      return result;
+    }
+    if (want >= kLargestHeader) {
+      error = "bad header";  // longer than any archiver writes
+      return result;
+    }
+  }
+}
 
 UnpackStatus refused(std::string& error) {
   error = "output refused";
@@ -82,77 +100,34 @@ UnpackStatus refused(std::string& error) {
 
 }  // namespace
 
-ArchiveScan scanArchive(const uint8_t* data, size_t size) {
+ArchiveScan scanArchive(const util::ArchiveSource& archive, uint64_t begin, uint64_t end) {
   ArchiveScan scan;
-  scan.start = findStart(data, size);
-  if (scan.start == size) {
-    // No member at all: an empty archive is one end mark (or nothing).
-    scan.found = size == 0 || (size == 1 && data[0] == 0);
-    scan.start = scan.end = 0;
-    if (!scan.found) scan.error = "not an LZH archive";
-    return scan;
-  }
-  scan.found = true;
-  size_t off = scan.start;
-  for (;;) {
-    Header h;
-    ParseResult r = parseHeader(data, size, off, h, scan.error);
-    if (r == ParseResult::kEnd) break;
-    if (r == ParseResult::kError) break;
-    if (h.packed_size > size - h.data_offset) {
-      scan.error = "truncated archive";
-      scan.members.push_back(h);
-      off = size;
-      break;
-    }
-    off = h.data_offset + h.packed_size;
-    scan.members.push_back(std::move(h));
-  }
-  scan.end = off;
-  return scan;
-}
-
-ArchiveScan scanArchiveFile(int fd, uint64_t begin, uint64_t end) {
-  ArchiveScan scan;
+  end = std::min(end, archive.size());
   bool read_error = false;
 #ifdef LZH_STUB
   scan.start = begin;  // the stub's trailer says where its archive starts
 #else
-  scan.start = findStartInFile(fd, begin, end, read_error);
+  scan.start = findStart(archive, begin, end, read_error);
 #endif
   if (read_error) {
     scan.error = std::strerror(errno ? errno : EIO);
     return scan;
   }
   if (scan.start == end) {
+    // No member at all: an empty archive is one end mark (or nothing).
     uint8_t first = 1;
-    scan.found = end == begin || (end - begin == 1 && readAt(fd, begin, &first, 1) && first == 0);
+    scan.found =
+        end == begin || (end - begin == 1 && archive.read(begin, &first, 1) == 1 && first == 0);
     scan.start = scan.end = begin;
     if (!scan.found) scan.error = "not an LZH archive";
     return scan;
   }
   scan.found = true;
   uint64_t off = scan.start;
-  std::vector<uint8_t> buf;
-  while (off < end) {
+  while (off < end) {  // an archive may end without its end mark
     Header h;
-    ParseResult r = ParseResult::kError;
-    // A header is read with a window of the file, widened when it runs past it.
-    for (size_t want = kHeaderWindow;; want *= 4) {
-      size_t n = static_cast<size_t>(std::min<uint64_t>(want, end - off));
-      buf.resize(n);
-      if (!readAt(fd, off, buf.data(), n)) {
-        scan.error = std::strerror(errno ? errno : EIO);
-        r = ParseResult::kError;
-        break;
-      }
-      scan.error.clear();
-      r = parseHeader(buf.data(), n, 0, h, scan.error);
-      if (r != ParseResult::kError || scan.error != "truncated header" || off + n >= end ||
-          want >= kLargestHeader)
-        break;
-    }
-    if (r != ParseResult::kHeader) break;
+    if (readHeaderAt(archive, off, end, h, scan.error, scan.ends_in_header) != ParseResult::kHeader)
+      break;
     h.header_offset += off;
     h.data_offset += off;
     if (h.packed_size > end - h.data_offset) {
@@ -166,6 +141,10 @@ ArchiveScan scanArchiveFile(int fd, uint64_t begin, uint64_t end) {
   }
   scan.end = off;
   return scan;
+}
+
+ArchiveScan scanArchive(const uint8_t* data, size_t size) {
+  return scanArchive(util::MemoryArchive(data, size));
 }
 
 UnpackStatus unpackMember(const Header& m, util::ByteReader& in, util::ByteSink& out,

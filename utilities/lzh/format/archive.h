@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "utilities/common/archive_source.h"
 #include "utilities/common/byte_reader.h"
 #include "utilities/lzh/format/encoder.h"
 #include "utilities/lzh/format/header.h"
@@ -21,15 +22,23 @@ struct ArchiveScan {
   uint64_t end = 0;    // offset just past the last member read
   std::string error;   // set when a damaged header or a short file ended the scan
   bool found = false;  // an archive was recognised at all
+  // The archive ends inside a header after its last member ("truncated header"): every member
+  // listed is whole, as when an archive is cut short on its way. lhasa and jlha read such an
+  // archive without a word; it is worth a note, not a failure.
+  bool ends_in_header = false;
+  // What is wrong, for messages ("" when nothing is).
+  std::string damage() const {
+    return ends_in_header ? "truncated header after the last member" : error;
+  }
 };
 
-// Reads every header. An archive behind a stub (a self-extracting program) is found by its
-// first header whose checksum verifies.
+// Reads every header of the archive's bytes [begin, end), a header at a time: offsets in the
+// result are the archive's. An archive behind a stub (a self-extracting program) is found by its
+// first header whose checksum verifies. A read error ends the scan with `error` set.
+ArchiveScan scanArchive(const util::ArchiveSource& archive, uint64_t begin = 0,
+                        uint64_t end = UINT64_MAX);
+// The same for an archive in memory.
 ArchiveScan scanArchive(const uint8_t* data, size_t size);
-
-// The same for the bytes [begin, end) of an open file, read a header at a time: offsets in the
-// result are the file's. A read error ends the scan with `error` set.
-ArchiveScan scanArchiveFile(int fd, uint64_t begin, uint64_t end);
 
 enum class UnpackStatus { kOk, kUnknownMethod, kBadData, kCrcError };
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace lzh {
 
@@ -26,7 +27,7 @@ struct Header {
   uint32_t dos_time = 0;  // time word low, date word high
   bool has_dos_time = false;
   std::optional<int64_t> unix_time;
-  std::string comment;
+  std::string comment;         // an extended header's, or Amiga LhA's after a NUL in the name
   std::string symlink_target;  // for a symbolic link, what it points at ('/' separators)
 
   // Where the header and the data lie in the archive.
@@ -35,6 +36,11 @@ struct Header {
   size_t data_offset = 0;
 
   bool isDirectory() const;
+  // The path in host (UTF-8) form with its '\' separators kept: DOS archives hold CP437,
+  // archives from Unix systems usually UTF-8 already. A folder's trailing '\' is dropped.
+  std::string hostPath() const;
+  // Text of the archive's (a path, a comment) in host form, as for the path.
+  std::string hostText(std::string_view text) const;
   // The modification time as Unix seconds (DOS time read as local time).
   int64_t modificationTime() const;
 };

@@ -1,7 +1,9 @@
 // Reading member headers. Every field is bounds-checked: the archive may be damaged or hostile.
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 
+#include "doslib/cp437.h"
 #include "utilities/common/crc16_arc.h"
 #include "utilities/common/dos_time.h"
 #include "utilities/common/little_endian.h"
@@ -91,6 +93,14 @@ bool readExtensions(const uint8_t* data, size_t limit, size_t p, uint32_t size, 
   return true;
 }
 
+// The name field of levels 0 and 1. Amiga LhA keeps a file's comment in it, after a NUL.
+std::string classicName(const uint8_t* p, size_t n, Header& h) {
+  const uint8_t* nul = static_cast<const uint8_t*>(std::memchr(p, 0, n));
+  if (nul == nullptr) return dosSeparators(p, n);
+  h.comment.assign(reinterpret_cast<const char*>(nul + 1), static_cast<size_t>(p + n - nul - 1));
+  return dosSeparators(p, static_cast<size_t>(nul - p));
+}
+
 void joinPath(Header& h, ExtState& st, const std::string& base_name) {
   std::string name = st.has_name ? st.name : base_name;
   if (!st.has_folder || st.folder.empty()) {
@@ -121,7 +131,7 @@ bool readLevel0(const uint8_t* data, size_t size, size_t off, Header& h, std::st
   size_t hsize = data[off];
   size_t name_len = data[off + 21];
   if (20 + name_len > hsize) return fail(error, "bad header");
-  h.path = dosSeparators(data + off + 22, name_len);
+  h.path = classicName(data + off + 22, name_len, h);
   size_t rest = hsize - 20 - name_len;  // the CRC and an optional extended area
   const uint8_t* p = data + off + 22 + name_len;
   if (rest >= 2) h.has_crc = true, h.crc = util::readLe16(p);
@@ -147,7 +157,7 @@ bool readLevel1(const uint8_t* data, size_t size, size_t off, Header& h, std::st
   size_t hsize = data[off];
   size_t name_len = data[off + 21];
   if (25 + name_len > hsize) return fail(error, "bad header");
-  std::string base_name = dosSeparators(data + off + 22, name_len);
+  std::string base_name = classicName(data + off + 22, name_len, h);
   h.has_crc = true;
   h.crc = util::readLe16(data + off + 22 + name_len);
   h.os_id = data[off + 24 + name_len];
@@ -295,6 +305,18 @@ bool looksLikeHeader(const uint8_t* data, size_t size, size_t off) {
   if (parseHeader(data, size, off, h, error) != ParseResult::kHeader) return false;
   // A checksum of one byte (or a level 2 header without its CRC) proves little on its own.
   return findMethod(h.method) != nullptr;
+}
+
+std::string Header::hostText(std::string_view text) const {
+  const bool high = std::any_of(text.begin(), text.end(), [](char c) { return c & 0x80; });
+  if (os_id != 'M' && high && dos::isValidUtf8(text)) return std::string(text);
+  return dos::dosNameToHost(text);
+}
+
+std::string Header::hostPath() const {
+  std::string_view stored = path;
+  while (!stored.empty() && stored.back() == '\\') stored.remove_suffix(1);  // folder entries
+  return hostText(stored);
 }
 
 bool Header::isDirectory() const {

@@ -20,7 +20,7 @@ using lzh::testing::readFile;
 const uint8_t* bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
 
 std::string fixture(const std::string& name) {
-  return readFile(lzh::testing::sourceDir() + "/utilities/lzh/tests/fixtures/" + name);
+  return readFile(lzh::testing::sourceFolder() + "/utilities/lzh/tests/fixtures/" + name);
 }
 
 lzh::ArchiveScan scan(const std::string& archive) {
@@ -442,4 +442,82 @@ TEST(Streams, RefusedOutputStopsTheDecoder) {
     EXPECT_EQ(lzh::unpackMember(s.members[0], in, sink, error), lzh::UnpackStatus::kBadData);
     EXPECT_EQ(error, "output refused");
   }
+}
+
+namespace {
+
+// An archive as a file is read: through read() alone, a block at a time.
+class ReadOnlySource : public util::ArchiveSource {
+ public:
+  explicit ReadOnlySource(const std::string& data) : data_(data) {}
+  uint64_t size() const override { return data_.size(); }
+  size_t read(uint64_t pos, uint8_t* out, size_t n) const override {
+    if (pos >= data_.size()) return 0;
+    n = std::min<size_t>(n, data_.size() - pos);
+    std::memcpy(out, data_.data() + pos, n);
+    return n;
+  }
+
+ private:
+  const std::string& data_;
+};
+
+}  // namespace
+
+// Amiga LhA keeps a file's comment after a NUL in the name field of levels 0 and 1: the name is
+// what comes before it, as lhasa reads it.
+TEST(Headers, AmigaCommentAfterANulInTheName) {
+  const std::string archive = fixture("amiga.lzh");
+  lzh::ArchiveScan s = scan(archive);
+  EXPECT_EQ(s.error, "");
+  ASSERT_EQ(s.members.size(), 2u);
+  struct Row {
+    const char* path;
+    const char* comment;
+    int level;
+  };
+  const Row rows[] = {{"METADATA.TXT", "A comment from the Amiga", 0},
+                      {"NOTES", "Second comment", 1}};
+  for (size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(rows[i].path);
+    EXPECT_EQ(s.members[i].path, rows[i].path);
+    EXPECT_EQ(s.members[i].comment, rows[i].comment);
+    EXPECT_EQ(s.members[i].level, rows[i].level);
+    std::string out, error;
+    EXPECT_EQ(lzh::unpackMember(bytes(archive), archive.size(), s.members[i], out, error),
+              lzh::UnpackStatus::kOk)
+        << error;
+    EXPECT_EQ(out, "The notes of the week.\n");
+  }
+}
+
+// One scan, whether the archive is in memory or read from a file a block at a time: the same
+// members and the same rule for an archive cut short. Cut inside the header after the last
+// member, every member is whole (a note, not a failure); cut inside a member's data, that member
+// is not.
+TEST(Headers, AnArchiveCutShort) {
+  const std::string whole = fixture("amiga.lzh");
+  const std::string cut_header = fixture("cut_header.lzh");
+  const std::string cut_data = whole.substr(0, whole.size() - 10);
+  struct Row {
+    const char* what;
+    const std::string& archive;
+    size_t members;
+    const char* error;
+    bool ends_in_header;
+  };
+  const Row rows[] = {{"whole", whole, 2, "", false},
+                      {"cut in a header", cut_header, 2, "truncated header", true},
+                      {"cut in the data", cut_data, 2, "truncated archive", false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const ReadOnlySource from_file(row.archive);
+    for (const lzh::ArchiveScan& s : {scan(row.archive), lzh::scanArchive(from_file)}) {
+      EXPECT_TRUE(s.found);
+      EXPECT_EQ(s.members.size(), row.members);
+      EXPECT_EQ(s.error, row.error);
+      EXPECT_EQ(s.ends_in_header, row.ends_in_header);
+    }
+  }
+  EXPECT_EQ(scan(cut_header).damage(), "truncated header after the last member");
 }

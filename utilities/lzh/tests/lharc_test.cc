@@ -31,7 +31,7 @@ using lzh::testing::writeFile;
 
 class Lharc : public ::testing::Test {
  protected:
-  std::string dosDir() const { return lzh::testing::buildDir() + "/dos"; }
+  std::string dosDir() const { return tf::support::dosProgramsFolder(); }
 
   RunResult lharc(std::vector<std::string> args, const std::string& input = "") {
     args.insert(args.begin(), dosDir() + "/LHARC.EXE");
@@ -277,7 +277,7 @@ TEST_F(Lharc, MoveDeletesOriginalsOnlyAfterTheArchiveIsWritten) {
 TEST_F(Lharc, DamagedArchiveIsNeitherChangedNorTrusted) {
   writeFile(c("F/NEW.TXT"), "new");
   std::string damaged =
-      readFile(lzh::testing::sourceDir() + "/utilities/lzh/tests/fixtures/level1.lzh");
+      readFile(lzh::testing::sourceFolder() + "/utilities/lzh/tests/fixtures/level1.lzh");
   damaged[1] = static_cast<char>(damaged[1] ^ 0x11);  // header checksum
   writeFile(c("BAD.LZH"), damaged);
   EXPECT_EQ(lharc({"a", "C:\\BAD.LZH", "C:\\F\\NEW.TXT"}).status, 2);
@@ -445,7 +445,7 @@ TEST_F(Lharc, SelfExtractorRunsAndUnpacks) {
 }
 
 std::string fixturePath(const std::string& name) {
-  return lzh::testing::sourceDir() + "/utilities/lzh/tests/fixtures/" + name;
+  return lzh::testing::sourceFolder() + "/utilities/lzh/tests/fixtures/" + name;
 }
 
 // Archives of other programs and systems (LArc, PMarc, OS/2, OS-9, MacLHA), extracted by LHARC
@@ -566,3 +566,51 @@ TEST_F(Lharc, MemberOver4GiBComesOutWhole) {
 }
 
 }  // namespace
+
+// Amiga LhA's comments after a NUL in the name: the names alone on disk, as lhasa makes them,
+// and each comment under its member in the verbose listing.
+TEST_F(Lharc, AmigaCommentsAreShownNotMadePartOfTheName) {
+  writeFile(c("A.LZH"), readFile(fixturePath("amiga.lzh")));
+  RunResult v = lharc({"v", "C:\\A.LZH"});
+  EXPECT_EQ(v.status, 0) << v.output;
+  EXPECT_NE(v.output.find("METADATA.TXT            23"), std::string::npos) << v.output;
+  EXPECT_NE(v.output.find("\n  A comment from the Amiga\n"), std::string::npos) << v.output;
+  EXPECT_NE(v.output.find("\n  Second comment\n"), std::string::npos) << v.output;
+  RunResult l = lharc({"l", "C:\\A.LZH"});
+  EXPECT_EQ(l.output.find("comment"), std::string::npos) << l.output;
+
+  RunResult x = lharc({"x", "C:\\A.LZH", "C:\\OUT\\"});
+  EXPECT_EQ(x.status, 0) << x.output;
+  std::vector<std::string> ours;
+  for (const auto& e : fs::directory_iterator(c("OUT"))) ours.push_back(e.path().filename());
+  std::sort(ours.begin(), ours.end());
+  EXPECT_EQ(ours, (std::vector<std::string>{"METADATA.TXT", "NOTES"}));
+  if (lzh::testing::haveProgram("lhasa")) {
+    // lhasa lower-cases a level 0 name of capitals; the names are the same to DOS.
+    ASSERT_EQ(run({"lhasa", "xqw=" + c("LHASA"), c("A.LZH")}).status, 0);
+    EXPECT_EQ(readFile(c("LHASA/metadata.txt")), readFile(c("OUT/METADATA.TXT")));
+    EXPECT_EQ(readFile(c("LHASA/NOTES")), readFile(c("OUT/NOTES")));
+  }
+}
+
+// An archive cut short inside the header after its last member: lhasa lists, tests and
+// extracts everything and ends with status 0; so do we, with a note of the damage.
+TEST_F(Lharc, AHeaderCutShortAfterTheLastMemberIsANote) {
+  writeFile(c("CUT.LZH"), readFile(fixturePath("cut_header.lzh")));
+  const std::string note = "Archive damaged : truncated header after the last member";
+  for (const char* command : {"l", "t", "x"}) {
+    SCOPED_TRACE(command);
+    RunResult r = lharc({command, "C:\\CUT.LZH", "C:\\OUT\\"});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find(note), std::string::npos) << r.output;
+  }
+  EXPECT_EQ(readFile(c("OUT/NOTES")), "The notes of the week.\n");
+  EXPECT_EQ(readFile(c("OUT/METADATA.TXT")), "The notes of the week.\n");
+  if (lzh::testing::haveProgram("lhasa")) {
+    EXPECT_EQ(run({"lhasa", "xqw=" + c("LHASA"), c("CUT.LZH")}).status, 0);
+  }
+  // Cut inside a member's data, that member is damaged: a failure.
+  const std::string whole = readFile(fixturePath("amiga.lzh"));
+  writeFile(c("SHORT.LZH"), whole.substr(0, whole.size() - 10));
+  EXPECT_EQ(lharc({"t", "C:\\SHORT.LZH"}).status, 1);
+}

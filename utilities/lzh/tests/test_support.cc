@@ -35,14 +35,4 @@ std::string randomPayload(size_t size, uint32_t seed) {
   return s;
 }
 
-std::string buildDir() {
-  const char* v = std::getenv("TF_BUILD_DIR");
-  return v ? v : ".";
-}
-
-std::string sourceDir() {
-  const char* v = std::getenv("TF_SOURCE_DIR");
-  return v ? v : ".";
-}
-
 }  // namespace lzh::testing

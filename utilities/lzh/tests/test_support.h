@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/dos_drive.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_folder.h"
 
@@ -29,7 +30,7 @@ std::string textPayload(size_t size, uint32_t seed);
 std::string randomPayload(size_t size, uint32_t seed);
 
 // Folders of the build and the sources, from the test environment.
-std::string buildDir();
-std::string sourceDir();
+using tf::support::buildFolder;
+using tf::support::sourceFolder;
 
 }  // namespace lzh::testing

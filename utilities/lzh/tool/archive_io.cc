@@ -38,7 +38,7 @@ bool loadArchive(Context& ctx, const std::string& dos_name, LoadedArchive& out) 
     return false;
   }
   out.size = static_cast<uint64_t>(st.st_size);
-  out.scan = lzh::scanArchiveFile(out.fd, 0, out.size);
+  out.scan = lzh::scanArchive(util::FileArchive(out.fd, out.size));
   return true;
 }
 

@@ -22,7 +22,7 @@ int deleteFromArchive(Context& ctx) {
   }
   if (!arc.scan.found || !arc.scan.error.empty()) {
     std::printf("%s : damaged archive (%s), not changed\n", shown(arc.dos_name).c_str(),
-                arc.scan.found ? arc.scan.error.c_str() : "not an LZH archive");
+                arc.scan.found ? arc.scan.damage().c_str() : "not an LZH archive");
     return kExitFatal;
   }
   if (refuseReadOnly(arc) || refuseSelfExtractor(arc)) return kExitFatal;

@@ -95,8 +95,8 @@ int unpackOne(Context& ctx, const std::string& name, const std::string& target) 
   ExtractTotals totals = extractMembers(arc.fd, chosen, target, options, messages, stdout);
   int status = totals.failed ? kExitSomeFailed : kExitOk;
   if (!arc.scan.error.empty()) {
-    std::fprintf(messages, "Archive damaged : %s\n", arc.scan.error.c_str());
-    status = kExitSomeFailed;
+    std::fprintf(messages, "Archive damaged : %s\n", arc.scan.damage().c_str());
+    if (!arc.scan.ends_in_header) status = kExitSomeFailed;
   }
   if (chosen.empty()) {
     std::fprintf(messages, "No files matched in %s\n", shown(arc.dos_name).c_str());

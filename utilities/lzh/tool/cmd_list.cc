@@ -5,6 +5,7 @@
 //     Name            Original      Packed  Ratio   Date     Time   Attr Type  CRC
 //   --------------  ----------  ---------- ------ -------- -------- ---- ----- ----
 //   NOTES.TXT            12345        4567  37.0% 26-12-22 16:58:00 a--w -lh5- 1A2B
+//     The notes of the week             (v: a member's comment, when it has one)
 //
 // The sizes take ten digits, so the columns stay in place up to 9,999,999,999 bytes, and a line
 // still fits in 80 columns.
@@ -66,7 +67,7 @@ void listOne(const LoadedArchive& arc, bool verbose, const std::vector<std::stri
   for (const lzh::Header& m : arc.scan.members) {
     if (!selected(specs, m)) continue;
     std::string full = shownPath(m);
-    std::string name = verbose ? full : util::printableName(lastComponent(hostFormOfPath(m)));
+    std::string name = verbose ? full : util::printableName(lastComponent(m.hostPath()));
     if (displayWidth(name) > 14) {
       std::printf("%s\n", name.c_str());
       name.clear();
@@ -80,6 +81,8 @@ void listOne(const LoadedArchive& arc, bool verbose, const std::vector<std::stri
                 ratio(m.packed_size, m.original_size).c_str(),
                 dateTime(m.modificationTime()).c_str(), attributes(m).c_str(),
                 util::printableName(m.method).c_str(), m.has_crc ? crc : "    ");
+    if (verbose && !m.comment.empty())
+      std::printf("  %s\n", util::printableName(m.hostText(m.comment)).c_str());
     total_original += m.original_size;
     total_packed += m.packed_size;
     ++count;
@@ -117,8 +120,8 @@ int listArchive(Context& ctx) {
     }
     listOne(arc, ctx.inv.command == 'v', ctx.inv.files);
     if (!arc.scan.error.empty()) {
-      std::printf("Archive damaged : %s\n", arc.scan.error.c_str());
-      status = kExitSomeFailed;
+      std::printf("Archive damaged : %s\n", arc.scan.damage().c_str());
+      if (!arc.scan.ends_in_header) status = kExitSomeFailed;
     }
   }
   return status;

@@ -103,7 +103,7 @@ class Run {
 };
 
 bool Run::relativeName(const lzh::Header& m, const std::string& shown, std::string& relative) {
-  std::string path = hostFormOfPath(m);
+  std::string path = m.hostPath();
   if (options_.mode == ExtractMode::kFlat) path = lastComponent(path);
   std::string reason;
   util::CleanedName cleaned;

@@ -6,24 +6,12 @@
 #include <vector>
 
 #include "doslib/cp437.h"
+#include "doslib/program_arguments.h"
 #include "doslib/wildcard.h"
 #include "lharc.h"
 #include "utilities/common/self_extract.h"
 
 namespace {
-
-// True for UTF-8 text whose every character CP437 has (it converts there and back unchanged).
-bool fitsCp437(const std::string& s) { return dos::cp437ToUtf8(dos::utf8ToCp437(s)) == s; }
-
-// Arguments arrive in host form; the DOS personality works in CP437.
-std::vector<std::string> dosArguments(int argc, char** argv) {
-  std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    args.push_back(fitsCp437(a) ? dos::utf8ToCp437(a) : a);
-  }
-  return args;
-}
 
 // The shell's own lines name the destination without its closing '\' ("LHARC x
 // C:\ARC\BACKUP.LZH C:\WORK"), so for extraction an existing folder in the home folder's
@@ -43,7 +31,7 @@ void takeExistingFolderAsHome(dos::System& system, lzh::tool::Invocation& inv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args = dosArguments(argc, argv);
+  std::vector<std::string> args = dos::dosArguments(argc, argv);
   lzh::tool::Invocation inv;
   std::string error;
   if (!lzh::tool::parseCommandLine(args, inv, error)) {

@@ -18,6 +18,7 @@
 
 #include "extractor.h"
 #include "sfx_trailer.h"
+#include "utilities/common/archive_source.h"
 #include "utilities/common/atomic_file.h"
 #include "utilities/common/safe_path.h"
 #include "utilities/common/self_extract.h"
@@ -131,8 +132,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "No archive is joined to this program.\n");
     return 2;
   }
-  lzh::ArchiveScan scan = lzh::scanArchiveFile(
-      self, trailer.archive_offset, uint64_t{trailer.archive_offset} + trailer.archive_size);
+  lzh::ArchiveScan scan = lzh::scanArchive(
+      util::FileArchive(self, static_cast<uint64_t>(st.st_size)), trailer.archive_offset,
+      uint64_t{trailer.archive_offset} + trailer.archive_size);
   lzh::tool::ExtractOptions options;
   options.mode =
       trailer.with_paths ? lzh::tool::ExtractMode::kWithPaths : lzh::tool::ExtractMode::kFlat;
@@ -148,8 +150,8 @@ int main(int argc, char** argv) {
   lzh::tool::ExtractTotals totals =
       lzh::tool::extractMembers(self, scan.members, args.target, options, stdout, stdout);
   if (!scan.error.empty()) {
-    std::printf("Archive damaged: %s\n", scan.error.c_str());
-    totals.failed++;
+    std::printf("Archive damaged: %s\n", scan.damage().c_str());
+    if (!scan.ends_in_header) totals.failed++;
   }
   std::printf("%d file(s) extracted", totals.done);
   if (totals.skipped) std::printf(", %d skipped", totals.skipped);

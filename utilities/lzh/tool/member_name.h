@@ -7,10 +7,6 @@
 
 namespace lzh::tool {
 
-// The member's path in host (UTF-8) form with '\' separators kept: DOS archives hold CP437,
-// archives from Unix systems usually UTF-8 already.
-std::string hostFormOfPath(const lzh::Header& member);
-
 // The member's path made safe for the terminal.
 std::string shownPath(const lzh::Header& member);
 

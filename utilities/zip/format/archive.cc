@@ -12,24 +12,12 @@
 #include <set>
 
 #include "doslib/cp437.h"
+#include "entry_name.h"
 #include "records.h"
+#include "utilities/common/little_endian.h"
 #include "utilities/zip/format/method.h"
 
 namespace zipkit {
-namespace {
-
-// The name as the host gets it. libzip turns a CP437 name into UTF-8 with the PC's glyphs for
-// control bytes; those must stay control bytes, so that extraction replaces each with '_' as
-// every other extractor does, rather than making names DOS never held.
-std::string hostFormOfName(const char* guessed, const char* raw) {
-  if (!raw || std::strcmp(guessed, raw) == 0) return guessed;
-  for (const char* p = raw; *p; ++p) {
-    if (static_cast<unsigned char>(*p) < 0x20 || *p == 0x7f) return dos::dosNameToHost(raw);
-  }
-  return guessed;
-}
-
-}  // namespace
 
 bool ArchiveEntry::isFolder() const {
   if (name.empty()) return false;
@@ -55,31 +43,76 @@ unsigned ArchiveEntry::unixMode() const {
 
 Archive::~Archive() {
   if (archive_) zip_discard(archive_);
+  if (fd_ >= 0) close(fd_);
 }
 
 namespace {
 
 constexpr uint16_t kFlagMaskedLocal = 0x2000;  // set when the central directory is encrypted
 
-std::string libzipError(int code) {
-  zip_error_t err;
-  zip_error_init_with_code(&err, code);
-  std::string text = zip_error_strerror(&err);
-  zip_error_fini(&err);
-  return text;
-}
-
 // Whether the local header at `offset` says its values are masked, as they are only when the
 // central directory is encrypted (PKWARE's strong encryption, which we cannot read).
-bool hasMaskedLocalHeader(const std::string& host_path, uint64_t offset) {
-  int fd = open(host_path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  unsigned char header[8];
-  bool masked = pread(fd, header, sizeof header, static_cast<off_t>(offset)) == 8 &&
-                std::memcmp(header, "PK\3\4", 4) == 0 &&
-                ((header[6] | header[7] << 8) & kFlagMaskedLocal);
-  close(fd);
-  return masked;
+bool hasMaskedLocalHeader(const util::ArchiveSource& archive, uint64_t offset) {
+  uint8_t header[8];
+  return archive.read(offset, header, sizeof header) == sizeof header &&
+         std::memcmp(header, "PK\3\4", 4) == 0 && (util::readLe16(header + 6) & kFlagMaskedLocal);
+}
+
+// A window of an archive as libzip reads it: a seekable source of `length` bytes from `start`.
+struct Window {
+  const util::ArchiveSource* archive = nullptr;
+  uint64_t start = 0;
+  uint64_t length = 0;
+  uint64_t at = 0;
+  zip_error_t error;
+};
+
+zip_int64_t readWindow(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+  Window& w = *static_cast<Window*>(state);
+  switch (command) {
+    case ZIP_SOURCE_OPEN:
+    case ZIP_SOURCE_CLOSE:
+      return 0;
+    case ZIP_SOURCE_READ: {
+      const size_t want = static_cast<size_t>(std::min<uint64_t>(length, w.length - w.at));
+      const size_t got = w.archive->read(w.start + w.at, static_cast<uint8_t*>(data), want);
+      if (got < want && w.archive->failed()) {
+        zip_error_set(&w.error, ZIP_ER_READ, EIO);
+        return -1;
+      }
+      w.at += got;
+      return static_cast<zip_int64_t>(got);
+    }
+    case ZIP_SOURCE_SEEK: {
+      const zip_int64_t to = zip_source_seek_compute_offset(w.at, w.length, data, length, &w.error);
+      if (to < 0) return -1;
+      w.at = static_cast<uint64_t>(to);
+      return 0;
+    }
+    case ZIP_SOURCE_TELL:
+      return static_cast<zip_int64_t>(w.at);
+    case ZIP_SOURCE_STAT: {
+      zip_stat_t* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &w.error);
+      if (st == nullptr) return -1;
+      zip_stat_init(st);
+      st->size = w.length;
+      st->valid |= ZIP_STAT_SIZE;
+      return sizeof *st;
+    }
+    case ZIP_SOURCE_ERROR:
+      return zip_error_to_data(&w.error, data, length);
+    case ZIP_SOURCE_FREE:
+      zip_error_fini(&w.error);
+      delete &w;
+      return 0;
+    case ZIP_SOURCE_SUPPORTS:
+      return zip_source_make_command_bitmap(
+          ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR,
+          ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL, ZIP_SOURCE_SUPPORTS, -1);
+    default:
+      zip_error_set(&w.error, ZIP_ER_OPNOTSUPP, 0);
+      return -1;
+  }
 }
 
 // Entries whose data would overlap another's: several directory records sharing one local
@@ -122,50 +155,83 @@ std::string damageIn(const Directory& directory) {
 
 // The damage our own reader names in an archive libzip would not open, or "": libzip's own
 // words for such records ("No such file") say nothing of what is wrong.
-std::string damageFoundByOurReader(const std::string& host_path) {
+std::string damageFoundByOurReader(const util::ArchiveSource& archive) {
   Directory directory;
   std::string ignored;
-  return readDirectory(host_path, directory, ignored) ? damageIn(directory) : "";
+  return readDirectory(archive, directory, ignored) ? damageIn(directory) : "";
 }
 
 }  // namespace
 
 OpenError Archive::open(const std::string& host_path, std::string& error) {
+  fd_ = ::open(host_path.c_str(), O_RDONLY | O_CLOEXEC);
   struct stat st {};
-  if (stat(host_path.c_str(), &st) != 0) {
+  if (fd_ < 0 || fstat(fd_, &st) != 0) {
     error = std::strerror(errno);
     return errno == ENOENT ? OpenError::kNotFound : OpenError::kUnreadable;
   }
-  int code = 0;
-  archive_ = zip_open(host_path.c_str(), ZIP_RDONLY, &code);
+  if (S_ISDIR(st.st_mode)) {
+    error = std::strerror(EISDIR);
+    return OpenError::kUnreadable;
+  }
+  file_ = std::make_unique<util::FileArchive>(fd_, static_cast<uint64_t>(st.st_size));
+  return open(*file_, error);
+}
+
+zip_t* Archive::openWindow(uint64_t start, uint64_t length, zip_error_t& error) const {
+  auto* window = new Window;
+  window->archive = source_;
+  window->start = start;
+  window->length = length;
+  zip_error_init(&window->error);
+  zip_source_t* source = zip_source_function_create(readWindow, window, &error);
+  if (source == nullptr) {
+    zip_error_fini(&window->error);
+    delete window;
+    return nullptr;
+  }
+  zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, &error);
+  if (archive == nullptr) zip_source_free(source);
+  return archive;
+}
+
+OpenError Archive::open(const util::ArchiveSource& archive, std::string& error) {
+  source_ = &archive;
+  zip_error_t err;
+  zip_error_init(&err);
+  archive_ = openWindow(0, archive.size(), err);
+  const int code = zip_error_code_zip(&err);
+  error = zip_error_strerror(&err);
+  zip_error_fini(&err);
   if (!archive_) {
-    error = libzipError(code);
     if (code == ZIP_ER_MULTIDISK) {
       error = "an archive split over several disks, which is not supported";
       return OpenError::kUnsupported;
     }
     if (code == ZIP_ER_OPEN || code == ZIP_ER_READ) return OpenError::kUnreadable;
-    if (std::string why = damageFoundByOurReader(host_path); !why.empty()) {
+    if (std::string why = damageFoundByOurReader(archive); !why.empty()) {
       error = why;
       return OpenError::kDamaged;
     }
     if (code == ZIP_ER_NOZIP || code == ZIP_ER_INCONS) {
-      OpenError shifted = openShifted(host_path, error);
+      const std::string libzip_says = error;
+      OpenError shifted = openShifted(error);
       if (shifted != OpenError::kNotZip || code == ZIP_ER_NOZIP) return shifted;
-      error = libzipError(code);
+      error = libzip_says;
       return OpenError::kDamaged;
     }
     return OpenError::kDamaged;
   }
-  return loadEntries(host_path, error);
+  return loadEntries(error);
 }
 
-// The archive did not open where it lies: data in front of it may have moved its offsets.
-OpenError Archive::openShifted(const std::string& host_path, std::string& error) {
+// The archive did not open where it lies: data in front of it may have moved its offsets, or
+// padding after it hidden its end record.
+OpenError Archive::openShifted(std::string& error) {
   Directory directory;
   std::string reason;
-  if (!readDirectory(host_path, directory, reason)) {
-    if (hasMaskedLocalHeader(host_path, 0)) {
+  if (!readDirectory(*source_, directory, reason)) {
+    if (hasMaskedLocalHeader(*source_, 0)) {
       error = "its directory is encrypted, which is not supported";
       return OpenError::kUnsupported;
     }
@@ -180,18 +246,14 @@ OpenError Archive::openShifted(const std::string& host_path, std::string& error)
   auto shift = static_cast<uint64_t>(directory.prefix);
   uint64_t first_local = shift;
   if (!directory.entries.empty()) first_local += directory.entries.front().local_offset;
-  if (hasMaskedLocalHeader(host_path, first_local)) {
+  if (hasMaskedLocalHeader(*source_, first_local)) {
     error = "its directory is encrypted, which is not supported";
     return OpenError::kUnsupported;
   }
-  if (shift == 0) return OpenError::kNotZip;
+  if (shift == 0 && directory.archive_end == source_->size()) return OpenError::kNotZip;
   zip_error_t err;
   zip_error_init(&err);
-  zip_source_t* source = zip_source_file_create(host_path.c_str(), shift, -1, &err);
-  if (source) {
-    archive_ = zip_open_from_source(source, ZIP_RDONLY, &err);
-    if (!archive_) zip_source_free(source);
-  }
+  archive_ = openWindow(shift, directory.archive_end - shift, err);
   if (!archive_) {
     error = zip_error_strerror(&err);
     zip_error_fini(&err);
@@ -199,14 +261,14 @@ OpenError Archive::openShifted(const std::string& host_path, std::string& error)
   }
   zip_error_fini(&err);
   shift_ = shift;
-  return loadEntries(host_path, error);
+  return loadEntries(error);
 }
 
-OpenError Archive::loadEntries(const std::string& host_path, std::string& error) {
+OpenError Archive::loadEntries(std::string& error) {
   // The flag bits (deflate level, UTF-8) are only in the central directory itself.
   Directory directory;
   std::string ignored;
-  bool have_directory = readDirectory(host_path, directory, ignored);
+  bool have_directory = readDirectory(*source_, directory, ignored);
   zip_int64_t count = zip_get_num_entries(archive_, 0);
   if (have_directory && directory.entries.size() == static_cast<size_t>(count)) {
     error = damageIn(directory);
@@ -214,6 +276,7 @@ OpenError Archive::loadEntries(const std::string& host_path, std::string& error)
   } else {
     have_directory = false;
   }
+  error.clear();
   std::set<std::string> names;
   for (zip_int64_t i = 0; i < count; ++i) {
     auto index = static_cast<zip_uint64_t>(i);
@@ -225,7 +288,11 @@ OpenError Archive::loadEntries(const std::string& host_path, std::string& error)
     }
     ArchiveEntry entry;
     entry.index = index;
-    entry.name = hostFormOfName(name, zip_get_name(archive_, index, ZIP_FL_ENC_RAW));
+    zip_file_get_external_attributes(archive_, index, 0, &entry.host_system,
+                                     &entry.external_attributes);
+    if (have_directory) entry.flags = directory.entries[index].flags;
+    entry.name = hostFormOfName(name, zip_get_name(archive_, index, ZIP_FL_ENC_RAW),
+                                entry.host_system, entry.flags);
     entry.size = st.size;
     entry.compressed_size = st.comp_size;
     entry.method = st.comp_method;
@@ -235,9 +302,6 @@ OpenError Archive::loadEntries(const std::string& host_path, std::string& error)
         (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
     entry.aes_without_crc = entry.encrypted && st.encryption_method != ZIP_EM_TRAD_PKWARE &&
                             entry.crc == 0 && entry.size > 0;
-    zip_file_get_external_attributes(archive_, index, 0, &entry.host_system,
-                                     &entry.external_attributes);
-    if (have_directory) entry.flags = directory.entries[index].flags;
     entry.duplicate = !names.insert(entry.name).second;
     entries_.push_back(std::move(entry));
   }

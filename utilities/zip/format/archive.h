@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "utilities/common/archive_source.h"
 #include "utilities/common/byte_stream.h"
 
 namespace zipkit {
@@ -51,6 +53,8 @@ class Archive {
 
   // Opens a host file; on failure `error` holds libzip's reason.
   OpenError open(const std::string& host_path, std::string& error);
+  // Opens the archive in `archive`, which must outlive this object.
+  OpenError open(const util::ArchiveSource& archive, std::string& error);
   zip_t* handle() const { return archive_; }
   const std::vector<ArchiveEntry>& entries() const { return entries_; }
   // Bytes found in front of the archive whose offsets do not count them (a stub joined with
@@ -68,11 +72,16 @@ class Archive {
   ReadStatus read(zip_uint64_t index, util::ByteSink& sink, std::string& error) const;
 
  private:
-  OpenError openShifted(const std::string& host_path, std::string& error);
-  OpenError loadEntries(const std::string& host_path, std::string& error);
+  OpenError openShifted(std::string& error);
+  OpenError loadEntries(std::string& error);
+  // libzip's view of the bytes [start, start + length) of the archive; null with `error` set.
+  zip_t* openWindow(uint64_t start, uint64_t length, zip_error_t& error) const;
   zip_file_t* openData(const ArchiveEntry& entry, bool raw, std::string& error) const;
   ReadStatus readOwnMethod(const ArchiveEntry& entry, util::ByteSink& sink,
                            std::string& error) const;
+  std::unique_ptr<util::FileArchive> file_;  // a host file opened here
+  int fd_ = -1;
+  const util::ArchiveSource* source_ = nullptr;
   zip_t* archive_ = nullptr;
   std::vector<ArchiveEntry> entries_;
   uint64_t shift_ = 0;

@@ -229,19 +229,62 @@ bool parseDirectory(std::string_view tail, uint64_t file_size, Directory& out, s
 
 namespace {
 
-bool readRange(int fd, uint64_t offset, size_t length, std::string& data) {
+bool readRange(const util::ArchiveSource& archive, uint64_t offset, size_t length,
+               std::string& data) {
   data.resize(length);
-  size_t done = 0;
-  while (done < length) {
-    ssize_t n = pread(fd, data.data() + done, length - done, static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
+  return archive.read(offset, reinterpret_cast<uint8_t*>(data.data()), length) == length;
+}
+
+// Parses the directory of the end record at `end_at`: the bytes from the directory's start to
+// the end of the record's comment are read and handed to parseDirectory, as if the file ended
+// there. False when they are no directory.
+bool parseAt(const util::ArchiveSource& archive, uint64_t end_at, Directory& out,
+             std::string& error) {
+  std::string record;
+  if (!readRange(archive, end_at, kEndRecordSize, record)) return false;
+  const uint64_t archive_end = end_at + kEndRecordSize + util::readLe16(record, 20);
+  if (archive_end > archive.size()) return false;
+  // The first look takes what an ordinary directory fits in; a larger one is read again from
+  // its start.
+  uint64_t from = end_at - std::min<uint64_t>(end_at, kEndRecordSize + 0xffff);
+  std::string tail;
+  for (int look = 0; look < 2; ++look) {
+    if (!readRange(archive, from, static_cast<size_t>(archive_end - from), tail)) return false;
+    if (parseDirectory(tail, archive_end, out, error)) {
+      out.archive_end = archive_end;
+      return true;
+    }
+    if (error != "damaged central directory" || out.directory_offset >= from) return false;
+    from = out.directory_offset;
   }
-  return true;
+  return false;
 }
 
 }  // namespace
+
+bool readDirectory(const util::ArchiveSource& archive, Directory& out, std::string& error) {
+  constexpr size_t kBlock = size_t{1} << 20;
+  const uint64_t size = archive.size();
+  std::string block, first_damage;
+  // Blocks from the end, each overlapping the next by a signature's length less one.
+  for (uint64_t block_end = size; block_end >= 4;) {
+    const uint64_t block_start = block_end - std::min<uint64_t>(block_end, kBlock);
+    if (!readRange(archive, block_start, static_cast<size_t>(block_end - block_start), block)) {
+      error = "cannot read the archive";
+      return false;
+    }
+    for (size_t i = block.size() - 3; i-- > 0;) {
+      if (util::readLe32(block, i) != kEndSignature) continue;
+      std::string why;
+      if (parseAt(archive, block_start + i, out, why)) return true;
+      if (first_damage.empty() && why != "not a ZIP file") first_damage = why;
+    }
+    if (block_start == 0) break;
+    block_end = block_start + 3;
+  }
+  error = first_damage.empty() ? "not a ZIP file" : first_damage;
+  return false;
+}
 
 bool readDirectory(const std::string& host_path, Directory& out, std::string& error) {
   int fd = open(host_path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -251,18 +294,9 @@ bool readDirectory(const std::string& host_path, Directory& out, std::string& er
     if (fd >= 0) close(fd);
     return false;
   }
-  auto size = static_cast<uint64_t>(st.st_size);
-  size_t first = static_cast<size_t>(std::min<uint64_t>(size, kEndRecordSize + 0xffff));
-  std::string tail;
-  bool ok = readRange(fd, size - first, first, tail) && parseDirectory(tail, size, out, error);
-  // A directory larger than the first look: read again from its start.
-  if (!ok && error == "damaged central directory" && out.directory_offset < size - first) {
-    uint64_t from = out.directory_offset;
-    ok = readRange(fd, from, static_cast<size_t>(size - from), tail) &&
-         parseDirectory(tail, size, out, error);
-  }
+  const bool ok =
+      readDirectory(util::FileArchive(fd, static_cast<uint64_t>(st.st_size)), out, error);
   close(fd);
-  if (!ok && error.empty()) error = "cannot read the archive";
   return ok;
 }
 

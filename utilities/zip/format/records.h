@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "utilities/common/archive_source.h"
+
 namespace zipkit {
 
 constexpr uint32_t kLocalSignature = 0x04034b50;
@@ -61,6 +63,8 @@ struct Directory {
   bool zip64 = false;  // the directory is found through a ZIP64 end record
   std::vector<EntryRecord> entries;
   std::vector<uint64_t> record_offsets;  // each central record's offset in the file
+  // Just past the end record and its comment: bytes beyond are padding after the archive.
+  uint64_t archive_end = 0;
 };
 
 // Finds and parses the central directory in `tail`, the last bytes of a file of `file_size`
@@ -68,7 +72,12 @@ struct Directory {
 // not a ZIP, or a damaged directory. ZIP64 sizes and offsets are read from their fields.
 bool parseDirectory(std::string_view tail, uint64_t file_size, Directory& out, std::string& error);
 
-// Reads what parseDirectory needs from a host file and parses it.
+// Finds the end record of the archive in `archive` and parses its central directory. The end
+// record is searched for from the end, through the whole file if need be: padding after an
+// archive (zeros of a disk image, a tape block) does not hide it, as unzip and bsdtar read
+// such files. False with `error` set: not a ZIP, or a damaged directory.
+bool readDirectory(const util::ArchiveSource& archive, Directory& out, std::string& error);
+// The same for a host file.
 bool readDirectory(const std::string& host_path, Directory& out, std::string& error);
 
 }  // namespace zipkit

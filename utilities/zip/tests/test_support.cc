@@ -104,9 +104,4 @@ std::string lzmaPacked(const std::string& data) {
   return std::string("\x10\x02\x05\x00", 4) + alone.substr(0, 5) + alone.substr(13);
 }
 
-std::string dosProgram(const std::string& name) {
-  const char* build = std::getenv("TF_BUILD_DIR");
-  return std::string(build ? build : ".") + "/dos/" + name;
-}
-
 }  // namespace zipkit::testing

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/dos_drive.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_folder.h"
 
@@ -50,7 +51,7 @@ std::string xzPacked(const std::string& data);
 std::string lzmaPacked(const std::string& data);
 
 // The built DOS program NAME.EXT in the build tree's dos/ folder.
-std::string dosProgram(const std::string& name);
+using tf::support::dosProgram;
 // Whether a peer program is on the PATH.
 inline bool havePeer(const std::string& name) { return tf::support::haveProgram(name); }
 

@@ -419,3 +419,82 @@ TEST_F(Tools, ConversionCommandLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// An archive followed by padding: unzip reads a little more of it than a comment could fill
+// (64 KiB), bsdtar any amount; so do we, through the whole file if need be, and the flag bits
+// of the directory are still read.
+TEST_F(Tools, PaddingAfterTheArchiveIsPassedOver) {
+  makeTree("SRC");
+  ASSERT_EQ(run({"sh", "-c", "cd '" + at("SRC") + "' && zip -qr -9 ../base.zip ."}).status, 0);
+  const std::string base = readFile(at("base.zip"));
+  struct Row {
+    const char* what;
+    std::string padding;
+    bool unzip_reads;
+  };
+  const Row rows[] = {{"a block of zeros", std::string(4096, '\0'), true},
+                      {"more zeros than an end record's reach", std::string(66000, '\0'), true},
+                      {"a megabyte of noise", randomData(1 << 20, 7), false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    writeFile(at("PADDED.ZIP"), base + row.padding);
+    RunResult listed = dos("PKUNZIP.EXE", {"-v", "PADDED"});
+    EXPECT_EQ(listed.status, 0) << listed.output;
+    EXPECT_TRUE(contains(listed.output, "DeflatX")) << listed.output;  // -9 in the flag bits
+    EXPECT_EQ(dos("PKUNZIP.EXE", {"-t", "PADDED"}).status, 0);
+    run({"rm", "-rf", at("OUT")});
+    RunResult out = dos("PKUNZIP.EXE", {"-d", "PADDED", "C:\\OUT\\"});
+    EXPECT_EQ(out.status, 0) << out.output;
+    EXPECT_EQ(run({"diff", "-r", at("SRC"), at("OUT")}).status, 0);
+    if (havePeer("bsdtar")) {
+      EXPECT_EQ(run({"bsdtar", "-tf", at("PADDED.ZIP")}).status, 0);
+    }
+    if (havePeer("unzip")) {
+      EXPECT_EQ(run({"unzip", "-tq", at("PADDED.ZIP")}).status == 0, row.unzip_reads);
+    }
+  }
+  // Noise alone is still no archive.
+  writeFile(at("NOISE.ZIP"), randomData(1 << 20, 8));
+  RunResult noise = dos("PKUNZIP.EXE", {"-v", "NOISE"});
+  EXPECT_NE(noise.status, 0);
+  EXPECT_TRUE(contains(noise.output, "Not a ZIP file")) << noise.output;
+}
+
+// A Shift-JIS name from a Japanese DOS whose character 表 ends in the byte 0x5C, a backslash to
+// CP437 readers. From a DOS-family system (by the "made by" field), such a name is read as
+// Shift-JIS, one name: unzip would make a folder of the half before the byte, bsdtar keeps the
+// raw bytes; we make 表.TXT. A backslash between names is still a folder separator there, and a
+// name of other systems is read as before.
+TEST_F(Tools, ShiftJisNamesStayWhole) {
+  struct Row {
+    const char* what;
+    std::string stored;
+    uint16_t made_by;
+    std::vector<std::string> extracted;
+  };
+  const Row rows[] = {
+      {"Shift-JIS from MS-DOS", "\x95\x5C.TXT", 0 << 8 | 20, {"表.TXT"}},
+      {"Shift-JIS from Windows NT",
+       "DOCS\\\x83\x5C\x83\x74\x83\x67.TXT",
+       11 << 8 | 20,
+       {"DOCS", "DOCS/ソフト.TXT"}},
+      {"a DOS archiver's backslashes", "DIR\\FILE.TXT", 0 << 8 | 20, {"DIR", "DIR/FILE.TXT"}},
+      {"CP437 before a backslash", "CAF\x82\\MENU.TXT", 0 << 8 | 20, {"CAFé", "CAFé/MENU.TXT"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    RawEntry entry;
+    entry.name = row.stored;
+    entry.data = "two\n";
+    entry.made_by = row.made_by;
+    writeFile(at("JP.ZIP"), craftArchive({entry}));
+    run({"rm", "-rf", at("OUT")});
+    RunResult out = dos("PKUNZIP.EXE", {"-d", "JP", "C:\\OUT\\"});
+    EXPECT_EQ(out.status, 0) << out.output;
+    EXPECT_EQ(listTree(at("OUT")), row.extracted);
+  }
+}
+
+}  // namespace

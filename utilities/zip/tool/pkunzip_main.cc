@@ -10,6 +10,7 @@
 
 #include "doslib/attributes.h"
 #include "doslib/cp437.h"
+#include "doslib/program_arguments.h"
 #include "doslib/system.h"
 #include "doslib/wildcard.h"
 #include "entry_match.h"
@@ -121,7 +122,7 @@ int unzipOne(const CommandLine& line, const dos::ResolvedPath& where,
 
 int run(const std::vector<std::string>& args) {
   CommandLine line = parseCommandLine(args, "vtodhs", "", true, "s");
-  for (std::string& operand : line.operands) operand = dos::utf8ToCp437(operand);
+  for (std::string& operand : line.operands) operand = dos::dosArgument(operand);
   if (!line.unknown.empty()) {
     say(std::string(kProgram) + ": Unknown option " + line.unknown +
         " (PKUNZIP -h shows the options)");

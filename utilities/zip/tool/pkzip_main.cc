@@ -11,6 +11,7 @@
 
 #include "doslib/attributes.h"
 #include "doslib/cp437.h"
+#include "doslib/program_arguments.h"
 #include "doslib/system.h"
 #include "doslib/wildcard.h"
 #include "entry_match.h"
@@ -81,7 +82,7 @@ int levelFromOption(char level) {
 
 int run(const std::vector<std::string>& args) {
   CommandLine line = parseCommandLine(args, "aufmdvrphe", "e");
-  for (std::string& operand : line.operands) operand = dos::utf8ToCp437(operand);
+  for (std::string& operand : line.operands) operand = dos::dosArgument(operand);
   if (!line.unknown.empty()) {
     say(std::string(kProgram) + ": Unknown option " + line.unknown +
         " (PKZIP -h shows the options)");

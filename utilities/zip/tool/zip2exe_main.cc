@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "doslib/cp437.h"
+#include "doslib/program_arguments.h"
 #include "doslib/system.h"
 #include "doslib/wildcard.h"
 #include "exit_codes.h"
@@ -66,7 +67,7 @@ bool replaceAllowed(const std::string& shown) {
 
 int run(const std::vector<std::string>& args) {
   CommandLine line = parseCommandLine(args, "h");
-  for (std::string& operand : line.operands) operand = dos::utf8ToCp437(operand);
+  for (std::string& operand : line.operands) operand = dos::dosArgument(operand);
   if (!line.unknown.empty()) {
     say(std::string(kProgram) + ": Unknown option " + line.unknown);
     return kExitBadCommand;

@@ -1,4 +1,6 @@
-// The shell's side: InterpreterRunner against the built COMMAND.COM, as real processes.
+// Running command lines: InterpreterRunner against the built COMMAND.COM, as real processes.
+#include "core/run_command.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -6,9 +8,9 @@
 #include <climits>
 #include <cstdlib>
 
-#include "core/run_command.h"
 #include "doslib/host_clock_guard.h"
-#include "process_harness.h"
+#include "tests/support/process.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -31,12 +33,9 @@ class RunnerTest : public ::testing::Test {
     ::unsetenv("COMSPEC");
     ::unsetenv("TALLYFORGE_DRIVES");
   }
-  std::string dosFolder() const {
-    std::string com = cmd::testing::commandCom();
-    return com.substr(0, com.rfind('/'));
-  }
-  cmd::testing::KeepWorkingDirectory keep;
-  cmd::testing::TempFolder drive;
+  std::string dosFolder() const { return tf::support::dosProgramsFolder(); }
+  tf::support::KeepWorkingDirectory keep;
+  tf::support::TempFolder drive;
   std::unique_ptr<dos::System> system;
   RecordingHandoff handoff;
 };
@@ -59,7 +58,7 @@ TEST_F(RunnerTest, LineOf124CharactersRunsAnd125DoesNot) {
 }
 
 TEST_F(RunnerTest, AMissingInterpreterIsAnError) {
-  cmd::testing::TempFolder empty;
+  tf::support::TempFolder empty;
   tf::InterpreterRunner without(*system, handoff, empty.path());
   EXPECT_EQ(without.run("ECHO x"), dos::kFileNotFound);
   ::setenv("COMSPEC", "C:\\NOPE\\COMMAND.COM", 1);

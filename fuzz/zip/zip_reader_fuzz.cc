@@ -1,13 +1,16 @@
-// Feeds arbitrary bytes to each ZIP method's decoder (the first byte picks the method and its
-// flag bits, the next four the promised size) and to the central directory reader.
+// Feeds arbitrary bytes to the ZIP reader through the reader interface, in memory and a block at a
+// time (fuzz/reader_check.h), to the central directory reader, and to each method's decoder (the
+// first byte picks the method and its flag bits, the next four the promised size).
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "fuzz/reader_check.h"
 #include "utilities/common/bounded_output.h"
 #include "utilities/common/byte_reader.h"
 #include "utilities/common/crc16_arc.h"
 #include "utilities/zip/format/method.h"
+#include "utilities/zip/format/reader.h"
 #include "utilities/zip/format/records.h"
 
 namespace {
@@ -17,6 +20,10 @@ constexpr uint16_t kMethods[] = {0, 1, 2, 3, 4, 5, 6, 8, 9, 12, 14, 93, 95};
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzzing::readBothWays(util::ByteView(data, size), [](const util::ArchiveSource& archive) {
+    std::string why;
+    return zipkit::openReader(archive, why);
+  });
   zipkit::Directory directory;
   std::string error;
   zipkit::parseDirectory(std::string_view(reinterpret_cast<const char*>(data), size),
