@@ -28,6 +28,10 @@ bool isValidUtf8(std::string_view text);
 // control character).
 std::string cp437ToUtf8(std::string_view text);
 
+// CP437 text for the host's terminal, pipes and files: control characters and ASCII as they
+// are (a line end stays a line end), the rest as UTF-8.
+std::string cp437ToHostText(std::string_view text);
+
 // A host name or text in UTF-8 as CP437: printable ASCII passes unchanged, other characters map
 // to their CP437 code, and anything CP437 lacks (or a byte of invalid UTF-8) becomes '?'. Of the
 // control characters only tab, line feed and carriage return pass (as themselves); others become

@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/xattr.h>
@@ -19,6 +18,7 @@
 
 #include "doslib/attributes.h"
 #include "utilities/common/mount_boundary.h"
+#include "utilities/common/pseudo_fs.h"
 
 namespace chkdsk {
 namespace {
@@ -204,17 +204,8 @@ int removeAttributeRecord(const std::string& path) {
 
 bool isPseudoFileSystem(const std::string& folder) {
   struct statfs fs;
-  if (statfs(folder.c_str(), &fs) != 0) return false;
-  static constexpr unsigned long kPseudo[] = {
-      PROC_SUPER_MAGIC,         SYSFS_MAGIC,         DEVPTS_SUPER_MAGIC,
-      CGROUP_SUPER_MAGIC,       CGROUP2_SUPER_MAGIC, DEBUGFS_MAGIC,
-      SECURITYFS_MAGIC,         TRACEFS_MAGIC,       BPF_FS_MAGIC,
-      PSTOREFS_MAGIC,           EFIVARFS_MAGIC,      0x62656570 /* configfs */,
-      0x65735543 /* fusectl */, 0x19800202 /* mqueue */};
-  for (unsigned long magic : kPseudo) {
-    if (static_cast<unsigned long>(fs.f_type) == magic) return true;
-  }
-  return false;
+  return statfs(folder.c_str(), &fs) == 0 &&
+         util::isPseudoFileSystemType(static_cast<long>(fs.f_type));
 }
 
 bool walkTree(const std::string& root, const WalkOptions& options, TreeCounts& out) {

@@ -187,7 +187,7 @@ int main(int argc, char** argv) {
   ::signal(SIGINT, onInterrupt);
   ::signal(SIGTERM, onInterrupt);
   ::signal(SIGHUP, onInterrupt);
-  search::PseudoMounts pseudo = search::PseudoMounts::fromMountTable();
+  util::PseudoMounts pseudo = util::PseudoMounts::fromMountTable();
   search::WalkProgress progress;
   std::mutex sample_mutex;
   std::string sampled;

@@ -56,7 +56,7 @@ class Visited {
 
 class Walker {
  public:
-  Walker(const std::string& start, const std::string& pattern, const PseudoMounts& pseudo,
+  Walker(const std::string& start, const std::string& pattern, const util::PseudoMounts& pseudo,
          WalkProgress& progress, const std::function<void(const std::string&)>& sample)
       : start_(start == "/" ? "" : start),
         boundary_(start),
@@ -131,7 +131,7 @@ class Walker {
     }
     if (st.st_dev != job.parent_device) {  // another file system begins here
       struct statfs fs {};
-      if (::fstatfs(fd, &fs) == 0 && isPseudoFileSystemType(static_cast<long>(fs.f_type))) {
+      if (::fstatfs(fd, &fs) == 0 && util::isPseudoFileSystemType(static_cast<long>(fs.f_type))) {
         ::close(fd);
         return;
       }
@@ -178,7 +178,7 @@ class Walker {
   std::string start_;
   const util::MountBoundary boundary_;
   std::string pattern_;
-  const PseudoMounts& pseudo_;
+  const util::PseudoMounts& pseudo_;
   WalkProgress& progress_;
   const std::function<void(const std::string&)>& sample_;
   Visited visited_;
@@ -193,7 +193,7 @@ class Walker {
 }  // namespace
 
 WalkResult walkTree(const std::string& start, const std::string& pattern, int threads,
-                    const PseudoMounts& pseudo, WalkProgress& progress,
+                    const util::PseudoMounts& pseudo, WalkProgress& progress,
                     const std::function<void(const std::string&)>& sample_folder) {
   Walker walker(start, pattern, pseudo, progress, sample_folder);
   return walker.run(threads < 1 ? 1 : threads);

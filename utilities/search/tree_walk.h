@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "pseudo_fs.h"
+#include "utilities/common/pseudo_fs.h"
 
 namespace search {
 
@@ -43,7 +43,7 @@ struct WalkProgress {
 // is updated as the walk goes; `sample_folder`, when set, is called now and then from a reader
 // with the folder it is reading (for a progress line).
 WalkResult walkTree(const std::string& start, const std::string& pattern, int threads,
-                    const PseudoMounts& pseudo, WalkProgress& progress,
+                    const util::PseudoMounts& pseudo, WalkProgress& progress,
                     const std::function<void(const std::string&)>& sample_folder = {});
 
 // The readers to use: the processors this process may run on, at most 16.

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "doslib/dos_name.h"
-#include "pseudo_fs.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_folder.h"
+#include "utilities/common/pseudo_fs.h"
 
 namespace {
 
@@ -204,7 +204,7 @@ TEST(PseudoFileSystems, NeverEntered) {
 }
 
 TEST(PseudoFileSystems, FromTheMountTable) {
-  search::PseudoMounts mounts = search::PseudoMounts::fromText(
+  util::PseudoMounts mounts = util::PseudoMounts::fromText(
       "22 1 0:5 / /mnt/kernel\\040view rw - proc proc rw\n"
       "23 1 0:6 / /srv/devices rw shared:2 - devtmpfs udev rw\n"
       "24 1 8:1 / /home rw - ext4 /dev/sda1 rw\n"
@@ -214,8 +214,8 @@ TEST(PseudoFileSystems, FromTheMountTable) {
   EXPECT_TRUE(mounts.contains("/proc"));  // always, even when the table does not say
   EXPECT_FALSE(mounts.contains("/home"));
   EXPECT_FALSE(mounts.contains("/run/shm"));
-  EXPECT_TRUE(search::isPseudoFileSystemType(0x9fa0));   // proc
-  EXPECT_FALSE(search::isPseudoFileSystemType(0xEF53));  // ext4
+  EXPECT_TRUE(util::isPseudoFileSystemType(0x9fa0));   // proc
+  EXPECT_FALSE(util::isPseudoFileSystemType(0xEF53));  // ext4
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "utilities/common/interrupt_cleanup.h"
+#include "doslib/interrupt_cleanup.h"
 
 namespace zipkit {
 namespace {
@@ -40,7 +40,7 @@ WholeEntries::WholeEntries(const Archive& archive, const std::vector<size_t>& ch
   threads = std::min(threads, fitting);
   for (size_t i = 0; i < threads; ++i) {
     workers_.emplace_back([this] {
-      util::leaveInterruptsToMainThread();
+      dos::leaveInterruptsToMainThread();
       work();
     });
   }
