@@ -236,4 +236,26 @@ std::string dosNameToHost(std::string_view dos_name) {
   return out;
 }
 
+std::string cp437ToHostText(std::string_view text) {
+  static const std::array<std::string, 128> high = [] {
+    std::array<std::string, 128> t;
+    for (int i = 0; i < 128; ++i) {
+      char c = static_cast<char>(128 + i);
+      t[i] = cp437ToUtf8(std::string_view(&c, 1));
+    }
+    return t;
+  }();
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    auto b = static_cast<unsigned char>(c);
+    if (b < 128) {
+      out += c;
+    } else {
+      out += high[b - 128];
+    }
+  }
+  return out;
+}
+
 }  // namespace dos

@@ -28,15 +28,20 @@ bool isValidUtf8(std::string_view text);
 // control character).
 std::string cp437ToUtf8(std::string_view text);
 
+// CP437 text for the host's terminal, pipes and files: control characters and ASCII as they
+// are (a line end stays a line end), the rest as UTF-8.
+std::string cp437ToHostText(std::string_view text);
+
 // A host name or text in UTF-8 as CP437: printable ASCII passes unchanged, other characters map
 // to their CP437 code, and anything CP437 lacks (or a byte of invalid UTF-8) becomes '?'. Of the
 // control characters only tab, line feed and carriage return pass (as themselves); others become
 // '?' so that text from outside cannot steer the terminal.
 std::string utf8ToCp437(std::string_view text);
 
-// For host names at the library boundary: like utf8ToCp437, but control characters (below 32,
-// 127) stay as their byte values so that the name still round-trips; the screen shows them as
-// CP437 glyphs. A backslash in a host name becomes '?' (to DOS it would be a separator).
+// A host name as the CP437 an archive stores (LHARC): like utf8ToCp437, but control characters
+// (below 32, 127) stay as their byte values; a backslash, a separator in such a name, becomes
+// '?'. Whether the name came through whole, dosNameToHost of the result tells. (The DOS name of
+// a host name is dos_name.h's.)
 std::string hostNameToDos(std::string_view host_name);
 
 // The one rule by which text from the host (a program's arguments, a typed line, a host name

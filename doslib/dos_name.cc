@@ -135,6 +135,11 @@ std::string aliasOf(std::string_view host_name, int number) {
   return aliasFromKey(aliasKey(host_name), number);
 }
 
+std::string dosNameAlone(std::string_view host_name) {
+  NameShape shape = shapeOf(host_name);
+  return shape.kind == NameKind::kLong ? aliasOf(host_name) : std::move(shape.dos);
+}
+
 FolderNames::FolderNames(std::vector<std::string> host_names)
     : host_names_(std::move(host_names)), dos_names_(host_names_.size()) {
   const size_t count = host_names_.size();

@@ -51,6 +51,11 @@ bool isDosName(std::string_view name);
 // The alias of a host name with clash number `number` (1 unless it clashes).
 std::string aliasOf(std::string_view host_name, int number = 1);
 
+// The DOS name a host name has on its own, as in a folder where no case twin or clash takes its
+// name: its upper-cased name when it fits 8.3, else its alias. For a name that is gone (or not
+// yet made); an entry of a folder has the DOS name FolderNames gives it.
+std::string dosNameAlone(std::string_view host_name);
+
 // The DOS names of the entries of one folder, all of them at once (they depend on each other
 // only through case twins and clashes, as above). Entries are given by host name, in any order;
 // `dosName(i)` is the DOS name of the i-th one given.

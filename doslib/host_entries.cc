@@ -71,8 +71,7 @@ std::string dosNameIn(FolderNamesCache& cache, const std::string& dir,
     const size_t found = table->findHostName(host_name);
     if (found != FolderNames::npos) return table->dosName(found);
   }
-  // Not (or no longer) there: the DOS name it has alone.
-  return shape.kind == NameKind::kLong ? aliasOf(host_name) : std::move(shape.dos);
+  return dosNameAlone(host_name);  // not (or no longer) there
 }
 
 int storedAttributes(const HostFs& fs, const std::string& path) {

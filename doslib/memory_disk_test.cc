@@ -121,12 +121,12 @@ TEST_F(MemoryDiskTest, Attributes) {
   ASSERT_EQ(disk_.writeAttribute("/C/plain.txt", "user.DOSATTRIB", "0x22"), 0);
   System dos = system();
   struct Case {
-    const char* name;
+    std::string name;  // owned: an alias is made for the case and must outlive the loop
     int attributes;
   } cases[] = {
       {"PLAIN.TXT", kHidden | kArchive},
       {"LOCKED.TXT", kReadOnly | kArchive},
-      {aliasOf(".dotted").c_str(), kHidden | kArchive},
+      {aliasOf(".dotted"), kHidden | kArchive},
       {"FOLDER", kDirectory},
   };
   for (const auto& c : cases) {

@@ -25,28 +25,6 @@ void Console::nameLine(std::string_view text) {
   write("\r\n");
 }
 
-std::string cp437ToHostText(std::string_view text) {
-  static const std::array<std::string, 128> high = [] {
-    std::array<std::string, 128> t;
-    for (int i = 0; i < 128; ++i) {
-      char c = static_cast<char>(128 + i);
-      t[i] = dos::cp437ToUtf8(std::string_view(&c, 1));
-    }
-    return t;
-  }();
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    auto b = static_cast<unsigned char>(c);
-    if (b < 128) {
-      out += c;
-    } else {
-      out += high[b - 128];
-    }
-  }
-  return out;
-}
-
 std::string typedTextToCp437(std::string_view utf8, bool keep_controls) {
   return dos::hostTextToDos(utf8, keep_controls);  // the one rule of every DOS program
 }

@@ -11,7 +11,7 @@
 namespace cmd {
 
 // CP437 text for the host: control characters and ASCII as they are, the rest as UTF-8.
-std::string cp437ToHostText(std::string_view text);
+using dos::cp437ToHostText;
 
 class Console {
  public:

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "doslib/wildcard.h"
+
 namespace cmd {
 
 size_t utf8PrefixEnd(std::string_view s) {
@@ -84,7 +86,10 @@ std::string applyTemplate(std::string_view name, std::string_view pattern) {
 
 std::string applyHostTemplate(std::string_view host_name, std::string_view pattern) {
   Units p;
-  for (const std::string& c : byteUnits(pattern)) p.push_back(dos::dosNameToHost(c));
+  // What the pattern puts in is made upper case, as DOS makes names; the host name's own
+  // characters are kept.
+  for (const std::string& c : byteUnits(pattern))
+    p.push_back(dos::dosNameToHost(dos::foldedName(c)));
   return templateUnits(utf8Units(host_name), p);
 }
 

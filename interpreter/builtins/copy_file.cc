@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "doslib/atomic_file.h"
 #include "doslib/write_all.h"
 #include "file_identity.h"
 #include "interrupt.h"
 #include "messages.h"
-#include "utilities/common/atomic_file.h"
 
 namespace cmd::builtins {
 
@@ -80,7 +80,7 @@ bool copyFromConsole(Session& s, const std::string& target) {
     return false;
   }
   // An existing file is replaced only once the text is complete: Ctrl-C keeps it.
-  util::AtomicFile replacement(fileBehind(t.host_path));
+  dos::AtomicFile replacement(fileBehind(t.host_path));
   int out = -1;
   std::string ignored;
   int attributes = 0;
@@ -155,7 +155,7 @@ bool isReadOnly(const Session& s, const std::string& dos_name) {
 
 // Opens where the copy goes, in the mode chosen; -1 when it cannot be made.
 int openTarget(Session& s, const CopyTarget& to, const dos::ResolvedPath& t, WriteMode mode,
-               bool ascii, util::AtomicFile& replacement) {
+               bool ascii, dos::AtomicFile& replacement) {
   int out = -1;
   std::string ignored;
   switch (mode) {
@@ -235,7 +235,7 @@ bool copyFiles(Session& s, const std::vector<std::string>& sources, const CopyTa
     s.console.error(msg::kAccessDenied);  // DOS never writes a read-only file, even to join
     return false;
   }
-  util::AtomicFile replacement(fileBehind(t.host_path));
+  dos::AtomicFile replacement(fileBehind(t.host_path));
   int out = openTarget(s, to, t, mode, ascii, replacement);
   if (out < 0) {
     creationError(s, to.dos_name);

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "doslib/cp437.h"
+#include "doslib/wildcard.h"
 #include "messages.h"
 
 namespace cmd::builtins {
@@ -53,12 +55,18 @@ std::string dateTimeColumns(int64_t mtime) {
 std::string entryLine(const dos::DirEntry& e, bool lower) {
   std::string_view stem, ext;
   splitName(e.name, stem, ext);
-  // A longer host name is shown whole and pushes the columns on rather than being cut.
   std::string name = padRight(stem, 8) + " " + padRight(ext, 3);
   std::string size =
       (e.attributes & dos::kDirectory) ? " <DIR>    " : padLeft(std::to_string(e.size), 10);
   if (size[0] != ' ') size = " " + size;  // more than 9 digits: keep the columns apart
-  return lowered(name, lower) + size + " " + dateTimeColumns(e.mtime);
+  std::string line = lowered(name, lower) + size + " " + dateTimeColumns(e.mtime);
+  // A name that has an alias shows its host name after the columns, as later DOS versions
+  // showed long names.
+  const std::string host_name = dos::hostTextToDos(e.host_name);
+  if (!e.host_name.empty() && !dos::equalsIgnoringCase(host_name, e.name)) {
+    line += "  " + host_name;
+  }
+  return line;
 }
 
 std::string wideCell(const dos::DirEntry& e, bool lower) {

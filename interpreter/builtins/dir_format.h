@@ -11,7 +11,8 @@
 
 namespace cmd::builtins {
 
-// "README   TXT      1234 04-09-91   5:00a", "DOS          <DIR>     12-01-92   9:15a".
+// "README   TXT      1234 04-09-91   5:00a", "DOS          <DIR>     12-01-92   9:15a"; an
+// entry with an alias has its host name after the columns: "M2H10H~1 TXT ...  Meeting notes.txt".
 std::string entryLine(const dos::DirEntry& e, bool lower);
 // "README.TXT" or "[DOS]", padded to its column of /W.
 std::string wideCell(const dos::DirEntry& e, bool lower);

@@ -47,8 +47,9 @@ void ren(Session& s, const Invocation& call) {
       result = s.system.rename(folder + e.name, folder + target);
     } else {
       // Renamed on the host, so that the characters a DOS name cannot hold are kept.
-      std::string target =
-          dos::hasWildcards(to) ? applyHostTemplate(e.host_name, to) : dos::dosNameToHost(to);
+      std::string target = dos::hasWildcards(to)
+                               ? applyHostTemplate(e.host_name, to)
+                               : dos::dosNameToHost(dos::foldedName(to));  // upper case, as DOS
       result = renameHostFile(where.host_path + "/" + e.host_name, where.host_path + "/" + target);
     }
     if (result != 0) failed = true;

@@ -112,7 +112,7 @@ TEST_F(FileCommandsE2eTest, MoveCopyAndFind) {
   ASSERT_TRUE(s.waitForText("        2 file(s) found")) << s.screen().dump();
   const VirtualTerminal& t = s.screen();
   EXPECT_EQ(t.text(1, 1, 22), "C:\\DEEP\\L1\\FINDME.DAT ");
-  EXPECT_EQ(t.text(2, 1, 24), "C:\\DEEP\\L1\\L2\\other.dat ");
+  EXPECT_EQ(t.text(2, 1, 24), "C:\\DEEP\\L1\\L2\\OTHER.DAT ");  // its DOS name
   keyWaitThenMenu(s);
   quit(s);
 }

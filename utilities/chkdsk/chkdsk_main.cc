@@ -68,20 +68,10 @@ bool parseArguments(int argc, char** argv, Request& request, std::string& compla
   return true;
 }
 
-// The DOS form of an entry below the drive's folder, "C:\WORK\A.TXT".
-std::string dosPath(char drive, const std::string& relative) {
-  std::string path = std::string(1, drive) + ":\\";
-  std::string part;
-  for (size_t i = 0; i <= relative.size(); ++i) {
-    if (i == relative.size() || relative[i] == '/') {
-      if (path.back() != '\\') path += '\\';
-      path += dos::hostNameToDos(part);
-      part.clear();
-    } else {
-      part += relative[i];
-    }
-  }
-  return path;
+// The DOS path of an entry below the drive's folder, in DOS names: "C:\WORK\A.TXT".
+std::string dosPath(const dos::System& system, const std::string& root,
+                    const std::string& relative) {
+  return system.hostToDos(root + "/" + relative);
 }
 
 const char* faultText(chkdsk::Fault fault) {
@@ -92,8 +82,6 @@ const char* faultText(chkdsk::Fault fault) {
       return "   Link to nothing (links are not followed)";
     case chkdsk::Fault::kBadAttributeRecord:
       return "   Invalid attribute record";
-    case chkdsk::Fault::kUnreachableName:
-      return "   Name has characters DOS cannot type; reached by wildcards only";
   }
   return "";
 }
@@ -177,7 +165,7 @@ int report(const dos::System& system, const Request& request) {
     std::cout << "\r\n";
   }
   for (const chkdsk::Finding& f : counts.findings) {
-    say(dosPath(drive, f.relative));
+    say(dosPath(system, root, f.relative));
     std::string text = faultText(f.fault);
     if (f.fault == chkdsk::Fault::kBadAttributeRecord && request.fix) {
       const int err = chkdsk::removeAttributeRecord(root + "/" + f.relative);

@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/xattr.h>
@@ -18,8 +17,8 @@
 #include <thread>
 
 #include "doslib/attributes.h"
-#include "doslib/cp437.h"
 #include "utilities/common/mount_boundary.h"
+#include "utilities/common/pseudo_fs.h"
 
 namespace chkdsk {
 namespace {
@@ -28,29 +27,6 @@ constexpr const char* kAttributeName = "user.DOSATTRIB";
 constexpr uint64_t kProgressEvery = 4096;
 
 uint64_t roundedUp(uint64_t bytes, uint64_t unit) { return (bytes + unit - 1) / unit * unit; }
-
-// True when the host name has a character DOS cannot type: outside ASCII and not in CP437 is
-// found by the conversion; a backslash would be a separator to DOS.
-bool unreachable(const char* name) {
-  for (const char* p = name; *p; ++p) {
-    if (*p == '\\') return true;
-  }
-  for (const auto* p = reinterpret_cast<const unsigned char*>(name); *p; ++p) {
-    if (*p < 0x80) continue;
-    // Decode one UTF-8 sequence and ask whether CP437 has the character.
-    char32_t c = 0;
-    int more = *p >= 0xF0 ? 3 : *p >= 0xE0 ? 2 : *p >= 0xC0 ? 1 : -1;
-    if (more < 0) return true;
-    c = *p & (0x3F >> more);
-    for (int i = 0; i < more; ++i) {
-      ++p;
-      if ((*p & 0xC0) != 0x80) return true;
-      c = (c << 6) | (*p & 0x3F);
-    }
-    if (dos::unicodeToCp437(c) < 0) return true;
-  }
-  return false;
-}
 
 class Walker {
  public:
@@ -132,7 +108,6 @@ class Walker {
                   std::vector<std::string>& subfolders) {
     struct stat st;
     if (fstatat(folder_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;  // gone meanwhile
-    if (unreachable(name)) counts.findings.push_back({Fault::kUnreachableName, relative});
     if (S_ISLNK(st.st_mode)) {
       struct stat target;
       if (fstatat(folder_fd, name, &target, 0) != 0 && errno == ENOENT) {
@@ -229,17 +204,8 @@ int removeAttributeRecord(const std::string& path) {
 
 bool isPseudoFileSystem(const std::string& folder) {
   struct statfs fs;
-  if (statfs(folder.c_str(), &fs) != 0) return false;
-  static constexpr unsigned long kPseudo[] = {
-      PROC_SUPER_MAGIC,         SYSFS_MAGIC,         DEVPTS_SUPER_MAGIC,
-      CGROUP_SUPER_MAGIC,       CGROUP2_SUPER_MAGIC, DEBUGFS_MAGIC,
-      SECURITYFS_MAGIC,         TRACEFS_MAGIC,       BPF_FS_MAGIC,
-      PSTOREFS_MAGIC,           EFIVARFS_MAGIC,      0x62656570 /* configfs */,
-      0x65735543 /* fusectl */, 0x19800202 /* mqueue */};
-  for (unsigned long magic : kPseudo) {
-    if (static_cast<unsigned long>(fs.f_type) == magic) return true;
-  }
-  return false;
+  return statfs(folder.c_str(), &fs) == 0 &&
+         util::isPseudoFileSystemType(static_cast<long>(fs.f_type));
 }
 
 bool walkTree(const std::string& root, const WalkOptions& options, TreeCounts& out) {

@@ -16,7 +16,6 @@ enum class Fault {
   kUnreadableFolder,    // a folder that cannot be opened or read: not counted below it
   kBrokenLink,          // a symbolic link to nothing
   kBadAttributeRecord,  // user.DOSATTRIB that holds no attribute number
-  kUnreachableName,     // a name with characters DOS cannot type (shown as '?')
 };
 
 struct Finding {

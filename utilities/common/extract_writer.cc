@@ -193,7 +193,7 @@ bool EntryFile::commit(mode_t mode, time_t mtime) {
   }
   if (close(fd_) != 0 && error_ == 0) error_ = errno;
   fd_ = -1;
-  const HoldInterrupts hold;  // renamed and let go as one step
+  const dos::HoldInterrupts hold;  // renamed and let go as one step
   if (error_ == 0) {
     if (replacing_) {
       error_ = replaceWith(dir_fd_, temporary_, leaf_);
@@ -306,7 +306,7 @@ OpenResult ExtractWriter::open(const std::string& entry_relative, EntryFile& fil
           return fail(OpenResult::kCheckFailed, problem);
       }
     }
-    const HoldInterrupts hold;  // created and guarded as one step
+    const dos::HoldInterrupts hold;  // created and guarded as one step
     const int fd = createTemporary(dir, leaf, file.temporary_);
     if (fd < 0)
       return fail(OpenResult::kFailed, "cannot create " + shown + ": " + std::strerror(errno));

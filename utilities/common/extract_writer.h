@@ -14,8 +14,8 @@
 #include <map>
 #include <string>
 
+#include "doslib/interrupt_cleanup.h"
 #include "utilities/common/byte_stream.h"
-#include "utilities/common/interrupt_cleanup.h"
 
 namespace util {
 
@@ -69,7 +69,7 @@ class EntryFile : public ByteSink {
   std::string leaf_, temporary_, relative_;
   bool replacing_ = false;
   int error_ = 0;
-  RemoveOnInterrupt guard_;
+  dos::RemoveOnInterrupt guard_;
 };
 
 enum class OpenResult {
@@ -109,7 +109,7 @@ class ExtractWriter {
 
   FolderIndex known_;  // the folders looked into so far, by their path below the target
   int target_fd_ = -1;
-  KeepInterruptHandler handler_;
+  dos::KeepInterruptHandler handler_;
 };
 
 // Permission bits `mode` under the process's umask, as open() would give a new file.

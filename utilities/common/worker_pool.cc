@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "utilities/common/interrupt_cleanup.h"
+#include "doslib/interrupt_cleanup.h"
 
 namespace util {
 
 WorkerPool::WorkerPool(size_t threads) {
   for (size_t i = 0; i < std::max<size_t>(threads, 1); ++i) {
     workers_.emplace_back([this] {
-      leaveInterruptsToMainThread();
+      dos::leaveInterruptsToMainThread();
       work();
     });
   }

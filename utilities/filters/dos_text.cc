@@ -11,8 +11,6 @@
 #include <new>
 
 #include "doslib/cp437.h"
-#include "interpreter/console.h"
-#include "interpreter/file_helpers.h"
 #include "utilities/common/self_extract.h"
 
 namespace filters {
@@ -51,13 +49,13 @@ void TextKind::see(std::string_view lines) {
   while (static_cast<unsigned char>(lines[at]) < 0x80) ++at;
   size_t start = lines.rfind('\n', at);
   std::string_view rest = lines.substr(start == std::string_view::npos ? 0 : start + 1);
-  host_text_ = cmd::isValidUtf8(takeLine(rest));
+  host_text_ = dos::isValidUtf8(takeLine(rest));
   decided_ = true;
 }
 
 std::string_view TextKind::hostText(std::string_view line, std::string& scratch) const {
   if (host_text_ || isAscii(line)) return line;
-  scratch = cmd::cp437ToHostText(line);
+  scratch = dos::cp437ToHostText(line);
   return scratch;
 }
 

@@ -139,10 +139,7 @@ class DestinationNames {
     for (size_t i = 0; i < table.size(); ++i) add(table.hostName(i), table.dosName(i));
   }
   // A name moved in: its DOS name is the one it has on its own.
-  void add(const std::string& host_name) {
-    const dos::NameShape shape = dos::shapeOf(host_name);
-    add(host_name, shape.kind == dos::NameKind::kLong ? dos::aliasOf(host_name) : shape.dos);
-  }
+  void add(const std::string& host_name) { add(host_name, dos::dosNameAlone(host_name)); }
   // The entry that `host_name` names here: itself, else the first in byte order of the same
   // name in another case. nullptr when there is none.
   const std::pair<std::string, std::string>* find(const std::string& host_name) const {
@@ -194,8 +191,8 @@ std::string dosFolderOf(const std::string& dos_path) {
 void reportTidied(const std::vector<move::Tidied>& tidied, const std::string& dos_folder) {
   using Action = move::Tidied::Action;
   for (const move::Tidied& t : tidied) {
-    std::string target = joinDos(dos_folder, dos::hostNameToDos(t.target));
-    std::string leftover = joinDos(dos_folder, dos::hostNameToDos(t.leftover));
+    std::string target = joinDos(dos_folder, t.target.empty() ? "" : dos::dosNameAlone(t.target));
+    std::string leftover = joinDos(dos_folder, dos::dosNameAlone(t.leftover));
     switch (t.action) {
       case Action::kRemovedCopy:
         say((t.target.empty() ? leftover : target) +

@@ -71,21 +71,6 @@ void say(const std::string& cp437_line) {
   std::fwrite(line.data(), 1, line.size(), stdout);
 }
 
-// A host path below the start folder in DOS form: each component as the DOS personality shows
-// it, '\' between them.
-std::string dosRelative(const std::string& relative) {
-  std::string out;
-  size_t start = 0;
-  while (start <= relative.size() && !relative.empty()) {
-    size_t slash = relative.find('/', start);
-    if (!out.empty()) out += '\\';
-    out += dos::hostNameToDos(relative.substr(start, slash - start));
-    if (slash == std::string::npos) break;
-    start = slash + 1;
-  }
-  return out;
-}
-
 std::string joinDos(const std::string& folder, const std::string& name) {
   if (name.empty()) return folder;
   return folder + (folder.back() == '\\' ? "" : "\\") + name;
@@ -153,7 +138,7 @@ std::vector<std::string> foundOnDosPath(const dos::System& system, const std::st
     if (system.list(joinDos(where.dos_path, pattern), 0, entries) != 0) continue;
     for (const dos::DirEntry& entry : entries) {
       if ((entry.attributes & dos::kDirectory) == 0) {
-        found.push_back(joinDos(where.dos_path, dos::hostNameToDos(entry.host_name)));
+        found.push_back(joinDos(where.dos_path, entry.name));
       }
     }
   }
@@ -202,7 +187,7 @@ int main(int argc, char** argv) {
   ::signal(SIGINT, onInterrupt);
   ::signal(SIGTERM, onInterrupt);
   ::signal(SIGHUP, onInterrupt);
-  search::PseudoMounts pseudo = search::PseudoMounts::fromMountTable();
+  util::PseudoMounts pseudo = util::PseudoMounts::fromMountTable();
   search::WalkProgress progress;
   std::mutex sample_mutex;
   std::string sampled;
@@ -251,15 +236,15 @@ int main(int argc, char** argv) {
   std::vector<Line> lines;
   lines.reserve(result.found.size());
   for (const search::Found& f : result.found) {
-    std::string folder = joinDos(start.dos_path, dosRelative(f.folder));
-    lines.push_back({joinDos(folder, dos::hostNameToDos(f.name)), f.folder + "/" + f.name});
+    std::string folder = joinDos(start.dos_path, f.dos_folder);
+    lines.push_back({joinDos(folder, f.dos_name), f.folder + "/" + f.name});
   }
   std::sort(lines.begin(), lines.end(), treeOrder);
   for (const Line& line : lines) say(line.dos);
 
   std::vector<Line> notes;
   for (const search::Skipped& s : result.skipped) {
-    notes.push_back({joinDos(start.dos_path, dosRelative(s.folder)),
+    notes.push_back({joinDos(start.dos_path, s.dos_folder),
                      std::string(dos::errorText(dos::errorFromErrno(s.error)))});
   }
   std::sort(notes.begin(), notes.end(), treeOrder);

@@ -14,7 +14,7 @@
 #include <unordered_set>
 #include <utility>
 
-#include "doslib/cp437.h"
+#include "doslib/dos_name.h"
 #include "doslib/wildcard.h"
 #include "utilities/common/mount_boundary.h"
 
@@ -22,16 +22,10 @@ namespace search {
 namespace {
 
 struct Job {
-  std::string relative;  // below the start folder
+  std::string relative;      // below the start folder
+  std::string dos_relative;  // the same in DOS names
   dev_t parent_device = 0;
 };
-
-bool plainName(const char* name) {
-  for (const char* p = name; *p; ++p) {
-    if (static_cast<unsigned char>(*p) >= 0x80 || *p == '\\') return false;
-  }
-  return true;
-}
 
 // The folders reached so far, by device and inode, in shards so that readers rarely wait.
 class Visited {
@@ -62,7 +56,7 @@ class Visited {
 
 class Walker {
  public:
-  Walker(const std::string& start, const std::string& pattern, const PseudoMounts& pseudo,
+  Walker(const std::string& start, const std::string& pattern, const util::PseudoMounts& pseudo,
          WalkProgress& progress, const std::function<void(const std::string&)>& sample)
       : start_(start == "/" ? "" : start),
         boundary_(start),
@@ -75,7 +69,7 @@ class Walker {
     struct stat st {};
     dev_t device = ::stat(start_.empty() ? "/" : start_.c_str(), &st) == 0 ? st.st_dev : 0;
     // The start folder is checked like any other: a different "parent" device makes it so.
-    jobs_.push_back({"", device + 1});
+    jobs_.push_back({"", "", device + 1});
     std::vector<std::thread> readers;
     for (int i = 1; i < threads; ++i) readers.emplace_back([this] { work(); });
     work();
@@ -114,11 +108,6 @@ class Walker {
     for (Skipped& s : skipped) result_.skipped.push_back(std::move(s));
   }
 
-  bool matches(const char* name) const {
-    if (plainName(name)) return dos::matchesWildcard(pattern_, name);
-    return dos::matchesWildcard(pattern_, dos::hostNameToDos(name));
-  }
-
   void readFolder(const Job& job, std::vector<Found>& found, std::vector<Skipped>& skipped,
                   std::vector<Job>& children) {
     std::string path =
@@ -126,7 +115,7 @@ class Walker {
     if (pseudo_.contains(path)) return;
     int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
-      if (errno != ENOENT) skipped.push_back({job.relative, errno});  // gone meanwhile: nothing
+      if (errno != ENOENT) skipped.push_back({job.relative, job.dos_relative, errno});
       return;
     }
     struct stat st {};
@@ -142,7 +131,7 @@ class Walker {
     }
     if (st.st_dev != job.parent_device) {  // another file system begins here
       struct statfs fs {};
-      if (::fstatfs(fd, &fs) == 0 && isPseudoFileSystemType(static_cast<long>(fs.f_type))) {
+      if (::fstatfs(fd, &fs) == 0 && util::isPseudoFileSystemType(static_cast<long>(fs.f_type))) {
         ::close(fd);
         return;
       }
@@ -150,12 +139,16 @@ class Walker {
     DIR* dir = ::fdopendir(fd);
     if (!dir) {
       ::close(fd);
-      skipped.push_back({job.relative, errno});
+      skipped.push_back({job.relative, job.dos_relative, errno});
       return;
     }
     uint64_t sample_due = progress_.folders.fetch_add(1, std::memory_order_relaxed);
     if (sample_ && sample_due % 64 == 0) sample_(path);
     std::string prefix = job.relative.empty() ? "" : job.relative + "/";
+    std::string dos_prefix = job.dos_relative.empty() ? "" : job.dos_relative + "\\";
+    // The folder's names first: a DOS name may depend on the others (case twins, clashes).
+    std::vector<std::string> names;
+    std::vector<bool> folders;
     errno = 0;
     while (struct dirent* e = ::readdir(dir)) {
       const char* name = e->d_name;
@@ -166,21 +159,26 @@ class Walker {
         if (::fstatat(fd, name, &entry, AT_SYMLINK_NOFOLLOW) == 0)
           type = S_ISDIR(entry.st_mode) ? DT_DIR : DT_REG;
       }
-      if (type == DT_DIR) {
-        children.push_back({prefix + name, st.st_dev});
-      } else if (matches(name)) {
-        found.push_back({job.relative, name});
+      names.emplace_back(name);
+      folders.push_back(type == DT_DIR);
+    }
+    if (errno != 0) skipped.push_back({job.relative, job.dos_relative, errno});
+    ::closedir(dir);
+    const dos::FolderNames table(std::move(names));
+    for (size_t i = 0; i < table.size(); ++i) {
+      if (folders[i]) {
+        children.push_back({prefix + table.hostName(i), dos_prefix + table.dosName(i), st.st_dev});
+      } else if (dos::matchesWildcard(pattern_, table.dosName(i))) {
+        found.push_back({job.relative, table.hostName(i), job.dos_relative, table.dosName(i)});
         progress_.found.fetch_add(1, std::memory_order_relaxed);
       }
     }
-    if (errno != 0) skipped.push_back({job.relative, errno});
-    ::closedir(dir);
   }
 
   std::string start_;
   const util::MountBoundary boundary_;
   std::string pattern_;
-  const PseudoMounts& pseudo_;
+  const util::PseudoMounts& pseudo_;
   WalkProgress& progress_;
   const std::function<void(const std::string&)>& sample_;
   Visited visited_;
@@ -195,7 +193,7 @@ class Walker {
 }  // namespace
 
 WalkResult walkTree(const std::string& start, const std::string& pattern, int threads,
-                    const PseudoMounts& pseudo, WalkProgress& progress,
+                    const util::PseudoMounts& pseudo, WalkProgress& progress,
                     const std::function<void(const std::string&)>& sample_folder) {
   Walker walker(start, pattern, pseudo, progress, sample_folder);
   return walker.run(threads < 1 ? 1 : threads);

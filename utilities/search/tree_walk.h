@@ -10,18 +10,21 @@
 #include <string>
 #include <vector>
 
-#include "pseudo_fs.h"
+#include "utilities/common/pseudo_fs.h"
 
 namespace search {
 
 struct Found {
-  std::string folder;  // host path below the start folder, '/'-separated, "" for the start
-  std::string name;    // host name
+  std::string folder;      // host path below the start folder, '/'-separated, "" for the start
+  std::string name;        // host name
+  std::string dos_folder;  // the folder in DOS names, '\'-separated, "" for the start
+  std::string dos_name;    // its DOS name
 };
 
 struct Skipped {
-  std::string folder;  // as in Found
-  int error = 0;       // errno
+  std::string folder;      // as in Found
+  std::string dos_folder;  // as in Found
+  int error = 0;           // errno
 };
 
 struct WalkResult {
@@ -35,11 +38,12 @@ struct WalkProgress {
 };
 
 // Walks `start` (an absolute host folder) with `threads` readers. A name matches when its DOS
-// form matches `pattern` (wildcards, any case); folders themselves are not matches. `progress`
+// name (doslib/dos_name.h) matches `pattern` (wildcards, any case); folders themselves are not
+// matches. `progress`
 // is updated as the walk goes; `sample_folder`, when set, is called now and then from a reader
 // with the folder it is reading (for a progress line).
 WalkResult walkTree(const std::string& start, const std::string& pattern, int threads,
-                    const PseudoMounts& pseudo, WalkProgress& progress,
+                    const util::PseudoMounts& pseudo, WalkProgress& progress,
                     const std::function<void(const std::string&)>& sample_folder = {});
 
 // The readers to use: the processors this process may run on, at most 16.

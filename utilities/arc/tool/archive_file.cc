@@ -7,10 +7,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "doslib/atomic_file.h"
 #include "doslib/wildcard.h"
 #include "joined_archive.h"
 #include "messages.h"
-#include "utilities/common/atomic_file.h"
 
 namespace arc::tool {
 

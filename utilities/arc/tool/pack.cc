@@ -13,8 +13,10 @@
 #include <thread>
 
 #include "archive_file.h"
+#include "doslib/atomic_file.h"
 #include "doslib/attributes.h"
 #include "doslib/cp437.h"
+#include "doslib/interrupt_cleanup.h"
 #include "doslib/wildcard.h"
 #include "entry_names.h"
 #include "listing.h"
@@ -22,10 +24,8 @@
 #include "spill.h"
 #include "utilities/arc/format/archive.h"
 #include "utilities/arc/format/method.h"
-#include "utilities/common/atomic_file.h"
 #include "utilities/common/crc16_arc.h"
 #include "utilities/common/dos_time.h"
-#include "utilities/common/interrupt_cleanup.h"
 #include "utilities/common/worker_pool.h"
 
 namespace arc::tool {
@@ -141,7 +141,7 @@ constexpr size_t kReadPiece = 1 << 20;
 // Reads and encodes one file in pieces, every candidate method into its own spill, and keeps
 // the smallest (on a worker thread: it prints nothing).
 EncodedFile encodeFile(const SourceFile& file, int only_method, const std::string& spill_folder) {
-  util::leaveInterruptsToMainThread();  // a worker thread of the encoding queue
+  dos::leaveInterruptsToMainThread();  // a worker thread of the encoding queue
   EncodedFile result;
   // ARC's size fields hold 32 bits: refused before it is read, not after reading gigabytes.
   if (file.size > UINT32_MAX) {
@@ -261,7 +261,7 @@ class EncodingQueue {
 // archive holds its other entries in alphabetical order, then its squashed ones.
 class ArchiveOutput {
  public:
-  ArchiveOutput(util::AtomicFile& file, const ArchiveFile& archive, const std::string& folder)
+  ArchiveOutput(dos::AtomicFile& file, const ArchiveFile& archive, const std::string& folder)
       : file_(file), archive_(archive), held_data_(folder) {}
   bool keep(const arc::Entry& entry, std::string& error) {
     if (entry.header.method == 9) {
@@ -351,7 +351,7 @@ class ArchiveOutput {
     }
     return true;
   }
-  util::AtomicFile& file_;
+  dos::AtomicFile& file_;
   const ArchiveFile& archive_;
   std::vector<Held> held_;
   Spill held_data_;
@@ -369,7 +369,7 @@ std::string spillFolder(const std::string& archive_host_path) {
 // Returns an exit code.
 int writeArchive(const ArchiveFile& archive, const std::vector<Item>& items, int only_method,
                  std::vector<const SourceFile*>& packed, std::ostream& out) {
-  util::AtomicFile file_out(archive.host_path);
+  dos::AtomicFile file_out(archive.host_path);
   std::string error;
   if (!file_out.open(error)) return writeFailure(archive, error, out);
   const std::string folder = spillFolder(archive.host_path);

@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "archive_file.h"
+#include "doslib/atomic_file.h"
 #include "doslib/wildcard.h"
 #include "entry_names.h"
 #include "joined_archive.h"
@@ -15,7 +16,6 @@
 #include "options.h"
 #include "target_folder.h"
 #include "unpack.h"
-#include "utilities/common/atomic_file.h"
 #include "utilities/common/self_extract.h"
 
 namespace arc::tool {

@@ -59,7 +59,7 @@ bool Spill::forEachBlock(const std::function<void(const uint8_t*, size_t)>& take
   return true;
 }
 
-bool Spill::copyRange(util::AtomicFile& out, uint64_t offset, uint64_t length,
+bool Spill::copyRange(dos::AtomicFile& out, uint64_t offset, uint64_t length,
                       std::string& error) const {
   if (fd_ < 0) return out.write(memory_.data() + offset, static_cast<size_t>(length), error);
   util::Bytes block(1 << 16);

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "utilities/common/atomic_file.h"
+#include "doslib/atomic_file.h"
 #include "utilities/common/byte_stream.h"
 
 namespace arc::tool {
@@ -26,10 +26,10 @@ class Spill : public util::ByteSink {
   // Why the bytes could not be kept (the temporary file could not be made or written), or "".
   const std::string& error() const { return error_; }
   // Appends everything held to `out`; or `length` bytes from `offset`.
-  bool copyTo(util::AtomicFile& out, std::string& error) const {
+  bool copyTo(dos::AtomicFile& out, std::string& error) const {
     return copyRange(out, 0, size_, error);
   }
-  bool copyRange(util::AtomicFile& out, uint64_t offset, uint64_t length, std::string& error) const;
+  bool copyRange(dos::AtomicFile& out, uint64_t offset, uint64_t length, std::string& error) const;
   // Hands everything held to `take`, a block at a time; false when the file cannot be read.
   bool forEachBlock(const std::function<void(const uint8_t*, size_t)>& take) const;
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "doslib/cp437.h"
+#include "doslib/interrupt_cleanup.h"
 #include "entry_names.h"
 #include "listing.h"
 #include "messages.h"
@@ -22,7 +23,6 @@
 #include "utilities/common/console_key.h"
 #include "utilities/common/dos_time.h"
 #include "utilities/common/extract_writer.h"
-#include "utilities/common/interrupt_cleanup.h"
 #include "utilities/common/safe_path.h"
 #include "utilities/common/worker_pool.h"
 
@@ -109,7 +109,7 @@ struct Decoded {
 };
 
 Decoded decodeToMemory(const ArchiveFile* archive, const arc::Entry* entry, bool keep_data) {
-  util::leaveInterruptsToMainThread();  // a worker thread of the decode queue
+  dos::leaveInterruptsToMainThread();  // a worker thread of the decode queue
   Decoded decoded;
   if (!inMemory(entry, keep_data)) {
     decoded.streamed = true;

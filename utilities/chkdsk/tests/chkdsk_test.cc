@@ -34,7 +34,7 @@ std::string padded(uint64_t n) {
 //   Work/Deep/empty  0                            user file, 0
 //   to-work    link to Work: one entry, never followed
 //   Work/broken  link to nothing                  user file, reported
-//   caf€.txt   0, € is not in CP437               user file, reported
+//   caf€.txt   0, € is not in CP437               user file: nothing wrong, it has an alias
 class ChkdskTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -71,8 +71,7 @@ TEST_F(ChkdskTest, TheReportCountsTheDrivesOwnTree) {
       "Errors found, F parameter not specified\r\n"
       "Corrections will not be written to disk\r\n\r\n"
       "C:\\A.TXT\r\n   Invalid attribute record\r\n"
-      "C:\\Work\\broken\r\n   Link to nothing (links are not followed)\r\n"
-      "C:\\caf?.txt\r\n   Name has characters DOS cannot type; reached by wildcards only\r\n\r\n";
+      "C:\\WORK\\BROKEN\r\n   Link to nothing (links are not followed)\r\n\r\n";
   EXPECT_EQ(result.output.substr(0, expected_faults.size()), expected_faults);
   const std::string counts = padded(b_dat + unit) + " bytes in 2 hidden files\r\n" +
                              padded(2 * unit) + " bytes in 2 directories\r\n" + padded(unit) +

@@ -8,12 +8,12 @@
 #include <cstring>
 #include <vector>
 
+#include "doslib/atomic_file.h"
 #include "doslib/cp437.h"
 #include "doslib/wildcard.h"
 #include "lharc.h"
 #include "member_name.h"
 #include "utilities/common/archive_source.h"
-#include "utilities/common/atomic_file.h"
 
 namespace lzh::tool {
 
@@ -46,7 +46,7 @@ LoadedArchive::~LoadedArchive() {
   if (fd >= 0) ::close(fd);
 }
 
-bool copyRange(const LoadedArchive& arc, uint64_t offset, uint64_t length, util::AtomicFile& out,
+bool copyRange(const LoadedArchive& arc, uint64_t offset, uint64_t length, dos::AtomicFile& out,
                std::string& error) {
   const util::FileArchive archive(arc.fd, arc.size);
   util::RangeSource in(archive, offset, length);

@@ -12,12 +12,12 @@
 #include <memory>
 #include <set>
 
+#include "doslib/atomic_file.h"
 #include "doslib/cp437.h"
 #include "doslib/wildcard.h"
 #include "lharc.h"
 #include "member_name.h"
 #include "utilities/common/archive_source.h"
-#include "utilities/common/atomic_file.h"
 #include "utilities/common/dos_time.h"
 #include "utilities/common/safe_path.h"
 
@@ -153,7 +153,7 @@ struct Plan {
 // The new archive as members are packed into it: appended to, a header put right in place.
 class ArchiveOutput : public lzh::MemberOutput {
  public:
-  explicit ArchiveOutput(util::AtomicFile& file) : file_(file) {}
+  explicit ArchiveOutput(dos::AtomicFile& file) : file_(file) {}
   bool write(const uint8_t* data, size_t n) override { return file_.write(data, n, error_); }
   // Where the file stands: members copied from the old archive are written beside this.
   uint64_t position() const override {
@@ -182,7 +182,7 @@ class ArchiveOutput : public lzh::MemberOutput {
     error_ = std::strerror(errno);
     return false;
   }
-  util::AtomicFile& file_;
+  dos::AtomicFile& file_;
   std::string error_;
 };
 
@@ -325,7 +325,7 @@ int addToArchive(Context& ctx) {
   }
   std::printf("%s archive : %s\n", arc.exists ? "Updating" : "Creating",
               shown(arc.dos_name).c_str());
-  util::AtomicFile file(arc.host_path);
+  dos::AtomicFile file(arc.host_path);
   ArchiveOutput out(file);
   Packer packer(ctx, out);
   std::vector<size_t> packed;

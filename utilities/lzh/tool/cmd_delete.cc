@@ -1,9 +1,9 @@
 // d: deleting members. The archive is rewritten beside the old one and replaces it when complete.
 #include <cstdio>
 
+#include "doslib/atomic_file.h"
 #include "lharc.h"
 #include "member_name.h"
-#include "utilities/common/atomic_file.h"
 
 namespace lzh::tool {
 
@@ -33,7 +33,7 @@ int deleteFromArchive(Context& ctx) {
     return kExitSomeFailed;
   }
   // The kept members are copied as they are into the new archive, a piece at a time.
-  util::AtomicFile file(arc.host_path);
+  dos::AtomicFile file(arc.host_path);
   std::string error;
   bool ok = file.open(error);
   for (const lzh::Header& m : arc.scan.members) {

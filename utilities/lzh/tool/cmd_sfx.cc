@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <iostream>
 
+#include "doslib/atomic_file.h"
 #include "doslib/wildcard.h"
 #include "lharc.h"
 #include "member_name.h"
 #include "sfx_trailer.h"
-#include "utilities/common/atomic_file.h"
 #include "utilities/common/console_key.h"
 #include "utilities/common/safe_path.h"
 #include "utilities/common/self_extract.h"
@@ -48,7 +48,7 @@ int makeSelfExtracting(Context& ctx) {
   }
   std::string stub, error;
   std::string stub_path = util::runningProgramFolder() + "/LHSFX.BIN";
-  if (!util::readWholeFile(stub_path, stub, error)) {
+  if (!dos::readWholeFile(stub_path, stub, error)) {
     std::printf("Cannot read the self-extractor LHSFX.BIN : %s\n", error.c_str());
     return kExitFatal;
   }
@@ -93,7 +93,7 @@ int makeSelfExtracting(Context& ctx) {
     std::printf("%s kept as it was\n", shown(where.dos_path).c_str());
     return kExitSomeFailed;
   }
-  util::AtomicFile out(where.host_path);
+  dos::AtomicFile out(where.host_path);
   std::string tail = trailer.bytes();
   if (!out.open(error) || !out.write(stub.data(), stub.size(), error) ||
       !copyRange(arc, arc.scan.start, members_size, out, error) ||

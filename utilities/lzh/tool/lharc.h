@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "command_line.h"
+#include "doslib/atomic_file.h"
 #include "doslib/system.h"
-#include "utilities/common/atomic_file.h"
 #include "utilities/lzh/format/archive.h"
 
 namespace lzh::tool {
@@ -37,7 +37,7 @@ struct LoadedArchive {
 };
 
 // Copies the bytes [offset, offset + length) of `arc` to `out`; false with `error` filled in.
-bool copyRange(const LoadedArchive& arc, uint64_t offset, uint64_t length, util::AtomicFile& out,
+bool copyRange(const LoadedArchive& arc, uint64_t offset, uint64_t length, dos::AtomicFile& out,
                std::string& error);
 
 // Resolves and opens `dos_name` and reads its headers (a missing file gives exists == false and

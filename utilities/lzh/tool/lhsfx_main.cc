@@ -16,10 +16,10 @@
 #include <cstring>
 #include <string>
 
+#include "doslib/atomic_file.h"
 #include "extractor.h"
 #include "sfx_trailer.h"
 #include "utilities/common/archive_source.h"
-#include "utilities/common/atomic_file.h"
 #include "utilities/common/safe_path.h"
 #include "utilities/common/self_extract.h"
 #include "utilities/lzh/format/archive.h"

@@ -5,13 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "pseudo_fs.h"
+#include "doslib/dos_name.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_folder.h"
+#include "utilities/common/pseudo_fs.h"
 
 namespace {
 
@@ -46,24 +48,27 @@ class SearchTest : public ::testing::Test {
     ::mkdir((dir_ / "EMPTY.DAT").c_str(), 0755);  // a folder is no match
   }
   TempDir dir_;
+  // Every .DAT file of the tree, in DOS names ("A B" is an alias) and tree order: the separator
+  // sorts below every other character, so a folder's files come before its neighbours.
+  const std::string all_dat_ = "C:\\A.B\\D.DAT\nC:\\A.DAT\nC:\\" + dos::aliasOf("A B") +
+                               "\\C.DAT\nC:\\DEEP\\L1\\FINDME.DAT\nC:\\DEEP\\L1\\L2\\FINDME.DAT\n";
 };
 
 TEST_F(SearchTest, FindsEveryMatchInTreeOrder) {
+  ASSERT_GT(dos::aliasOf("A B"), "A.DAT");  // the order all_dat_ has them in
   struct Case {
-    const char* spec;
-    const char* output;
+    std::string spec;
+    std::string output;
     int status;
   } cases[] = {
-      // In the current drive's every folder, whatever the current folder; the separator sorts
-      // below every other character, so a folder's files come before its neighbours "A B", "A.B".
-      {"*.DAT",
-       "C:\\A B\\C.DAT\nC:\\A.B\\D.DAT\nC:\\A.DAT\nC:\\DEEP\\L1\\FINDME.DAT\n"
-       "C:\\DEEP\\L1\\L2\\findme.dat\n        5 file(s) found\n",
-       0},
+      // In the current drive's every folder, whatever the current folder; names as DOS names.
+      {"*.DAT", all_dat_ + "        5 file(s) found\n", 0},
       {"c:findme.dat",
-       "C:\\DEEP\\L1\\FINDME.DAT\nC:\\DEEP\\L1\\L2\\findme.dat\n        2 file(s) found\n", 0},
-      {"C:\\DEEP\\L1\\L2\\*.*", "C:\\DEEP\\L1\\L2\\findme.dat\n        1 file(s) found\n", 0},
-      {"D:*.TXT", "D:\\other.txt\n        1 file(s) found\n", 0},
+       "C:\\DEEP\\L1\\FINDME.DAT\nC:\\DEEP\\L1\\L2\\FINDME.DAT\n        2 file(s) found\n", 0},
+      {"C:\\DEEP\\L1\\L2\\*.*", "C:\\DEEP\\L1\\L2\\FINDME.DAT\n        1 file(s) found\n", 0},
+      {"D:*.TXT", "D:\\OTHER.TXT\n        1 file(s) found\n", 0},
+      {"C:\\" + dos::aliasOf("A B") + "\\*.*",
+       "C:\\" + dos::aliasOf("A B") + "\\C.DAT\n        1 file(s) found\n", 0},
       {"no?xt", "C:\\NOEXT\n        1 file(s) found\n", 0},
       {"*.", "C:\\NOEXT\n        1 file(s) found\n", 0},
       {"*.XYZ", "File not found\n", 1},
@@ -73,7 +78,7 @@ TEST_F(SearchTest, FindsEveryMatchInTreeOrder) {
       {"C:\\NOWHERE\\*.DAT", "Path not found - C:\\NOWHERE\\\n", 1},
   };
   for (const auto& c : cases) {
-    auto result = runSearch(dir_.path() + "", {c.spec});
+    auto result = runSearch(dir_.path(), {c.spec});
     EXPECT_EQ(result.output, c.output) << c.spec;
     EXPECT_EQ(result.status, c.status) << c.spec;
   }
@@ -124,9 +129,7 @@ TEST_F(SearchTest, LinksAreNotFollowed) {
   ::symlink(dir_.path().c_str(), (dir_ / "DEEP/LOOP").c_str());
   ::symlink((dir_ / "DEEP").c_str(), (dir_ / "LINKED.DAT").c_str());
   auto result = runSearch(dir_.path(), {"*.DAT"});
-  EXPECT_EQ(result.output,
-            "C:\\A B\\C.DAT\nC:\\A.B\\D.DAT\nC:\\A.DAT\nC:\\DEEP\\L1\\FINDME.DAT\n"
-            "C:\\DEEP\\L1\\L2\\findme.dat\nC:\\LINKED.DAT\n        6 file(s) found\n");
+  EXPECT_EQ(result.output, all_dat_ + "C:\\LINKED.DAT\n        6 file(s) found\n");
 }
 
 // A bind mount inside the drive (a folder elsewhere, on the same file system) and a file system
@@ -147,20 +150,25 @@ TEST_F(SearchTest, OtherMountsInsideTheDriveAreNotSearched) {
   auto named = runSearch(dir_.path(), {"C:\\BOUND\\*.DAT"});
   ::umount2((dir_ / "BOUND").c_str(), MNT_DETACH);
   if (disk) ::umount2((dir_ / "DISK").c_str(), MNT_DETACH);
-  EXPECT_EQ(whole.output,
-            "C:\\A B\\C.DAT\nC:\\A.B\\D.DAT\nC:\\A.DAT\nC:\\DEEP\\L1\\FINDME.DAT\n"
-            "C:\\DEEP\\L1\\L2\\findme.dat\n        5 file(s) found\n");
+  EXPECT_EQ(whole.output, all_dat_ + "        5 file(s) found\n");
   EXPECT_EQ(named.output, "C:\\BOUND\\ELSE.DAT\n        1 file(s) found\n");
 }
 
-// Names as the DOS personality shows them: a character CP437 lacks as '?', a control character
-// as its PC glyph, never as the raw byte that would reach the terminal.
-TEST_F(SearchTest, NamesShownAsDosShowsThem) {
+// Names as DOS names: upper case, and an alias for a name with a character CP437 lacks or a
+// control character (which never reaches the terminal); the pattern matches those names.
+TEST_F(SearchTest, NamesShownAsTheirDosNames) {
+  writeFile(dir_ / "X/caf\xC3\xA9.dat", "");
   writeFile(dir_ / "X/caf\xC3\xA9\xE2\x82\xAC.dat", "");
   writeFile(dir_ / "X/esc\x1b[2J.dat", "");
   auto result = runSearch(dir_.path(), {"C:\\X\\*.DAT"});
-  EXPECT_EQ(result.output,
-            "C:\\X\\caf\xC3\xA9?.dat\nC:\\X\\esc\xE2\x86\x90[2J.dat\n        2 file(s) found\n");
+  std::vector<std::string> names = {"CAF\xC3\x89.DAT", dos::aliasOf("caf\xC3\xA9\xE2\x82\xAC.dat"),
+                                    dos::aliasOf("esc\x1b[2J.dat")};
+  std::sort(names.begin() + 1, names.end());
+  ASSERT_LT(names[0], names[1]);
+  EXPECT_EQ(result.output, "C:\\X\\" + names[0] + "\nC:\\X\\" + names[1] + "\nC:\\X\\" + names[2] +
+                               "\n        3 file(s) found\n");
+  EXPECT_EQ(runSearch(dir_.path(), {"C:\\X\\CAF?.DAT"}).output,
+            "C:\\X\\CAF\xC3\x89.DAT\n        1 file(s) found\n");
 }
 
 TEST_F(SearchTest, OrderIsTheSameOnEveryRun) {
@@ -182,11 +190,9 @@ TEST_F(SearchTest, UnreadableFoldersAreSkippedWithANote) {
   auto result = runSearch(dir_.path(), {"*.DAT"},
                           {"setpriv", "--bounding-set=-dac_override,-dac_read_search", "--"});
   ::chmod((dir_ / "LOCKED").c_str(), 0755);
-  EXPECT_EQ(
-      result.output,
-      "C:\\A B\\C.DAT\nC:\\A.B\\D.DAT\nC:\\A.DAT\nC:\\DEEP\\L1\\FINDME.DAT\n"
-      "C:\\DEEP\\L1\\L2\\findme.dat\n"
-      "Directory skipped, cannot be read: C:\\LOCKED - Access denied\n        5 file(s) found\n");
+  EXPECT_EQ(result.output, all_dat_ +
+                               "Directory skipped, cannot be read: C:\\LOCKED - Access denied\n    "
+                               "    5 file(s) found\n");
 }
 
 TEST(PseudoFileSystems, NeverEntered) {
@@ -198,7 +204,7 @@ TEST(PseudoFileSystems, NeverEntered) {
 }
 
 TEST(PseudoFileSystems, FromTheMountTable) {
-  search::PseudoMounts mounts = search::PseudoMounts::fromText(
+  util::PseudoMounts mounts = util::PseudoMounts::fromText(
       "22 1 0:5 / /mnt/kernel\\040view rw - proc proc rw\n"
       "23 1 0:6 / /srv/devices rw shared:2 - devtmpfs udev rw\n"
       "24 1 8:1 / /home rw - ext4 /dev/sda1 rw\n"
@@ -208,8 +214,8 @@ TEST(PseudoFileSystems, FromTheMountTable) {
   EXPECT_TRUE(mounts.contains("/proc"));  // always, even when the table does not say
   EXPECT_FALSE(mounts.contains("/home"));
   EXPECT_FALSE(mounts.contains("/run/shm"));
-  EXPECT_TRUE(search::isPseudoFileSystemType(0x9fa0));   // proc
-  EXPECT_FALSE(search::isPseudoFileSystemType(0xEF53));  // ext4
+  EXPECT_TRUE(util::isPseudoFileSystemType(0x9fa0));   // proc
+  EXPECT_FALSE(util::isPseudoFileSystemType(0xEF53));  // ext4
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <future>
 #include <memory>
 
-#include "utilities/common/interrupt_cleanup.h"
+#include "doslib/interrupt_cleanup.h"
 
 namespace zipkit {
 namespace {
@@ -26,7 +26,7 @@ struct Piece {
 
 std::string deflateBlock(const std::shared_ptr<const std::string>& raw,
                          const std::string& dictionary, int level, bool last) {
-  util::leaveInterruptsToMainThread();  // a worker thread
+  dos::leaveInterruptsToMainThread();  // a worker thread
   z_stream z{};
   if (deflateInit2(&z, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) return {};
   if (!dictionary.empty()) {

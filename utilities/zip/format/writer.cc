@@ -13,11 +13,11 @@
 #include <thread>
 
 #include "deflate_file.h"
+#include "doslib/interrupt_cleanup.h"
 #include "doslib/write_all.h"
 #include "parallel_deflate.h"
 #include "records.h"
 #include "utilities/common/dos_time.h"
-#include "utilities/common/interrupt_cleanup.h"
 
 namespace zipkit {
 namespace {
@@ -115,7 +115,7 @@ class Compressor {
         window_(static_cast<size_t>(threads) * 2) {
     for (int i = 0; i < threads; ++i) {
       workers_.emplace_back([this] {
-        util::leaveInterruptsToMainThread();
+        dos::leaveInterruptsToMainThread();
         work();
       });
     }

@@ -9,7 +9,8 @@ std::vector<size_t> matchEntries(const Archive& archive, const std::vector<std::
   std::vector<size_t> chosen;
   const std::vector<ArchiveEntry>& entries = archive.entries();
   for (size_t i = 0; i < entries.size(); ++i) {
-    std::string name = dos::hostNameToDos(entries[i].name);
+    // As DOS text by the rule the typed specs came by, so that a name typed in full is found.
+    std::string name = dos::hostTextToDos(entries[i].name);
     if (!name.empty() && name.back() == '/') name.pop_back();
     bool wanted = specs.empty();
     for (const std::string& spec : specs) {

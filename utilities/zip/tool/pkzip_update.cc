@@ -8,10 +8,10 @@
 #include <map>
 #include <set>
 
+#include "doslib/atomic_file.h"
 #include "exit_codes.h"
 #include "listing.h"
 #include "unzip_actions.h"
-#include "utilities/common/atomic_file.h"
 #include "utilities/common/dos_time.h"
 #include "utilities/common/safe_path.h"
 #include "utilities/zip/format/records.h"
@@ -27,7 +27,7 @@ uint32_t dosStamp(std::time_t when) { return util::toDosTime(when).word(); }
 // Writes `plan` to a temporary file, checks it and puts it in place of the archive.
 int writeAndReplace(const UpdateRequest& request, const std::vector<PlannedEntry>& plan,
                     const std::map<const PlannedEntry*, std::string>& verbs) {
-  util::AtomicFile file(request.archive_host_path);
+  dos::AtomicFile file(request.archive_host_path);
   std::string error;
   if (!file.open(error)) {
     say(std::string(kProgram) + ": Cannot create the archive: " + error);

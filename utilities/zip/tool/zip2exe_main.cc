@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "doslib/atomic_file.h"
 #include "doslib/cp437.h"
 #include "doslib/program_arguments.h"
 #include "doslib/system.h"
@@ -14,7 +15,6 @@
 #include "exit_codes.h"
 #include "options.h"
 #include "unzip_actions.h"
-#include "utilities/common/atomic_file.h"
 #include "utilities/common/console_key.h"
 #include "utilities/common/self_extract.h"
 #include "utilities/zip/format/archive.h"
@@ -96,7 +96,7 @@ int run(const std::vector<std::string>& args) {
     say(std::string(kProgram) + ": " + program_shown + " kept as it was");
     return kExitWarning;
   }
-  util::AtomicFile out(program.host_path);
+  dos::AtomicFile out(program.host_path);
   std::string error;
   std::string stub = util::runningProgramFolder() + "/" + kStubName;
   bool opened = out.open(error);

@@ -1,4 +1,4 @@
-#include "utilities/common/atomic_file.h"
+#include "doslib/atomic_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -13,7 +13,7 @@
 
 #include "tests/support/temp_folder.h"
 
-namespace util {
+namespace dos {
 namespace {
 
 namespace fs = std::filesystem;
@@ -87,4 +87,4 @@ TEST_F(AtomicFileTest, FullDiskLeavesTheOldFile) {
 }
 
 }  // namespace
-}  // namespace util
+}  // namespace dos

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "utilities/common/interrupt_cleanup.h"
+#include "doslib/interrupt_cleanup.h"
 
-namespace util {
+namespace dos {
 
 class AtomicFile {
  public:
@@ -39,4 +39,4 @@ class AtomicFile {
 // Reads a whole host file; false with `error` filled in.
 bool readWholeFile(const std::string& host_path, std::string& data, std::string& error);
 
-}  // namespace util
+}  // namespace dos

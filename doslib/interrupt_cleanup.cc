@@ -1,4 +1,4 @@
-#include "utilities/common/interrupt_cleanup.h"
+#include "doslib/interrupt_cleanup.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <iterator>
 
-namespace util {
+namespace dos {
 namespace {
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
@@ -93,4 +93,4 @@ HoldInterrupts::HoldInterrupts() {
 
 HoldInterrupts::~HoldInterrupts() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
 
-}  // namespace util
+}  // namespace dos

@@ -1,4 +1,4 @@
-#include "pseudo_fs.h"
+#include "utilities/common/pseudo_fs.h"
 
 #include <linux/magic.h>
 
@@ -8,7 +8,7 @@
 
 #include "utilities/common/mount_boundary.h"
 
-namespace search {
+namespace util {
 namespace {
 
 // Magic numbers that <linux/magic.h> may lack on older headers.
@@ -89,4 +89,4 @@ PseudoMounts PseudoMounts::fromMountTable(const std::string& mountinfo) {
   return fromText(text.str());
 }
 
-}  // namespace search
+}  // namespace util

@@ -1,4 +1,4 @@
-#include "utilities/common/atomic_file.h"
+#include "doslib/atomic_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 
 #include "doslib/write_all.h"
 
-namespace util {
+namespace dos {
 namespace {
 
 bool isProgramName(const std::string& path) {
@@ -113,4 +113,4 @@ bool readWholeFile(const std::string& host_path, std::string& data, std::string&
   return true;
 }
 
-}  // namespace util
+}  // namespace dos

@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace util {
+namespace dos {
 
 class RemoveOnInterrupt {
  public:
@@ -57,4 +57,4 @@ class HoldInterrupts {
   sigset_t previous_;
 };
 
-}  // namespace util
+}  // namespace dos

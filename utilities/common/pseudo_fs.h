@@ -1,13 +1,14 @@
-// File systems a search of a whole disk must never walk into: the kernel's views of processes,
-// devices and settings (/proc, /sys, /dev, cgroups, ...). Their "files" are not files, some block
-// or change the machine when read, and /proc alone holds millions of entries.
+// File systems a walk over a disk (SEARCH, CHKDSK) must never go into: the kernel's views of
+// processes, devices and settings (/proc, /sys, /dev, cgroups, ...). Their "files" are not files,
+// some block or change the machine when read, and /proc alone holds millions of entries. The one
+// list of them.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <unordered_set>
 
-namespace search {
+namespace util {
 
 // True for the f_type (statfs) of a pseudo file system.
 bool isPseudoFileSystemType(long f_type);
@@ -28,4 +29,4 @@ class PseudoMounts {
   std::unordered_set<std::string> points_;
 };
 
-}  // namespace search
+}  // namespace util
