@@ -76,7 +76,8 @@ class AnswerMode {
     for (int i = 0; i < kSignalCount; ++i) {
       sigaction(kEndingSignals[i], &action, &g_previous[i]);
       // A signal the program ignores stays ignored: it ends nothing.
-      if (g_previous[i].sa_handler == SIG_IGN) sigaction(kEndingSignals[i], &g_previous[i], nullptr);
+      if (g_previous[i].sa_handler == SIG_IGN)
+        sigaction(kEndingSignals[i], &g_previous[i], nullptr);
     }
     handling_ = true;
     g_fd = fd;
@@ -90,7 +91,9 @@ class AnswerMode {
   AnswerMode(const AnswerMode&) = delete;
   AnswerMode& operator=(const AnswerMode&) = delete;
   // The end-of-file key (Ctrl-D) ends the input, as it does for a line.
-  bool isEndKey(char key) const { return handling_ && key == static_cast<char>(g_cooked.c_cc[VEOF]); }
+  bool isEndKey(char key) const {
+    return handling_ && key == static_cast<char>(g_cooked.c_cc[VEOF]);
+  }
 
  private:
   bool handling_ = false;

@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <future>
-#include <thread>
 #include <string>
+#include <thread>
 
 namespace dos {
 namespace {
@@ -77,9 +77,9 @@ class Terminal : public ::testing::Test {
 TEST_F(Terminal, OneKeyAnswers) {
   EXPECT_EQ(answer("y"), std::optional<std::string>("y"));
   EXPECT_EQ(answer("\xC3\xA9"), std::optional<std::string>("\xC3\xA9"));  // é, whole
-  EXPECT_EQ(answer("\x1b[A"), std::optional<std::string>("\x1b"));       // an arrow: ESC alone
+  EXPECT_EQ(answer("\x1b[A"), std::optional<std::string>("\x1b"));        // an arrow: ESC alone
   EXPECT_EQ(answer("n"), std::optional<std::string>("n"));  // the arrow's rest answers nothing
-  EXPECT_EQ(answer("\x04"), std::nullopt);                   // Ctrl-D: the end of input
+  EXPECT_EQ(answer("\x04"), std::nullopt);                  // Ctrl-D: the end of input
 }
 
 TEST_F(Terminal, KeyModeGivesTheTerminalBack) {
