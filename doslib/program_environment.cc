@@ -13,7 +13,7 @@ std::string environmentValue(char** environ_list, std::string_view name) {
 
 bool isHandOverVariable(std::string_view name) {
   if (name.substr(0, 11) != "TALLYFORGE_") return false;
-  return name != "TALLYFORGE_DRIVES" && name != "TALLYFORGE_SOUND";
+  return name != "TALLYFORGE_DRIVES" && name != "TALLYFORGE_SOUND" && name != "TALLYFORGE_MOUSE";
 }
 
 std::vector<TailWord> commandTailWords(std::string_view tail) {

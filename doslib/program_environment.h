@@ -13,8 +13,8 @@ namespace dos {
 std::string environmentValue(char** environ_list, std::string_view name);
 
 // True for the plumbing variables of the hand-over between our programs (TALLYFORGE_...), which
-// are rebuilt for every child and mean nothing to the user; the drive map (TALLYFORGE_DRIVES)
-// and the sound setting (TALLYFORGE_SOUND) are the user's own.
+// are rebuilt for every child and mean nothing to the user; the drive map (TALLYFORGE_DRIVES),
+// the sound and the mouse settings (TALLYFORGE_SOUND, TALLYFORGE_MOUSE) are the user's own.
 bool isHandOverVariable(std::string_view name);
 
 // The DOS PATH, handed by COMMAND.COM to every program it starts (in host text; PATH itself then

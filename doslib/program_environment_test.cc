@@ -47,5 +47,17 @@ TEST(ProgramEnvironmentTest, AHandedTailCountsOnlyWhenItGivesTheArguments) {
   EXPECT_FALSE(handedTailWords(with_ours, {"alpha"}).has_value());
 }
 
+// The plumbing between our programs is rebuilt for each child; the user's own settings pass on
+// to every program, a Tallyforge started at the DOS prompt included.
+TEST(ProgramEnvironmentTest, HandOverVariablesAndTheUsersOwn) {
+  for (const char* name : {"TALLYFORGE_STATE", "TALLYFORGE_PATH", "TALLYFORGE_HOST_PATH"}) {
+    EXPECT_TRUE(isHandOverVariable(name)) << name;
+  }
+  for (const char* name :
+       {"TALLYFORGE_DRIVES", "TALLYFORGE_SOUND", "TALLYFORGE_MOUSE", "PATH", "TALLYFORGE"}) {
+    EXPECT_FALSE(isHandOverVariable(name)) << name;
+  }
+}
+
 }  // namespace
 }  // namespace dos

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "doslib/cp437.h"
+#include "doslib/key_mode.h"
 #include "doslib/write_all.h"
 #include "terminal_line_reader.h"
 
@@ -109,31 +110,16 @@ bool HostConsole::readChunk(std::string& out) {
 }
 
 bool HostConsole::readKey(std::string& out, bool show) {
-  struct termios saved;
-  if (!isTerminal(STDIN_FILENO) || ::tcgetattr(STDIN_FILENO, &saved) != 0) {
+  if (!isTerminal(STDIN_FILENO)) {
     if (!readLine(out)) return false;
     write(show ? out + "\r\n" : "\r\n");
     return true;
   }
-  struct termios raw = saved;
-  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-  std::string key;
-  char c = 0;
-  ssize_t n = ::read(STDIN_FILENO, &c, 1);  // EINTR: Ctrl-C, the caller decides
-  if (n == 1) {
-    key += c;
-    // The rest of one UTF-8 character, so that it is not left for the next command line.
-    auto lead = static_cast<unsigned char>(c);
-    size_t more = (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : 0;
-    for (size_t k = 0; k < more && ::read(STDIN_FILENO, &c, 1) == 1; ++k) key += c;
-  }
-  ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-  if (n != 1) return false;
-  out = typedTextToCp437(key);
-  bool shown = show && static_cast<unsigned char>(key[0]) >= 32 && key[0] != 127;
+  // A whole character; Ctrl-C (the read interrupted) is for the caller to decide on.
+  const std::optional<std::string> key = dos::readOneKey(STDIN_FILENO);
+  if (!key) return false;
+  out = typedTextToCp437(*key);
+  bool shown = show && static_cast<unsigned char>((*key)[0]) >= 32 && (*key)[0] != 127;
   write(shown ? out + "\r\n" : "\r\n");
   return true;
 }

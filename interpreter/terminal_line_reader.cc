@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "console.h"
+#include "doslib/key_mode.h"
 #include "doslib/write_all.h"
 
 namespace cmd {
@@ -27,35 +28,25 @@ void writeAll(int fd, std::string_view bytes) { dos::writeAll(fd, bytes); }
 // shell the user went back to puts its own settings on the terminal).
 class KeyMode {
  public:
-  explicit KeyMode(int fd) : fd_(fd) {
-    ok_ = ::tcgetattr(fd, &saved_) == 0;
+  explicit KeyMode(int fd) : mode_(fd, lineEditing()) {
     struct sigaction action {};
     action.sa_handler = onContinue;
     sigemptyset(&action.sa_mask);  // no SA_RESTART: a read comes back after the continue
     ::sigaction(SIGCONT, &action, &saved_continue_);
-    apply();
   }
-  ~KeyMode() {
-    if (ok_) ::tcsetattr(fd_, TCSADRAIN, &saved_);
-    ::sigaction(SIGCONT, &saved_continue_, nullptr);
-  }
+  ~KeyMode() { ::sigaction(SIGCONT, &saved_continue_, nullptr); }
   KeyMode(const KeyMode&) = delete;
   KeyMode& operator=(const KeyMode&) = delete;
 
-  void apply() {
-    if (!ok_) return;
-    termios raw = saved_;
-    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
-    raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    ::tcsetattr(fd_, TCSADRAIN, &raw);
-  }
+  void apply() { mode_.reapply(); }
 
  private:
-  int fd_;
-  bool ok_ = false;
-  termios saved_{};
+  static dos::KeyModeOptions lineEditing() {
+    dos::KeyModeOptions options;
+    options.enter_as_cr = true;
+    return options;
+  }
+  dos::KeyMode mode_;
   struct sigaction saved_continue_ {};
 };
 

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "doslib/key_mode.h"
 #include "doslib/write_all.h"
 #include "platform/console_tone_sink.h"
 
@@ -167,15 +168,11 @@ void installHandlers() {
 }
 
 termios rawFrom(const termios& original) {
-  termios raw = original;
-  raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
-  raw.c_oflag &= ~OPOST;  // a line feed only moves down: the renderer relies on it
-  raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);  // Ctrl-C is a key, not a signal
-  raw.c_cflag &= ~(CSIZE | PARENB);
-  raw.c_cflag |= CS8;
-  raw.c_cc[VMIN] = 0;  // reads never block: the keyboard waits in poll()
-  raw.c_cc[VTIME] = 0;
-  return raw;
+  dos::KeyModeOptions options;
+  options.keys_not_signals = true;  // Ctrl-C is a key, not a signal
+  options.raw_output = true;        // a line feed only moves down: the renderer relies on it
+  options.blocking = false;         // reads never block: the keyboard waits in poll()
+  return dos::keyModeFrom(original, options);
 }
 
 }  // namespace

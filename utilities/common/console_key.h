@@ -9,17 +9,12 @@
 
 namespace util {
 
-// When `fd` is a terminal, reads one key from it with line editing and echo off for that read
-// only (Ctrl-C still interrupts, and the terminal is put back first), and writes the key and a
-// line end to `echo`. Otherwise reads one line from `lines`, as pipes and answer files expect.
+// When `fd` is a terminal, reads one key from it (dos::readOneKey) and writes the key and a line
+// end to `echo`. Otherwise reads one line from `lines`, as pipes and answer files expect.
 // Returns the answer (one character from a terminal); nullopt at the end of input.
 std::optional<std::string> readAnswer(std::istream& lines, std::ostream& echo, int fd = 0);
 
 // The same over C streams, for the self-extracting stubs that leave iostreams out to stay small.
 std::optional<std::string> readAnswer(std::FILE* lines, std::FILE* echo, int fd = 0);
-
-// One key from the terminal `fd`, not shown, with line editing off for that read only (Ctrl-C
-// still interrupts, the terminal put back first). nullopt at the end of input (Ctrl-D).
-std::optional<char> readOneKey(int fd);
 
 }  // namespace util

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "dos_text.h"
-#include "utilities/common/console_key.h"
+#include "doslib/key_mode.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ int main(int argc, char**) {
     if (paging && used > 0 && used + need > rows - 1) {
       std::fputs(kMorePrompt, stdout);
       std::fflush(stdout);
-      if (!util::readOneKey(keys)) break;  // Ctrl-D: the reader has seen enough
+      if (!dos::readOneKey(keys)) break;  // Ctrl-D: the reader has seen enough
       std::fputs("\r\n", stdout);
       used = 0;
     }

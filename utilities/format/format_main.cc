@@ -16,12 +16,12 @@
 
 #include "doslib/cp437.h"
 #include "doslib/host_fs.h"
+#include "doslib/key_mode.h"
 #include "doslib/program_arguments.h"
 #include "doslib/system.h"
 #include "doslib/volume_label.h"
 #include "drive_safety.h"
 #include "trash.h"
-#include "utilities/common/console_key.h"
 #include "utilities/common/self_extract.h"
 
 namespace {
@@ -47,7 +47,7 @@ int refuse(const std::string& reason) {
   say(reason);
   if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
     std::cout << "Press any key to continue . . ." << std::flush;
-    util::readOneKey(STDIN_FILENO);
+    dos::readOneKey(STDIN_FILENO);
     std::cout << "\r\n" << std::flush;
   }
   return kFatal;

@@ -53,6 +53,7 @@ WholeEntries::~WholeEntries() {
   }
   work_ready_.notify_all();
   for (std::thread& worker : workers_) worker.join();
+  if (own_inflater_) libdeflate_free_decompressor(own_inflater_);
 }
 
 bool WholeEntries::fits(size_t position) const {
@@ -109,11 +110,13 @@ void WholeEntries::work() {
     {
       std::unique_lock lock(mutex_);
       work_ready_.wait(lock, [&] {
-        while (next_job_ < queued_ && jobs_[next_job_].done) ++next_job_;
+        while (next_job_ < queued_ && (jobs_[next_job_].done || jobs_[next_job_].started))
+          ++next_job_;
         return stopping_ || next_job_ < queued_;
       });
       if (stopping_) break;
       index = next_job_++;
+      jobs_[index].started = true;
     }
     Job& job = jobs_[index];
     const ArchiveEntry& entry = archive_.entries()[job.position];
@@ -150,6 +153,18 @@ const std::string* WholeEntries::take(size_t n) {
   queueAhead(n);
   std::unique_lock lock(mutex_);
   Job& job = jobs_[n];
+  if (!job.done && !job.started) {
+    // No worker has come to it yet (a loaded machine): waiting would cost more than decoding.
+    job.started = true;
+    lock.unlock();
+    if (!own_inflater_) own_inflater_ = libdeflate_alloc_decompressor();
+    const ArchiveEntry& entry = archive_.entries()[job.position];
+    bool whole = own_inflater_ &&
+                 decode(own_inflater_, entry.method, entry.size, entry.crc, job.packed, job.data);
+    lock.lock();
+    job.whole = whole;
+    job.done = true;
+  }
   job_done_.wait(lock, [&] { return job.done; });
   job.packed = std::string();
   return job.whole ? &job.data : nullptr;

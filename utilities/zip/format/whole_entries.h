@@ -13,6 +13,8 @@
 
 #include "archive.h"
 
+struct libdeflate_decompressor;
+
 namespace zipkit {
 
 class WholeEntries {
@@ -33,8 +35,9 @@ class WholeEntries {
     size_t position = 0;
     std::string packed;  // the compressed bytes, read by the taking thread (libzip is not shared)
     std::string data;
-    size_t cost = 0;     // the bytes it holds against kAheadLimit
-    bool whole = false;  // read and decoded, length and CRC right
+    size_t cost = 0;       // the bytes it holds against kAheadLimit
+    bool whole = false;    // read and decoded, length and CRC right
+    bool started = false;  // a worker, or the taking thread, is decoding it
     bool done = false;
   };
   bool fits(size_t position) const;
@@ -53,6 +56,7 @@ class WholeEntries {
   std::mutex mutex_;
   std::condition_variable work_ready_, job_done_;
   std::vector<std::thread> workers_;
+  libdeflate_decompressor* own_inflater_ = nullptr;  // the taking thread's
 };
 
 }  // namespace zipkit
