@@ -3,6 +3,7 @@
 #include <x86emu.h>
 
 #include <cstdio>
+#include <ctime>
 
 #include "machine/layout.h"
 
@@ -82,7 +83,7 @@ unsigned Cpu::memoryAccess(uint32_t address, uint32_t* value, unsigned type) {
   if (op == X86EMU_MEMIO_W) {
     if (address >= kVideoStart) {
       if (address >= kRomStart) return 0;
-      video_written_ = true;
+      videoWritten();
     }
     if (size == X86EMU_MEMIO_8 || size == X86EMU_MEMIO_8_NOPERM) {
       bytes[address] = static_cast<uint8_t>(*value);
@@ -120,6 +121,18 @@ unsigned Cpu::memoryAccess(uint32_t address, uint32_t* value, unsigned type) {
     }
   }
   return 0;
+}
+
+void Cpu::videoWritten() {
+  video_written_ = true;
+  if ((++video_writes_ & 4095) != 0) return;
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  int64_t ns = int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
+  constexpr int64_t kFrameNs = 1000000000 / 60;
+  if (ns - last_frame_ns_ < kFrameNs) return;
+  last_frame_ns_ = ns;
+  requestStop();
 }
 
 bool Cpu::isStub(uint16_t segment, uint16_t offset, uint8_t& vector) const {

@@ -79,6 +79,11 @@ class Cpu {
   x86emu_s* emu_ = nullptr;
   Stop pending_stop_ = Stop::kSliceDone;
   bool video_written_ = false;
+  // A program that writes video memory without end (a redraw loop) still gets its frames shown:
+  // every so many writes the clock is looked at, and the slice ends when a frame is due.
+  uint32_t video_writes_ = 0;
+  int64_t last_frame_ns_ = 0;
+  void videoWritten();
   std::string stop_detail_;
 };
 

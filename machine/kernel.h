@@ -113,6 +113,10 @@ class Kernel {
   // else only CR is echoed and left out (function 0Ah). False when Ctrl-C ended it.
   bool readConsoleLine(size_t max, std::string& out, bool with_line_feed = true);
   void writeStdout(std::string_view bytes);
+  // A poll of the console that found nothing: past a few in a row the machine sleeps a little
+  // (until a key comes) and ends the slice, rather than spin a core.
+  void idlePoll();
+  void inputCame() { empty_polls_ = 0; }
   // When Ctrl-C was pressed: "^C" and INT 23h (the program's handler, or ending the program).
   // True when the call must not go on (the program was ended or its handler runs first).
   bool handleBreak(Registers& regs);
@@ -156,6 +160,7 @@ class Kernel {
   std::string line_rest_;
   Registers call_;  // the caller's registers of the INT 21h being served
   bool in_critical_ = false;
+  int empty_polls_ = 0;
   uint32_t last_search_ = 0;
   std::map<uint32_t, Search> searches_;  // what a handle read of the console left of the typed line
 };

@@ -132,6 +132,12 @@ long Kernel::readHandle(uint16_t handle, size_t count, std::string& out, int& er
   return -1;
 }
 
+void Kernel::idlePoll() {
+  if (++empty_polls_ < 20) return;
+  console.waitForInput(10);
+  cpu.requestStop();
+}
+
 void Kernel::writeStdout(std::string_view bytes) {
   int error = 0;
   writeHandle(1, bytes, error);

@@ -35,6 +35,7 @@ class Machine : private CpuHost {
 
   Memory& memory() { return memory_; }
   Kernel& kernel() { return kernel_; }
+  const Video& video() const { return video_; }
 
   // Ctrl-C (SIGINT): the first is DOS's Ctrl-C; a second within a second stops the program.
   static void onInterruptSignal();

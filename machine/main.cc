@@ -95,6 +95,15 @@ int main(int argc, char** argv) {
                     static_cast<unsigned long long>(r.instructions), seconds,
                     double(r.instructions) / seconds / 1e6);
       say(line);
+      const machine::Video& video = m.video();
+      std::snprintf(
+          line, sizeof line,
+          "screen: %llu frames sent, %llu cells changed, %llu bytes, %.1f bytes a cell",
+          static_cast<unsigned long long>(video.frames()),
+          static_cast<unsigned long long>(video.cellsChanged()),
+          static_cast<unsigned long long>(video.bytesSent()),
+          video.cellsChanged() ? double(video.bytesSent()) / double(video.cellsChanged()) : 0.0);
+      say(line);
     }
     console.flush();
     console.restoreTerminal();

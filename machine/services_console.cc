@@ -86,8 +86,10 @@ void directConsole(Kernel& k, Registers& regs) {  // 06h
   if (!k.console.charReady()) {
     regs.setAl(0);
     regs.setZero(true);
+    k.idlePoll();
     return;
   }
+  k.inputCame();
   uint8_t c = 0;
   k.readConsoleChar(regs, c, false);
   regs.setAl(c);
@@ -147,7 +149,13 @@ void readLine(Kernel& k, Registers& regs) {  // 0Ah
 }
 
 void inputStatus(Kernel& k, Registers& regs) {  // 0Bh
-  regs.setAl(k.console.charReady() ? 0xff : 0);
+  bool ready = k.console.charReady();
+  regs.setAl(ready ? 0xff : 0);
+  if (ready) {
+    k.inputCame();
+  } else {
+    k.idlePoll();
+  }
 }
 
 void flushAndRead(Kernel& k, Registers& regs) {  // 0Ch

@@ -120,3 +120,42 @@ TEST(Mouse, PressFromTheTerminalsReport) {
 
 }  // namespace
 }  // namespace machine::testing
+
+namespace machine::testing {
+namespace {
+
+// From the shell's "Issue a DOS command": the program draws its screen, takes keys, ends, and
+// the shell's menu comes back whole.
+TEST(FullScreen, FromTheShellAndBackToItsMenu) {
+  tf::e2e::TemporaryDrive drive;
+  tf::e2e::TemporaryDrive home;
+  fs::copy_file(fixture("SCREEN.COM"), drive.path() / "SCREEN.COM");
+  tf::e2e::StartOptions options;
+  const std::string dos = fs::path(tf::e2e::tallyforgePath()).parent_path() / "dos";
+  options.env["TALLYFORGE_DRIVES"] = "C=" + drive.path().string() + ";Z=" + dos;
+  options.env["HOME"] = home.path().string();
+  options.env["XDG_DATA_HOME"] = (home.path() / "data").string();
+  options.cwd = drive.path().string();
+  tf::e2e::Session s = tf::e2e::Session::start(tf::e2e::tallyforgePath(), options);
+  ASSERT_TRUE(tf::e2e::waitForMainMenu(s)) << s.screen().dump();
+  for (int i = 1; i < 8; ++i) s.send(tf::e2e::keys::kDown);
+  s.send(tf::e2e::keys::kEnter);
+  ASSERT_TRUE(s.waitForText("Enter one (1) legal DOS command and press ENTER"))
+      << s.screen().dump();
+  s.send(std::string("SCREEN") + tf::e2e::keys::kEnter);
+  ASSERT_TRUE(s.waitForText("Press keys; Esc ends")) << s.screen().dump();
+  EXPECT_EQ(s.screen().text(1, 31, 16), "Full-screen test");
+  ASSERT_TRUE(s.waitForKeyMode());
+  s.send("\x1bOP");
+  ASSERT_TRUE(s.waitForText("key 3B00")) << s.screen().dump();
+  s.send(tf::e2e::keys::kEsc);
+  ASSERT_TRUE(s.waitForText("Press any key to continue")) << s.screen().dump();
+  s.send(" ");
+  ASSERT_TRUE(tf::e2e::waitForMainMenu(s)) << s.screen().dump();
+  s.send(tf::e2e::keys::kEsc);
+  ASSERT_TRUE(s.waitForExit());
+  EXPECT_EQ(s.restoreProblems(), "");
+}
+
+}  // namespace
+}  // namespace machine::testing

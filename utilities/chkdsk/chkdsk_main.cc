@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "doslib/cp437.h"
+#include "doslib/dos_messages.h"
 #include "doslib/program_arguments.h"
 #include "doslib/system.h"
 #include "doslib/volume_label.h"
@@ -48,7 +49,7 @@ bool parseArguments(int argc, char** argv, Request& request, std::string& compla
     if (!drive.empty()) {
       if (drive.size() != 2 || drive[1] != ':' ||
           !std::isalpha(static_cast<unsigned char>(drive[0]))) {
-        complaint = "Invalid drive specification";
+        complaint = dos::msg::kInvalidDrive;
         return false;
       }
       request.drive = static_cast<char>(std::toupper(static_cast<unsigned char>(drive[0])));
@@ -60,7 +61,7 @@ bool parseArguments(int argc, char** argv, Request& request, std::string& compla
       if (word.size() == 1 && letter == 'F') {
         request.fix = true;
       } else if (!(word.size() == 1 && letter == 'V')) {
-        complaint = "Invalid parameter";
+        complaint = dos::msg::kInvalidParameter;
         return false;
       }
     }
@@ -134,7 +135,7 @@ int report(const dos::System& system, const Request& request) {
   }
   dos::DiskSpace space;
   if (system.diskSpace(drive, space) != 0) {
-    say("Invalid drive specification");
+    say(dos::msg::kInvalidDrive);
     return kFatal;
   }
   const uint64_t unit = uint64_t{space.bytes_per_sector} * space.sectors_per_cluster;
@@ -146,7 +147,7 @@ int report(const dos::System& system, const Request& request) {
   options.progress = [&](uint64_t entries) { progress.update(entries); };
   chkdsk::TreeCounts counts;
   if (!chkdsk::walkTree(root, options, counts)) {
-    say("Invalid drive specification");
+    say(dos::msg::kInvalidDrive);
     return kFatal;
   }
   progress.clear();
@@ -213,7 +214,7 @@ int main(int argc, char** argv) {
   }
   if (request.drive == 0) request.drive = system.currentDrive();
   if (!system.drives().isMapped(request.drive)) {
-    say("Invalid drive specification");
+    say(dos::msg::kInvalidDrive);
     return kFatal;
   }
   struct sigaction action = {};

@@ -13,6 +13,7 @@
 
 #include "dos_text.h"
 #include "doslib/cp437.h"
+#include "doslib/dos_messages.h"
 #include "doslib/program_arguments.h"
 #include "doslib/program_environment.h"
 #include "doslib/system.h"
@@ -155,7 +156,7 @@ int main(int argc, char** argv) {
         } else if (c == 'I') {
           o.ignore_case = true;
         } else {
-          filters::complain("FIND", "Invalid switch");
+          filters::complain("FIND", dos::msg::kInvalidSwitch);
           return 2;
         }
       }
@@ -171,7 +172,7 @@ int main(int argc, char** argv) {
     }
   }
   if (!o.have_text) {
-    filters::complain("FIND", "Required parameter missing");
+    filters::complain("FIND", dos::msg::kRequiredParameterMissing);
     return 2;
   }
   // Found lines go out in large writes, except to a terminal, where each shows as it is found.
@@ -193,7 +194,7 @@ int main(int argc, char** argv) {
     if (dos::hasWildcards(dos_name) || system.openRead(dos_name, fd) != 0 ||
         !(in = ::fdopen(fd, "rb"))) {
       std::fflush(stdout);
-      std::fprintf(stderr, "File not found - %s\r\n", shown.c_str());
+      std::fprintf(stderr, "%s%s\r\n", dos::msg::kFileNotFoundNamed, shown.c_str());
       error = true;
       continue;
     }

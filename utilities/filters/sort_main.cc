@@ -16,6 +16,7 @@
 
 #include "dos_text.h"
 #include "doslib/cp437.h"
+#include "doslib/dos_messages.h"
 #include "doslib/program_arguments.h"
 #include "doslib/system.h"
 
@@ -116,13 +117,13 @@ int main(int argc, char** argv) {
         reverse = true;
       } else if (a[1] == '+' && parseColumn(a.substr(2), column)) {
       } else {
-        filters::complain("SORT", "Invalid parameter " + a);
+        filters::complain("SORT", std::string(dos::msg::kInvalidParameter) + " " + a);
         return 1;
       }
     } else if (file.empty()) {
       file = a;
     } else {
-      filters::complain("SORT", "Too many parameters");
+      filters::complain("SORT", dos::msg::kTooManyParameters);
       return 1;
     }
   }
@@ -131,7 +132,7 @@ int main(int argc, char** argv) {
     dos::System system = filters::dosSystem();
     int fd = -1;
     if (system.openRead(dos::dosArgument(system, file), fd) != 0 || !(in = ::fdopen(fd, "rb"))) {
-      std::fprintf(stderr, "File not found - %s\r\n", file.c_str());
+      std::fprintf(stderr, "%s%s\r\n", dos::msg::kFileNotFoundNamed, file.c_str());
       return 1;
     }
   }
@@ -165,7 +166,7 @@ int main(int argc, char** argv) {
     }
     keys.starts.push_back(keys.text.size());
   } catch (const std::bad_alloc&) {
-    filters::complain("SORT", "Insufficient memory");
+    filters::complain("SORT", dos::msg::kInsufficientMemory);
     return 1;
   }
   // Equal keys keep the order of their lines, in either direction.

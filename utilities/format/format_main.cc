@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "doslib/cp437.h"
+#include "doslib/dos_messages.h"
 #include "doslib/host_fs.h"
 #include "doslib/key_mode.h"
 #include "doslib/program_arguments.h"
@@ -220,9 +221,9 @@ int main(int argc, char** argv) {
   const std::string programs = util::runningProgramFolder();
   dos::System system = dos::System::fromEnvironment(programs);
   char drive = 0;
-  if (!driveArgument(argc, argv, drive)) return refuse("Invalid drive specification");
-  if (drive == 0) return refuse("Required parameter missing");
-  if (!system.drives().isMapped(drive)) return refuse("Invalid drive specification");
+  if (!driveArgument(argc, argv, drive)) return refuse(dos::msg::kInvalidDrive);
+  if (drive == 0) return refuse(dos::msg::kRequiredParameterMissing);
+  if (!system.drives().isMapped(drive)) return refuse(dos::msg::kInvalidDrive);
   const std::string root = system.drives().root(drive);
   const std::string why = format::refusalFor(root, programs, format::userHomes());
   if (!why.empty()) {

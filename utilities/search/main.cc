@@ -21,6 +21,7 @@
 
 #include "doslib/cp437.h"
 #include "doslib/dos_error.h"
+#include "doslib/dos_messages.h"
 #include "doslib/program_arguments.h"
 #include "doslib/program_environment.h"
 #include "doslib/system.h"
@@ -163,20 +164,20 @@ int main(int argc, char** argv) {
   // A switch is a slash and letters; "/DEEP/*.DAT" is still a path.
   for (const std::string& a : args) {
     if (a.size() >= 2 && a[0] == '/' && a.find_first_of("\\/", 1) == std::string::npos)
-      return say("Invalid switch - " + a), 1;
+      return say(std::string(dos::msg::kInvalidSwitch) + " - " + a), 1;
   }
-  if (args.empty()) return say("Required parameter missing"), 1;
-  if (args.size() > 1) return say("Too many parameters - " + args[1]), 1;
+  if (args.empty()) return say(dos::msg::kRequiredParameterMissing), 1;
+  if (args.size() > 1) return say(std::string(dos::msg::kTooManyParameters) + " - " + args[1]), 1;
 
   dos::System system = dos::System::fromEnvironment(util::runningProgramFolder());
   Spec spec = parseSpec(system, args[0]);
   // Only a letter names a drive ("1:*.TXT", a key pressed by mistake, names none).
-  if (spec.folder[0] < 'A' || spec.folder[0] > 'Z') return say("Invalid drive specification"), 1;
+  if (spec.folder[0] < 'A' || spec.folder[0] > 'Z') return say(dos::msg::kInvalidDrive), 1;
   dos::ResolvedPath start;
   int err = system.resolve(spec.folder, start);
   if (err == 0 && !start.exists) err = dos::kPathNotFound;
-  if (err == dos::kInvalidDrive) return say("Invalid drive specification"), 1;
-  if (err != 0) return say("Path not found - " + spec.folder), 1;
+  if (err == dos::kInvalidDrive) return say(dos::msg::kInvalidDrive), 1;
+  if (err != 0) return say(dos::msg::kPathNotFoundNamed + spec.folder), 1;
 
   // The folder named may itself be a link (a drive's folder often is); below it none is followed.
   if (char* real = ::realpath(start.host_path.c_str(), nullptr)) {
@@ -261,7 +262,7 @@ int main(int argc, char** argv) {
     }
   }
   if (lines.empty()) {
-    say("File not found");
+    say(dos::msg::kFileNotFound);
     std::fflush(stdout);
     return 1;
   }
