@@ -1,8 +1,10 @@
 // The DOS personality: drives, current directories, paths, file services and listings on a
 // POSIX host, shared by the shell, the command interpreter and the utilities.
 //
-// Every DOS text here is CP437; host names are converted at this boundary. Every operation that
-// can fail returns a DOS error number (0 on success) and never throws or prints.
+// Every DOS text here is CP437; host names are converted at this boundary, and every entry has
+// its DOS name (dos_name.h). Every operation that can fail returns a DOS error number (0 on
+// success) and never throws or prints. A personality is used by one thread at a time; the
+// folder names it keeps are shared safely with its copies.
 //
 // Starting a program with the hand-over, in the parent:
 //   std::map<std::string, std::string> env = ...;  // the child's environment

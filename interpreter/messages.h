@@ -1,14 +1,15 @@
-// COMMAND.COM's own texts, exactly as DOS words them. Each is one line without its line end; the
+// COMMAND.COM's texts, exactly as DOS words them. Each is one line without its line end; the
 // console adds CR LF.
 #pragma once
 
+#include "doslib/dos_messages.h"
+
 namespace cmd::msg {
 
+// The texts every DOS program shares.
+using namespace dos::msg;
+
 inline constexpr const char* kBadCommand = "Bad command or file name";
-inline constexpr const char* kFileNotFound = "File not found";
-inline constexpr const char* kPathNotFound = "Path not found";
-inline constexpr const char* kAccessDenied = "Access denied";
-inline constexpr const char* kInvalidDrive = "Invalid drive specification";
 inline constexpr const char* kInvalidPath = "Invalid path";
 inline constexpr const char* kInvalidDirectory = "Invalid directory";
 inline constexpr const char* kUnableToCreateDirectory = "Unable to create directory";
@@ -22,22 +23,13 @@ inline constexpr const char* kDeleteAll2 = "Are you sure (Y/N)?";
 inline constexpr const char* kFilesCopied = " file(s) copied";  // after the count, width 9
 inline constexpr const char* kCopiedOntoItself = "File cannot be copied onto itself";
 inline constexpr const char* kContentLost = "Content of destination lost before copy";
-inline constexpr const char* kInsufficientDiskSpace = "Insufficient disk space";
-inline constexpr const char* kInsufficientMemory = "Insufficient memory";
-inline constexpr const char* kInvalidSwitch = "Invalid switch";
-inline constexpr const char* kInvalidParameter = "Invalid parameter";
-inline constexpr const char* kInvalidNumberOfParameters = "Invalid number of parameters";
-inline constexpr const char* kTooManyParameters = "Too many parameters";
 inline constexpr const char* kInvalidFilenameOrNotFound = "Invalid filename or file not found";
-inline constexpr const char* kFileNotFoundNamed = "File not found - ";
-inline constexpr const char* kRequiredParameterMissing = "Required parameter missing";
 inline constexpr const char* kCurrentDate = "Current date is ";
 inline constexpr const char* kEnterNewDate = "Enter new date (mm-dd-yy): ";
 inline constexpr const char* kInvalidDate = "Invalid date";
 inline constexpr const char* kCurrentTime = "Current time is ";
 inline constexpr const char* kEnterNewTime = "Enter new time: ";
 inline constexpr const char* kInvalidTime = "Invalid time";
-inline constexpr const char* kPressAnyKey = "Press any key to continue . . . ";
 inline constexpr const char* kEchoOn = "ECHO is on";
 inline constexpr const char* kEchoOff = "ECHO is off";
 inline constexpr const char* kNoPath = "No Path";

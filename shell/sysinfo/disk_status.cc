@@ -6,6 +6,7 @@
 #include "core/number_form.h"
 #include "core/screen_steps.h"
 #include "dos/service_routines.h"
+#include "doslib/dos_messages.h"
 #include "doslib/wildcard.h"
 
 namespace tf {
@@ -22,7 +23,7 @@ void detailedDiskStatus(Context& ctx) {
   DiskSpace(ctx.dos, answer, total_bytes, free_bytes, status);
   if (status == -1) {
     ctx.screen.moveTo(1, 1);
-    ctx.screen.writeLine("Invalid drive specification");
+    ctx.screen.writeLine(dos::msg::kInvalidDrive);
     keyWaitReturn(ctx);
   }
   ctx.screen.moveTo(12, 17);

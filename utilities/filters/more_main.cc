@@ -9,6 +9,7 @@
 #include <string>
 
 #include "dos_text.h"
+#include "doslib/dos_messages.h"
 #include "doslib/key_mode.h"
 
 namespace {
@@ -30,7 +31,7 @@ size_t rowsOf(const std::string& line, size_t columns) {
 
 int main(int argc, char**) {
   if (argc > 1) {
-    filters::complain("MORE", "Too many parameters");
+    filters::complain("MORE", dos::msg::kTooManyParameters);
     return 1;
   }
   filters::DosTextReader reader(stdin);

@@ -18,8 +18,10 @@
 #include <vector>
 
 #include "doslib/cp437.h"
+#include "doslib/dos_messages.h"
 #include "doslib/dos_name.h"
 #include "doslib/program_arguments.h"
+#include "doslib/switches.h"
 #include "doslib/system.h"
 #include "doslib/wildcard.h"
 #include "leftovers.h"
@@ -85,12 +87,14 @@ bool collect(const dos::System& system, const std::string& spec, std::vector<Sou
   if (!dos::hasWildcards(spec)) {
     dos::ResolvedPath where;
     int err = system.resolve(spec, where);
-    if (err == dos::kInvalidDrive) return say("Invalid drive specification - " + spec), false;
-    if (err != 0 || !where.exists) return say("File not found - " + spec), false;
+    if (err == dos::kInvalidDrive)
+      return say(std::string(dos::msg::kInvalidDrive) + " - " + spec), false;
+    if (err != 0 || !where.exists) return say(dos::msg::kFileNotFoundNamed + spec), false;
     struct stat st {};
     bool folder = ::lstat(where.host_path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
     if (folder && system.hostToDos(where.host_path).size() <= 3)
-      return say("Access denied - " + spec), false;  // a drive's own folder stays
+      return say(std::string(dos::msg::kAccessDenied) + " - " + spec),
+             false;  // a drive's own folder stays
     size_t slash = where.host_path.rfind('/');
     std::string host_name = where.host_path.substr(slash + 1);
     out.push_back({where.dos_path, where.host_path, host_name,
@@ -102,8 +106,9 @@ bool collect(const dos::System& system, const std::string& spec, std::vector<Sou
   std::string folder_part = spec.substr(0, spec.size() - dos::baseName(spec).size());
   dos::ResolvedPath folder;
   if (err == 0) err = system.resolve(folder_part.empty() ? "." : folder_part, folder);
-  if (err == dos::kInvalidDrive) return say("Invalid drive specification - " + spec), false;
-  if (err == dos::kPathNotFound) return say("Path not found - " + spec), false;
+  if (err == dos::kInvalidDrive)
+    return say(std::string(dos::msg::kInvalidDrive) + " - " + spec), false;
+  if (err == dos::kPathNotFound) return say(dos::msg::kPathNotFoundNamed + spec), false;
   size_t before = out.size();
   if (err == 0) {
     for (const dos::DirEntry& e : entries) {
@@ -112,7 +117,7 @@ bool collect(const dos::System& system, const std::string& spec, std::vector<Sou
                      e.host_name, e.name, false});
     }
   }
-  if (out.size() == before) return say("File not found - " + spec), false;
+  if (out.size() == before) return say(dos::msg::kFileNotFoundNamed + spec), false;
   return true;
 }
 
@@ -239,21 +244,15 @@ bool parse(const std::vector<std::string>& args, Options& options) {
     else if (p.find("/Y") != std::string::npos)
       options.ask = false;
   }
-  for (const std::string& a : args) {
-    std::string up = dos::upperCase(a);
-    if (up == "/Y")
-      options.ask = false;
-    else if (up == "/-Y")
-      options.ask = true;
-    else if (up == "/?" || up == "/H")
-      options.help = true;
-    else if (a.size() >= 2 && a[0] == '/' && a.find_first_of("\\/", 1) == std::string::npos) {
-      say("Invalid switch - " + a);
-      return false;
-    } else {
-      options.words.push_back(a);
-    }
+  dos::SwitchedArguments split;
+  std::string bad;
+  if (!dos::splitSwitches(args, dos::SwitchRules{"Y?H"}, split, bad)) {
+    say(std::string(dos::msg::kInvalidSwitch) + " - " + bad);
+    return false;
   }
+  if (const dos::Switch* y = split.find('Y')) options.ask = y->off;
+  options.help = split.has('?') || split.has('H');
+  options.words = std::move(split.words);
   return true;
 }
 
@@ -268,7 +267,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options.words.empty()) {
-    say("Required parameter missing");
+    say(dos::msg::kRequiredParameterMissing);
     return 1;
   }
   std::string destination = options.words.size() > 1 ? options.words.back() : ".";
@@ -291,13 +290,14 @@ int main(int argc, char** argv) {
   }
   dos::ResolvedPath dest;
   int err = system.resolve(destination, dest);
-  if (err == dos::kInvalidDrive) return say("Invalid drive specification - " + destination), 1;
-  if (err != 0) return say("Path not found - " + destination), 1;
+  if (err == dos::kInvalidDrive)
+    return say(std::string(dos::msg::kInvalidDrive) + " - " + destination), 1;
+  if (err != 0) return say(dos::msg::kPathNotFoundNamed + destination), 1;
   struct stat st {};
   bool into_folder = dest.exists && ::stat(dest.host_path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
   if (!into_folder) {
     if (endsInSeparator(destination) || destination.back() == ':')
-      return say("Path not found - " + destination), 1;
+      return say(dos::msg::kPathNotFoundNamed + destination), 1;
     // A device is no place for a file: "MOVE X NUL" would throw the file away.
     if (dos::isDeviceName(dos::baseName(destination)))
       return say("Invalid destination - " + destination), 1;

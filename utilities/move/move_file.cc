@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "doslib/dos_messages.h"
 #include "doslib/host_fs.h"
 #include "doslib/system.h"
 #include "doslib/write_all.h"
@@ -341,11 +342,11 @@ const char* resultText(MoveResult result) {
     case MoveResult::kSameFile:
       return "File cannot be moved onto itself";
     case MoveResult::kNotFound:
-      return "File not found";
+      return dos::msg::kFileNotFound;
     case MoveResult::kAccessDenied:
-      return "Access denied";
+      return dos::msg::kAccessDenied;
     case MoveResult::kDiskFull:
-      return "Insufficient disk space";
+      return dos::msg::kInsufficientDiskSpace;
     case MoveResult::kReadError:
       return "Read fault";
     case MoveResult::kVerifyFailed:
@@ -355,7 +356,7 @@ const char* resultText(MoveResult result) {
     case MoveResult::kInterrupted:
       return "Interrupted";
   }
-  return "Access denied";
+  return dos::msg::kAccessDenied;
 }
 
 }  // namespace move
