@@ -16,6 +16,7 @@
 #include "doslib/cp437.h"
 #include "doslib/dos_messages.h"
 #include "doslib/program_arguments.h"
+#include "doslib/switches.h"
 #include "doslib/system.h"
 #include "doslib/volume_label.h"
 #include "tree_walk.h"
@@ -42,30 +43,21 @@ struct Request {
 
 // "c:/F", "C: /f", "/F": the drive and the switches, in any of the forms DOS accepted.
 bool parseArguments(int argc, char** argv, Request& request, std::string& complaint) {
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = dos::dosArgument(argv[i]);
-    const size_t slash = arg.find('/');
-    const std::string drive = arg.substr(0, slash);
-    if (!drive.empty()) {
-      if (drive.size() != 2 || drive[1] != ':' ||
-          !std::isalpha(static_cast<unsigned char>(drive[0]))) {
-        complaint = dos::msg::kInvalidDrive;
-        return false;
-      }
-      request.drive = static_cast<char>(std::toupper(static_cast<unsigned char>(drive[0])));
-    }
-    for (size_t at = slash; at != std::string::npos; at = arg.find('/', at + 1)) {
-      const std::string word = arg.substr(at + 1, arg.find('/', at + 1) - at - 1);
-      const char letter =
-          static_cast<char>(std::toupper(static_cast<unsigned char>(word.empty() ? ' ' : word[0])));
-      if (word.size() == 1 && letter == 'F') {
-        request.fix = true;
-      } else if (!(word.size() == 1 && letter == 'V')) {
-        complaint = dos::msg::kInvalidParameter;
-        return false;
-      }
-    }
+  dos::SwitchedArguments args;
+  std::string bad;
+  if (!dos::splitSwitches(dos::dosArguments(argc, argv), dos::SwitchRules{"FV"}, args, bad)) {
+    complaint = dos::msg::kInvalidParameter;
+    return false;
   }
+  for (const std::string& drive : args.words) {
+    if (drive.size() != 2 || drive[1] != ':' ||
+        !std::isalpha(static_cast<unsigned char>(drive[0]))) {
+      complaint = dos::msg::kInvalidDrive;
+      return false;
+    }
+    request.drive = static_cast<char>(std::toupper(static_cast<unsigned char>(drive[0])));
+  }
+  request.fix = args.has('F');
   return true;
 }
 

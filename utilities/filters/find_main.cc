@@ -16,6 +16,7 @@
 #include "doslib/dos_messages.h"
 #include "doslib/program_arguments.h"
 #include "doslib/program_environment.h"
+#include "doslib/switches.h"
 #include "doslib/system.h"
 #include "doslib/wildcard.h"
 
@@ -141,35 +142,29 @@ int main(int argc, char** argv) {
   // Started by COMMAND.COM, FIND sees its tail as typed: its text must be in double quotes, as
   // DOS's FIND wanted it (FIND alpha A.TXT is refused, not a search for "alpha" in A.TXT).
   const auto words = dos::handedTailWords(environ, args);
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (!o.have_text && a.size() >= 2 && a[0] == '/') {
-      for (size_t k = 1; k < a.size(); ++k) {  // "/V/C" and "/VC" as DOS allowed
-        char c = static_cast<char>(a[k] & ~0x20);
-        if (a[k] == '/') continue;
-        if (c == 'V') {
-          o.invert = true;
-        } else if (c == 'C') {
-          o.count = true;
-        } else if (c == 'N') {
-          o.numbers = true;
-        } else if (c == 'I') {
-          o.ignore_case = true;
-        } else {
-          filters::complain("FIND", dos::msg::kInvalidSwitch);
-          return 2;
-        }
-      }
-    } else if (!o.have_text) {
-      if (words && !(*words)[i].quoted) {
-        filters::complain("FIND", "Parameter format not correct");
-        return 2;
-      }
-      o.text = a;
-      o.have_text = true;
-    } else {
-      o.files.push_back(a);
+  // The switches before the text, "/V/C" and "/VC" as DOS allowed; every argument after the text
+  // is a file.
+  dos::SwitchRules rules{"VCNI"};
+  rules.grouped = true;
+  rules.words_end_switches = true;
+  dos::SwitchedArguments split;
+  std::string bad;
+  if (!dos::splitSwitches(args, rules, split, bad)) {
+    filters::complain("FIND", dos::msg::kInvalidSwitch);
+    return 2;
+  }
+  o.invert = split.has('V');
+  o.count = split.has('C');
+  o.numbers = split.has('N');
+  o.ignore_case = split.has('I');
+  if (!split.words.empty()) {
+    if (words && !(*words)[split.word_positions.front()].quoted) {
+      filters::complain("FIND", "Parameter format not correct");
+      return 2;
     }
+    o.text = split.words.front();
+    o.have_text = true;
+    o.files.assign(split.words.begin() + 1, split.words.end());
   }
   if (!o.have_text) {
     filters::complain("FIND", dos::msg::kRequiredParameterMissing);

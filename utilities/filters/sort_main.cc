@@ -18,6 +18,7 @@
 #include "doslib/cp437.h"
 #include "doslib/dos_messages.h"
 #include "doslib/program_arguments.h"
+#include "doslib/switches.h"
 #include "doslib/system.h"
 
 namespace {
@@ -110,23 +111,22 @@ int main(int argc, char** argv) {
   bool reverse = false;
   size_t column = 1;
   std::string file;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a.size() >= 2 && a[0] == '/') {
-      if (a == "/R" || a == "/r") {
-        reverse = true;
-      } else if (a[1] == '+' && parseColumn(a.substr(2), column)) {
-      } else {
-        filters::complain("SORT", std::string(dos::msg::kInvalidParameter) + " " + a);
-        return 1;
-      }
-    } else if (file.empty()) {
-      file = a;
-    } else {
-      filters::complain("SORT", dos::msg::kTooManyParameters);
-      return 1;
-    }
+  dos::SwitchedArguments split;
+  std::string bad;
+  const bool known = dos::splitSwitches(std::vector<std::string>(argv + 1, argv + argc),
+                                        dos::SwitchRules{"R+:"}, split, bad);
+  const dos::Switch* from = split.find('+');
+  if (known && from && !parseColumn(from->value, column)) bad = from->as_typed;
+  if (!known || !bad.empty()) {
+    filters::complain("SORT", std::string(dos::msg::kInvalidParameter) + " " + bad);
+    return 1;
   }
+  reverse = split.has('R');
+  if (split.words.size() > 1) {
+    filters::complain("SORT", dos::msg::kTooManyParameters);
+    return 1;
+  }
+  if (!split.words.empty()) file = split.words.front();
   std::FILE* in = stdin;
   if (!file.empty()) {
     dos::System system = filters::dosSystem();

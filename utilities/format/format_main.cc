@@ -19,6 +19,7 @@
 #include "doslib/host_fs.h"
 #include "doslib/key_mode.h"
 #include "doslib/program_arguments.h"
+#include "doslib/switches.h"
 #include "doslib/system.h"
 #include "doslib/volume_label.h"
 #include "drive_safety.h"
@@ -202,16 +203,17 @@ int formatOnce(const dos::System& system, char drive, const std::string& root) {
 
 // The drive named on the command line: "d:", switches (/V, /S, ...) accepted and ignored.
 bool driveArgument(int argc, char** argv, char& drive) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = dos::dosArgument(argv[i]);
-    if (arg.empty() || arg[0] == '/') continue;
-    if (arg.size() < 2 || arg[1] != ':' || !std::isalpha(static_cast<unsigned char>(arg[0]))) {
-      return false;
-    }
-    drive = static_cast<char>(std::toupper(static_cast<unsigned char>(arg[0])));
-    return arg.size() == 2 || arg[2] == '/';
-  }
+  dos::SwitchRules rules{"V:F:T:N:"};  // DOS's switches with a value
+  rules.any_letter = true;
+  dos::SwitchedArguments args;
+  std::string bad;
   drive = 0;
+  if (!dos::splitSwitches(dos::dosArguments(argc, argv), rules, args, bad)) return false;
+  if (args.words.empty()) return true;
+  const std::string& first = args.words.front();
+  if (first.size() != 2 || first[1] != ':' || !std::isalpha(static_cast<unsigned char>(first[0])))
+    return false;
+  drive = static_cast<char>(std::toupper(static_cast<unsigned char>(first[0])));
   return true;
 }
 

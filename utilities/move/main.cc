@@ -21,6 +21,7 @@
 #include "doslib/dos_messages.h"
 #include "doslib/dos_name.h"
 #include "doslib/program_arguments.h"
+#include "doslib/switches.h"
 #include "doslib/system.h"
 #include "doslib/wildcard.h"
 #include "leftovers.h"
@@ -243,21 +244,15 @@ bool parse(const std::vector<std::string>& args, Options& options) {
     else if (p.find("/Y") != std::string::npos)
       options.ask = false;
   }
-  for (const std::string& a : args) {
-    std::string up = dos::upperCase(a);
-    if (up == "/Y")
-      options.ask = false;
-    else if (up == "/-Y")
-      options.ask = true;
-    else if (up == "/?" || up == "/H")
-      options.help = true;
-    else if (a.size() >= 2 && a[0] == '/' && a.find_first_of("\\/", 1) == std::string::npos) {
-      say(std::string(dos::msg::kInvalidSwitch) + " - " + a);
-      return false;
-    } else {
-      options.words.push_back(a);
-    }
+  dos::SwitchedArguments split;
+  std::string bad;
+  if (!dos::splitSwitches(args, dos::SwitchRules{"Y?H"}, split, bad)) {
+    say(std::string(dos::msg::kInvalidSwitch) + " - " + bad);
+    return false;
   }
+  if (const dos::Switch* y = split.find('Y')) options.ask = y->off;
+  options.help = split.has('?') || split.has('H');
+  options.words = std::move(split.words);
   return true;
 }
 

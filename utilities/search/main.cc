@@ -24,6 +24,7 @@
 #include "doslib/dos_messages.h"
 #include "doslib/program_arguments.h"
 #include "doslib/program_environment.h"
+#include "doslib/switches.h"
 #include "doslib/system.h"
 #include "doslib/wildcard.h"
 #include "tree_walk.h"
@@ -157,20 +158,24 @@ std::string progressLine(const search::WalkProgress& progress, const std::string
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args = dos::dosArguments(argc, argv);
-  if (args.size() == 1 && (args[0] == "/?" || dos::upperCase(args[0]) == "/H")) {
-    for (const char* line : kHelp) say(line);
-    return 0;
+  dos::SwitchedArguments split;
+  std::string bad;
+  // SEARCH takes no switches but its help: "/DEEP/*.DAT" is still a path.
+  if (!dos::splitSwitches(args, dos::SwitchRules{"?H"}, split, bad))
+    return say(std::string(dos::msg::kInvalidSwitch) + " - " + bad), 1;
+  if (!split.switches.empty()) {
+    if (split.words.empty() && split.switches.size() == 1) {
+      for (const char* line : kHelp) say(line);
+      return 0;
+    }
+    return say(std::string(dos::msg::kInvalidSwitch) + " - " + split.switches.front().as_typed), 1;
   }
-  // A switch is a slash and letters; "/DEEP/*.DAT" is still a path.
-  for (const std::string& a : args) {
-    if (a.size() >= 2 && a[0] == '/' && a.find_first_of("\\/", 1) == std::string::npos)
-      return say(std::string(dos::msg::kInvalidSwitch) + " - " + a), 1;
-  }
-  if (args.empty()) return say(dos::msg::kRequiredParameterMissing), 1;
-  if (args.size() > 1) return say(std::string(dos::msg::kTooManyParameters) + " - " + args[1]), 1;
+  if (split.words.empty()) return say(dos::msg::kRequiredParameterMissing), 1;
+  if (split.words.size() > 1)
+    return say(std::string(dos::msg::kTooManyParameters) + " - " + split.words[1]), 1;
 
   dos::System system = dos::System::fromEnvironment(util::runningProgramFolder());
-  Spec spec = parseSpec(system, args[0]);
+  Spec spec = parseSpec(system, split.words[0]);
   // Only a letter names a drive ("1:*.TXT", a key pressed by mistake, names none).
   if (spec.folder[0] < 'A' || spec.folder[0] > 'Z') return say(dos::msg::kInvalidDrive), 1;
   dos::ResolvedPath start;
@@ -253,7 +258,7 @@ int main(int argc, char** argv) {
     say("Directory skipped, cannot be read: " + note.dos + " - " + note.host);
 
   // A bare name ("PKSFX.PGM"): a file that belongs to a program may lie beside it on the PATH.
-  const bool bare_name = args[0].find_first_of(":\\/") == std::string::npos;
+  const bool bare_name = split.words[0].find_first_of(":\\/") == std::string::npos;
   if (lines.empty() && bare_name) {
     for (const std::string& file : foundOnDosPath(system, spec.pattern, spec.folder[0])) {
       if (lines.empty()) say("Not on drive " + spec.folder.substr(0, 2) + ", but in the PATH:");
