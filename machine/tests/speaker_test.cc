@@ -80,7 +80,7 @@ TEST(Speaker, TonesQueueInPiecesAsTheySound) {
   const SpeakerTones::Clock::time_point t0{};
   tones.advance(t0 + milliseconds(100));  // silence
   tones.set(1000, t0);
-  tones.advance(t0 + milliseconds(10));   // not yet a piece
+  tones.advance(t0 + milliseconds(10));    // not yet a piece
   tones.set(1000, t0 + milliseconds(15));  // the same tone goes on
   tones.advance(t0 + milliseconds(55));
   tones.set(500, t0 + milliseconds(66));
