@@ -1,6 +1,7 @@
 #include "machine/console.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -51,6 +52,12 @@ Console::Console(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_(out_fd) {
 Console::~Console() {
   flush();
   restoreTerminal();
+}
+
+int Console::terminalRows() const {
+  winsize size{};
+  if (!out_tty_ || ::ioctl(out_fd_, TIOCGWINSZ, &size) != 0) return 0;
+  return size.ws_row;
 }
 
 void Console::write(std::string_view cp437) {

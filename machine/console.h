@@ -39,6 +39,8 @@ class Console {
   bool inputIsTerminal() const { return in_tty_; }
   bool outputIsTerminal() const { return out_tty_; }
   int inputFd() const { return in_fd_; }
+  // The rows the terminal on the output has, or 0 when the output is no terminal.
+  int terminalRows() const;
   int outputFd() const { return out_fd_; }
 
   // For a program that draws the whole screen: output as it is (no line-end translation) and

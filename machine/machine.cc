@@ -28,13 +28,11 @@ int64_t nowMs() {
   return int64_t{t.tv_sec} * 1000 + t.tv_nsec / 1000000;
 }
 
-// What a program that wants graphics is told, with the way to run it in DOSBox on the same
-// drives where DOSBox is installed and a display exists.
-std::string graphicsRefusal(const std::string& program, int mode, const dos::System& system) {
-  char hex[16];
-  std::snprintf(hex, sizeof hex, "%02Xh", mode);
-  std::string text = program + " stopped: it asked for graphics mode " + hex +
-                     ", which a text terminal cannot show.";
+// What a program that wants a screen the terminal cannot show is told (`wanted` and `why`), with
+// the way to run it in DOSBox on the same drives where DOSBox is installed and a display exists.
+std::string refusal(const std::string& program, const std::string& wanted, const std::string& why,
+                    const dos::System& system) {
+  std::string text = program + " stopped: it asked for " + wanted + ", which " + why + ".";
   bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
   if (!display || ::access("/usr/bin/dosbox", X_OK) != 0) return text;
   std::string command = "dosbox";
@@ -183,8 +181,19 @@ RunResult Machine::run() {
       break;
     }
     if (video_.refusedMode() >= 0) {
+      char hex[16];
+      std::snprintf(hex, sizeof hex, "%02Xh", video_.refusedMode());
       result.exit_code = 255;
-      result.message = graphicsRefusal(program_, video_.refusedMode(), kernel_.system);
+      result.message = refusal(program_, std::string("graphics mode ") + hex,
+                               "a text terminal cannot show", kernel_.system);
+      break;
+    }
+    if (video_.refusedRows() > 0) {
+      result.exit_code = 255;
+      result.message = refusal(program_, std::to_string(video_.refusedRows()) + " rows of text",
+                               "a terminal of " + std::to_string(video_.terminalRows()) +
+                                   " rows cannot show (make it taller and start it again)",
+                               kernel_.system);
       break;
     }
     updateTicks(memory_, kernel_.system);

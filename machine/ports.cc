@@ -160,7 +160,8 @@ void Ports::out(uint16_t port, uint8_t value) {
         default:
           return;
       }
-      if (crtc_index_ >= 0x0e && offset < 80 * 25)
+      int rows = memory_.byte(biosData(bda::kRows)) + 1;
+      if (crtc_index_ >= 0x0e && offset < 80 * rows)
         memory_.setWord(biosData(bda::kCursor),
                         static_cast<uint16_t>(((offset / 80) << 8) | (offset % 80)));
       cursor_changed_ = true;

@@ -1,5 +1,6 @@
 #include "machine/video.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "machine/layout.h"
@@ -10,7 +11,7 @@ namespace {
 
 uint32_t biosData(uint16_t offset) { return linear(kBiosDataSegment, offset); }
 
-constexpr int kRows = 25, kCols = 80;
+constexpr int kCols = 80;
 
 bool noColour() {
   const char* v = std::getenv("NO_COLOR");
@@ -27,7 +28,8 @@ uint16_t Video::textSegment() const {
 }
 
 uint32_t Video::cellAddress(int page, int row, int col) const {
-  return linear(textSegment(), static_cast<uint16_t>(page * 0x1000 + (row * kCols + col) * 2));
+  uint16_t page_size = memory_.word(biosData(bda::kPageSize));
+  return linear(textSegment(), static_cast<uint16_t>(page * page_size + (row * kCols + col) * 2));
 }
 
 void Video::cursor(int page, int& row, int& col) const {
@@ -62,18 +64,69 @@ void Video::setMode(uint8_t mode) {
   memory_.setByte(biosData(bda::kVideoMode), mode);
   // 40-column modes are shown on 80 columns: the program sees 80.
   memory_.setWord(biosData(bda::kColumns), kCols);
-  memory_.setByte(biosData(bda::kRows), kRows - 1);
+  // 25 rows in the font the scan lines give: 8x16 on 400, 8x14 on 350, 8x8 on 200.
+  setRows(screen::Screen::kRows, scan_lines_ == 350 ? 14 : scan_lines_ == 200 ? 8 : 16);
   memory_.setByte(biosData(bda::kActivePage), 0);
   for (int p = 0; p < 8; ++p) setCursor(p, 0, 0);
   if (!keep) {
-    for (int i = 0; i < kRows * kCols; ++i) memory_.setWord(cellAddress(0, 0, 0) + 2 * i, 0x0720);
+    for (int i = 0; i < rows_ * kCols; ++i) memory_.setWord(cellAddress(0, 0, 0) + 2 * i, 0x0720);
   }
   activate();
 }
 
+void Video::setRows(int rows, int height) {
+  rows_ = rows;
+  memory_.setByte(biosData(bda::kRows), static_cast<uint8_t>(rows - 1));
+  memory_.setWord(biosData(bda::kCharHeight), static_cast<uint16_t>(height));
+  // A page holds the screen, in whole steps of 2 KiB as the VGA's BIOS counts them: 4096 bytes
+  // for 25 rows, 8192 for 43 or 50.
+  memory_.setWord(biosData(bda::kPageSize),
+                  static_cast<uint16_t>((rows * kCols * 2 + 2047) & ~2047));
+  model_.setRows(rows);
+  dirty_ = true;
+}
+
+bool Video::setCharacterHeight(int height) {
+  if (height <= 0 || height > 32) return true;
+  int rows = std::clamp(scan_lines_ / height, 1, screen::Screen::kMaxRows);
+  if (rows > screen::Screen::kRows) {
+    // Shown where the terminal is that tall (or there is no terminal to show it on).
+    int terminal = console_.terminalRows();
+    if (terminal != 0 && terminal < rows) {
+      refused_rows_ = rows;
+      terminal_rows_ = terminal;
+      return false;
+    }
+  }
+  setRows(rows, height);
+  activate();
+  return true;
+}
+
+bool Video::font(Registers& regs) {
+  switch (regs.al()) {
+    case 0x30:  // font information
+      regs.setCx(memory_.word(biosData(bda::kCharHeight)));
+      regs.setDl(static_cast<uint8_t>(rows_ - 1));
+      return true;
+    case 0x10:  // a font of the program's, BH lines a character, rows to match
+      return setCharacterHeight(regs.bh());
+    case 0x11:  // the ROM's 8x14: 28 rows on 400 lines
+      return setCharacterHeight(14);
+    case 0x12:  // the ROM's 8x8: 50 rows on 400 lines, 43 on 350
+      return setCharacterHeight(8);
+    case 0x14:  // the ROM's 8x16: 25 rows
+      return setCharacterHeight(16);
+    default:
+      // Fonts loaded without a new height (00h-04h) and the graphics modes' fonts (2xh) change
+      // nothing a text terminal shows.
+      return true;
+  }
+}
+
 void Video::scroll(bool up, int lines, uint8_t attribute, int top, int left, int bottom,
                    int right) {
-  if (bottom >= kRows) bottom = kRows - 1;
+  if (bottom >= rows_) bottom = rows_ - 1;
   if (right >= kCols) right = kCols - 1;
   if (top > bottom || left > right) return;
   int height = bottom - top + 1;
@@ -97,7 +150,7 @@ void Video::writeCells(int page, uint8_t ch, uint8_t attribute, int count, bool 
   cursor(page, row, col);
   for (int i = 0; i < count; ++i) {
     int at = row * kCols + col + i;
-    if (at >= kRows * kCols) break;
+    if (at >= rows_ * kCols) break;
     uint32_t address = cellAddress(page, at / kCols, at % kCols);
     memory_.setByte(address, ch);
     if (with_attribute) memory_.setByte(address + 1, attribute);
@@ -129,10 +182,10 @@ void Video::teletype(uint8_t c) {
         ++row;
       }
   }
-  if (row >= kRows) {
-    uint8_t attribute = memory_.byte(cellAddress(page, kRows - 1, kCols - 1) + 1);
-    scroll(true, 1, attribute, 0, 0, kRows - 1, kCols - 1);
-    row = kRows - 1;
+  if (row >= rows_) {
+    uint8_t attribute = memory_.byte(cellAddress(page, rows_ - 1, kCols - 1) + 1);
+    scroll(true, 1, attribute, 0, 0, rows_ - 1, kCols - 1);
+    row = rows_ - 1;
   }
   setCursor(page, row, col);
 }
@@ -197,17 +250,16 @@ bool Video::interrupt(Registers& regs) {
       if (regs.al() == 0x03) model_.setBlinking(regs.bl() != 0);
       return true;
     case 0x11:
-      if (regs.al() == 0x30) {  // font information: 16 lines a character, 25 rows
-        regs.setCx(16);
-        regs.setDl(kRows - 1);
-      }
-      // 11h/12h and 23h ask for 43 or 50 rows: refused, the screen stays at 25.
-      return true;
+      return font(regs);
     case 0x12:
       if (regs.bl() == 0x10) {  // a VGA with colour and 256 KiB
         regs.setBh(0);
         regs.setBl(3);
         regs.setCx(0);
+      } else if (regs.bl() == 0x30 && regs.al() <= 2) {
+        // The scan lines of the next text mode: 200, 350 or 400.
+        scan_lines_ = regs.al() == 0 ? 200 : regs.al() == 1 ? 350 : 400;
+        regs.setAl(0x12);
       }
       return true;
     case 0x13: {
@@ -220,7 +272,7 @@ bool Video::interrupt(Registers& regs) {
         uint8_t ch = memory_.byte(linear(regs.es, at));
         uint8_t attribute =
             cells ? memory_.byte(linear(regs.es, static_cast<uint16_t>(at + 1))) : regs.bl();
-        if (row < kRows) {
+        if (row < rows_) {
           memory_.setByte(cellAddress(page, row, col), ch);
           memory_.setByte(cellAddress(page, row, col) + 1, attribute);
         }
@@ -229,7 +281,7 @@ bool Video::interrupt(Registers& regs) {
           ++row;
         }
       }
-      if (regs.al() & 1) setCursor(page, std::min(row, kRows - 1), col);
+      if (regs.al() & 1) setCursor(page, std::min(row, rows_ - 1), col);
       activate();
       return true;
     }
@@ -256,7 +308,7 @@ void Video::refresh() {
   dirty_ = false;
   if (!console_.outputIsTerminal()) return;
   uint16_t base = textSegment();
-  for (int row = 0; row < kRows; ++row) {
+  for (int row = 0; row < rows_; ++row) {
     for (int col = 0; col < kCols; ++col) {
       uint16_t word = memory_.word(linear(base, static_cast<uint16_t>((row * kCols + col) * 2)));
       screen::Cell cell{static_cast<uint8_t>(word),
@@ -288,7 +340,7 @@ void Video::afterChild() {
 
 void Video::finish() {
   refresh();
-  if (!active_) return;
+  if (!active_ || !console_.outputIsTerminal()) return;
   // The screen stays as the program left it, the cursor where it put it.
   int row = 0, col = 0;
   cursor(memory_.byte(biosData(bda::kActivePage)), row, col);

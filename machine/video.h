@@ -1,5 +1,6 @@
 // The video adapter: a colour text screen of 25x80 in video memory at B800 (mode 7's B000 for a
-// monochrome program), the BIOS's text services over it, and the terminal that shows it. A
+// monochrome program), or of 28, 43 or 50 rows where the program loads a smaller font and the
+// terminal is that tall, the BIOS's text services over it, and the terminal that shows it. A
 // program that only prints through DOS writes to its standard output; once it draws the screen
 // itself (video memory, or the BIOS's cursor, scroll and character services) the terminal shows
 // the screen model, redrawn with only what changed.
@@ -20,7 +21,8 @@ class Video {
  public:
   Video(Memory& memory, Console& console);
 
-  // INT 10h. False for a graphics mode (the program cannot go on); `refused_mode` names it.
+  // INT 10h. False for a graphics mode, or for more rows than the terminal has (the program cannot
+  // go on); refusedMode() or refusedRows() names what it asked for.
   bool interrupt(Registers& regs);
   // A character written to the screen as DOS's console output does (BIOS teletype rules).
   void teletype(uint8_t c);
@@ -39,6 +41,9 @@ class Video {
   void finish();
 
   int refusedMode() const { return refused_mode_; }
+  // The rows a refused text mode wanted (0: none refused), and the rows the terminal had.
+  int refusedRows() const { return refused_rows_; }
+  int terminalRows() const { return terminal_rows_; }
   uint64_t bytesSent() const { return bytes_sent_; }
   uint64_t cellsChanged() const { return cells_changed_; }
   uint64_t frames() const { return frames_; }
@@ -53,6 +58,10 @@ class Video {
   void writeCells(int page, uint8_t ch, uint8_t attribute, int count, bool with_attribute);
   void setMode(uint8_t mode);
   bool graphicsMode(uint8_t mode) const;
+  // INT 10h 11h: fonts. Those that set the character height set the rows with it.
+  bool font(Registers& regs);
+  bool setCharacterHeight(int height);
+  void setRows(int rows, int height);
 
   Memory& memory_;
   Console& console_;
@@ -61,6 +70,9 @@ class Video {
   bool active_ = false;
   bool dirty_ = false;
   int refused_mode_ = -1;
+  int refused_rows_ = 0, terminal_rows_ = 0;
+  int rows_ = screen::Screen::kRows;
+  int scan_lines_ = 400;  // chosen with INT 10h 12h (BL 30h) for the next mode set
   uint64_t bytes_sent_ = 0, cells_changed_ = 0, frames_ = 0;
 };
 

@@ -109,12 +109,18 @@ bool Renderer::needsDrawing(const Screen& screen, int row, int col, bool everyth
 
 std::string Renderer::frame(const Screen& screen) {
   std::string out;
+  if (screen.rows() != rows_) {
+    // Another height: the terminal is cleared and drawn afresh.
+    rows_ = screen.rows();
+    known_ = false;
+    for (auto& line : stale_) line.fill(false);
+  }
   bool everything = !known_;
   if (everything) fullClear(out);
   if (screen.blinking() != blinking_) {
     // Bit 7 now means the other thing: every row that shows it is drawn again.
     blinking_ = screen.blinking();
-    for (int row = 0; row < Screen::kRows; ++row) {
+    for (int row = 0; row < rows_; ++row) {
       for (const Cell& cell : shown_[row])
         row_unknown_[row] = row_unknown_[row] || cell.attribute.blink();
     }
@@ -122,9 +128,10 @@ std::string Renderer::frame(const Screen& screen) {
   const uint64_t scrolled = screen.scrollCount() - scrolls_seen_;
   scrolls_seen_ = screen.scrollCount();
   if (!everything && scrolled > 0) {
-    scrollTerminal(out, scrolled < Screen::kRows ? static_cast<int>(scrolled) : Screen::kRows);
+    scrollTerminal(out,
+                   scrolled < static_cast<uint64_t>(rows_) ? static_cast<int>(scrolled) : rows_);
   }
-  for (int row = 1; row <= Screen::kRows; ++row) {
+  for (int row = 1; row <= rows_; ++row) {
     for (int col = 1; col <= Screen::kCols; ++col) {
       if (!needsDrawing(screen, row, col, everything)) continue;
       if (cursor_shown_ || !cursor_shown_known_) {
@@ -149,7 +156,7 @@ std::string Renderer::frame(const Screen& screen) {
   return out;
 }
 
-// A line feed on the bottom row of a 25-row scrolling region: every terminal scrolls that way,
+// A line feed on the bottom row of the screen's scrolling region: every terminal scrolls that way,
 // also one taller than the screen. Resetting the region sends the cursor home.
 void Renderer::scrollTerminal(std::string& out, int rows) {
   if (cursor_shown_ || !cursor_shown_known_) {
@@ -158,13 +165,13 @@ void Renderer::scrollTerminal(std::string& out, int rows) {
     cursor_shown_known_ = true;
   }
   setRendition(out, kLightGreyOnBlack);
-  out += "\x1b[1;" + std::to_string(Screen::kRows) + "r" + absoluteMove(Screen::kRows, 1);
+  out += "\x1b[1;" + std::to_string(rows_) + "r" + absoluteMove(rows_, 1);
   out += std::string(static_cast<size_t>(rows), '\n');
   out += "\x1b[r";
   cursor_ = Cursor{};
-  std::move(shown_.begin() + rows, shown_.end(), shown_.begin());
-  std::move(stale_.begin() + rows, stale_.end(), stale_.begin());
-  for (int row = Screen::kRows - rows; row < Screen::kRows; ++row) {
+  std::move(shown_.begin() + rows, shown_.begin() + rows_, shown_.begin());
+  std::move(stale_.begin() + rows, stale_.begin() + rows_, stale_.begin());
+  for (int row = rows_ - rows; row < rows_; ++row) {
     stale_[row].fill(false);
     row_unknown_[row] = true;
   }

@@ -1,4 +1,5 @@
-// Draws the screen model on a terminal: the 80x25 area at the top-left of the alternate screen,
+// Draws the screen model on a terminal: its 80x25 area (or as many rows as the model has) at the
+// top-left of the alternate screen,
 // CP437 shown as the matching Unicode characters, each attribute as SGR colours (the eight
 // colours and their bright forms; blink as blink, or as a bright background when the screen has
 // blinking off). It remembers what the terminal shows (cells, cursor, attributes) and sends only
@@ -50,7 +51,7 @@ class Renderer {
   uint16_t rendition(Attribute attribute) const;
   void setRendition(std::string& out, Attribute attribute);
   void fullClear(std::string& out);
-  // Scrolls the terminal's 25 rows up by `rows` as the screen model did, and what it is believed
+  // Scrolls the terminal's rows up by `rows` as the screen model did, and what it is believed
   // to show with them; the new bottom rows are drawn afresh.
   void scrollTerminal(std::string& out, int rows);
   // Cost of reaching `col` on the cursor's row by rewriting the cells between: -1 when that is
@@ -61,10 +62,11 @@ class Renderer {
   bool known_ = false;  // false: nothing is known of the terminal
   bool needsDrawing(const Screen& screen, int row, int col, bool everything);
 
-  std::array<std::array<Cell, Screen::kCols>, Screen::kRows> shown_{};
+  int rows_ = Screen::kRows;  // the height of the screen the terminal shows
+  std::array<std::array<Cell, Screen::kCols>, Screen::kMaxRows> shown_{};
   // Cells that show what a child left, until the program writes them after `stale_since_`.
-  std::array<std::array<bool, Screen::kCols>, Screen::kRows> stale_{};
-  std::array<bool, Screen::kRows> row_unknown_{};  // scrolled in: drawn in full
+  std::array<std::array<bool, Screen::kCols>, Screen::kMaxRows> stale_{};
+  std::array<bool, Screen::kMaxRows> row_unknown_{};  // scrolled in: drawn in full
   uint64_t scrolls_seen_ = 0;
   uint64_t stale_since_ = 0;
   Cursor cursor_;

@@ -244,5 +244,28 @@ TEST(RendererTest, AScrollMovesWhatAChildLeftUpWithIt) {
                 "\n\b" + std::string(80, ' ') + "\x1b[25H" + std::string(80, ' '));
 }
 
+// A screen of 50 rows (a DOS program's 8x8 font): a new height clears the terminal and draws
+// every cell of every row; scrolling then uses all 50.
+TEST(RendererTest, ATallerScreenIsDrawnWholeAndScrollsAtItsLastRow) {
+  Drawn d;
+  d.screen.setRows(50);
+  d.screen.moveTo(50, 1);
+  d.screen.write("bottom");
+  std::string out = d.renderer.frame(d.screen);
+  EXPECT_NE(out.find("\x1b[2J"), std::string::npos);
+  EXPECT_EQ(count(out, " "), 50u * 80u - 6u);
+  EXPECT_NE(out.find("\x1b[50Hbottom"), std::string::npos) << out;
+  d.renderer.childWroteOver(d.screen);
+  d.screen.setCursorVisible(false);
+  d.screen.lineEnd();
+  EXPECT_EQ(d.renderer.frame(d.screen), std::string(kHide) +
+                                            "\x1b[0;37;40m\x1b[1;50r\x1b[50H\n\x1b[r\x1b[50H" +
+                                            std::string(80, ' '));
+  d.screen.setRows(25);
+  out = d.renderer.frame(d.screen);
+  EXPECT_NE(out.find("\x1b[2J"), std::string::npos) << "back to 25 rows: cleared";
+  EXPECT_EQ(count(out, " "), 25u * 80u);
+}
+
 }  // namespace
 }  // namespace screen

@@ -14,8 +14,13 @@ void Screen::clear() {
   pending_wrap_ = false;
 }
 
+void Screen::setRows(int rows) {
+  rows_ = std::clamp(rows, 1, kMaxRows);
+  clear();
+}
+
 void Screen::moveTo(int row, int col) {
-  row_ = std::clamp(row, 1, kRows);
+  row_ = std::clamp(row, 1, rows_);
   col_ = std::clamp(col, 1, kCols);
   pending_wrap_ = false;
 }
@@ -32,7 +37,7 @@ void Screen::writeLine(std::string_view text) {
 void Screen::lineEnd() {
   pending_wrap_ = false;
   col_ = 1;
-  if (row_ == kRows) {
+  if (row_ == rows_) {
     scrollUp();
   } else {
     ++row_;
@@ -40,7 +45,7 @@ void Screen::lineEnd() {
 }
 
 void Screen::put(int row, int col, Cell cell) {
-  if (row < 1 || row > kRows || col < 1 || col > kCols) return;
+  if (row < 1 || row > rows_ || col < 1 || col > kCols) return;
   cells_[row - 1][col - 1] = cell;
   stamps_[row - 1][col - 1] = ++writes_;
 }
@@ -63,10 +68,10 @@ void Screen::teletype(uint8_t ch) {
 }
 
 void Screen::scrollUp() {
-  std::move(cells_.begin() + 1, cells_.end(), cells_.begin());
-  cells_.back().fill(Cell{' ', attribute_});
-  std::move(stamps_.begin() + 1, stamps_.end(), stamps_.begin());
-  stamps_.back().fill(++writes_);
+  std::move(cells_.begin() + 1, cells_.begin() + rows_, cells_.begin());
+  cells_[rows_ - 1].fill(Cell{' ', attribute_});
+  std::move(stamps_.begin() + 1, stamps_.begin() + rows_, stamps_.begin());
+  stamps_[rows_ - 1].fill(++writes_);
   ++scrolls_;
 }
 

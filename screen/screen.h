@@ -1,6 +1,7 @@
 // The 25x80 text screen as a program sees it: cells of a CP437 character and a PC text attribute
-// (16 colours), a cursor, and DOS teletype rules (text past column 80 wraps, past row 25
-// scrolls). It knows nothing of terminals; the renderer shows it.
+// (16 colours), a cursor, and DOS teletype rules (text past column 80 wraps, past the last row
+// scrolls). A DOS program may make it taller (43 or 50 rows, as the VGA's smaller fonts did); the
+// shell's stays at 25. It knows nothing of terminals; the renderer shows it.
 #pragma once
 
 #include <array>
@@ -20,10 +21,16 @@ struct Cell {
 
 class Screen {
  public:
-  static constexpr int kRows = 25;
+  static constexpr int kRows = 25;  // the PC's text screen, and the shell's
   static constexpr int kCols = 80;
+  static constexpr int kMaxRows = 50;  // the VGA's 8x8 font on 400 lines
 
   Screen();
+
+  // The number of rows: kRows, or another from 1 to kMaxRows. Every cell is blanked and the
+  // cursor goes to row 1, column 1, as a mode set of the video BIOS leaves them.
+  int rows() const { return rows_; }
+  void setRows(int rows);
 
   // Blanks all cells in the attribute in force; cursor to row 1, column 1.
   void clear();
@@ -32,9 +39,10 @@ class Screen {
   // Writes one cell without moving the cursor, as a program writes video memory.
   void put(int row, int col, Cell cell);
   // Writes CP437 bytes at the cursor; every byte is a glyph (no control codes are interpreted).
-  // Past column 80 the text goes on at column 1 of the next row; past row 25 the screen scrolls.
+  // Past column 80 the text goes on at column 1 of the next row; past the last row the screen
+  // scrolls.
   void write(std::string_view text);
-  // write(), then a line end: the cursor goes to column 1 of the next row (scrolling at row 25).
+  // write(), then a line end: the cursor goes to column 1 of the next row (scrolling at the last).
   void writeLine(std::string_view text);
   void lineEnd();
 
@@ -73,8 +81,9 @@ class Screen {
 
   void stampAll();
 
-  std::array<std::array<Cell, kCols>, kRows> cells_;
-  std::array<std::array<uint64_t, kCols>, kRows> stamps_{};
+  std::array<std::array<Cell, kCols>, kMaxRows> cells_;
+  std::array<std::array<uint64_t, kCols>, kMaxRows> stamps_{};
+  int rows_ = kRows;
   uint64_t writes_ = 0;
   uint64_t scrolls_ = 0;
   Attribute attribute_ = kLightGreyOnBlack;

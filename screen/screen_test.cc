@@ -89,5 +89,29 @@ TEST(ScreenTest, PutWritesOneCellAndMovesNothing) {
   EXPECT_EQ(s.attribute(), kLightGreyOnBlack);
 }
 
+// 43 rows: writing wraps and scrolls at row 43, cells below it are not the screen's, and 25 rows
+// again blank everything.
+TEST(ScreenTest, MoreRowsScrollAtTheirLastRow) {
+  Screen s;
+  s.setRows(43);
+  EXPECT_EQ(s.rows(), 43);
+  s.moveTo(99, 1);
+  EXPECT_EQ(s.row(), 43);
+  s.write("last");
+  s.lineEnd();
+  EXPECT_EQ(s.rowText(42).substr(0, 4), "last");
+  EXPECT_EQ(s.row(), 43);
+  EXPECT_EQ(s.scrollCount(), 1u);
+  s.put(44, 1, Cell{'x', kLightGreyOnBlack});
+  EXPECT_EQ(s.at(44, 1).ch, ' ') << "past the last row";
+  s.setRows(25);
+  EXPECT_EQ(s.rowText(24), std::string(80, ' '));
+  EXPECT_EQ(s.row(), 1);
+  s.setRows(0);
+  EXPECT_EQ(s.rows(), 1);
+  s.setRows(80);
+  EXPECT_EQ(s.rows(), Screen::kMaxRows);
+}
+
 }  // namespace
 }  // namespace screen

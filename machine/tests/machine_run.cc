@@ -18,4 +18,15 @@ DosRun runInMachine(const std::string& program, const std::string& tail,
   return {r.status, r.output, r.errors};
 }
 
+std::string dosboxOutput(const std::string& line, const tf::support::TempFolder& folder) {
+  tf::support::ProcessOptions options;
+  options.clean_env = true;
+  options.env = {
+      {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}, {"HOME", folder / "home"}};
+  tf::support::runProcess({"dosbox", "-noconsole", "-c", "mount c " + folder.path(), "-c",
+                           "c:", "-c", line + " > DOSBOX.OUT", "-c", "exit"},
+                          options);
+  return folder.exists("DOSBOX.OUT") ? folder.read("DOSBOX.OUT") : "";
+}
+
 }  // namespace machine::testing

@@ -24,4 +24,8 @@ DosRun runInMachine(const std::string& program, const std::string& tail,
                     const tf::support::TempFolder& folder, const std::string& input = "",
                     std::map<std::string, std::string> env = {});
 
+// Runs the DOS command `line` in DOSBox (headless) with `folder` as C:, its standard output
+// redirected to a file: that file's bytes (CP437), or "" when DOSBox left none.
+std::string dosboxOutput(const std::string& line, const tf::support::TempFolder& folder);
+
 }  // namespace machine::testing

@@ -63,16 +63,8 @@ TEST_P(RealPrograms, BehaveAsUnderDosbox) {
 std::string underDosbox(const RealCase& c, const tf::support::TempFolder& folder) {
   std::string line = std::string(c.program) + c.tail;
   if (*c.stdin_file) line += std::string(" < ") + c.stdin_file;
-  line += " > DOSBOX.OUT";
-  tf::support::ProcessOptions options;
-  options.clean_env = true;
-  options.env = {
-      {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}, {"HOME", folder / "home"}};
-  tf::support::runProcess({"dosbox", "-noconsole", "-c", "mount c " + folder.path(), "-c",
-                           "c:", "-c", line, "-c", "exit"},
-                          options);
   std::string text;
-  for (char ch : folder.read("DOSBOX.OUT")) {
+  for (char ch : dosboxOutput(line, folder)) {
     auto b = static_cast<unsigned char>(ch);
     if (b < 128) {
       text += ch;

@@ -105,6 +105,62 @@ TEST(Keyboard, PushedKeysReachDosConsoleReads) {
   EXPECT_EQ(s.restoreProblems(), "");
 }
 
+// A text screen of more rows at a terminal that tall: drawn to its last row, the program takes
+// its key and ends, the terminal whole.
+TEST(TextRows, ShownWhereTheTerminalIsThatTall) {
+  struct TallCase {
+    const char* rows;
+    int terminal_rows;
+    const char* last_row;
+  };
+  const TallCase cases[] = {
+      {"50", 50, "rows 0032 font 0008 answer 0032 page 2000"},
+      {"43", 60, "rows 002B font 0008 answer 002B page 2000"},
+  };
+  for (const TallCase& c : cases) {
+    tf::e2e::TemporaryDrive drive;
+    fs::copy_file(fixture("ROWS.COM"), drive.path() / "ROWS.COM");
+    tf::e2e::StartOptions options;
+    options.env["TALLYFORGE_DRIVES"] = "C=" + drive.path().string();
+    options.cwd = drive.path();
+    options.args = {(drive.path() / "ROWS.COM").string(), std::string(" ") + c.rows};
+    options.alternate_screen = false;
+    options.rows = c.terminal_rows;
+    tf::e2e::Session s = tf::e2e::Session::start(MACHINE_PROGRAM, options);
+    const int last = std::stoi(c.rows);
+    ASSERT_TRUE(s.waitForRow(last, c.last_row)) << c.rows << "\n" << s.screen().dump();
+    EXPECT_EQ(s.screen().cursorRow(), last);
+    ASSERT_TRUE(s.waitForKeyMode());
+    s.send(" ");
+    std::optional<tf::e2e::Exit> end = s.waitForExit();
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->code, 0);
+    EXPECT_EQ(s.restoreProblems(), "");
+  }
+}
+
+// More rows than the terminal has: refused as a graphics mode is, the message naming them.
+TEST(TextRows, RefusedWhereTheTerminalIsShorter) {
+  tf::e2e::TemporaryDrive drive;
+  fs::copy_file(fixture("ROWS.COM"), drive.path() / "ROWS.COM");
+  tf::e2e::StartOptions options;
+  options.env["TALLYFORGE_DRIVES"] = "C=" + drive.path().string();
+  options.cwd = drive.path();
+  options.args = {(drive.path() / "ROWS.COM").string(), " 50"};
+  options.alternate_screen = false;
+  options.rows = 30;
+  tf::e2e::Session s = tf::e2e::Session::start(MACHINE_PROGRAM, options);
+  std::optional<tf::e2e::Exit> end = s.waitForExit();
+  ASSERT_TRUE(end);
+  EXPECT_EQ(end->code, 255);
+  ASSERT_TRUE(s.waitForText("ROWS.COM stopped")) << s.screen().dump();
+  // The message wraps onto the next row.
+  EXPECT_EQ(s.screen().rowText(1) + s.screen().rowText(2).substr(0, 44),
+            "ROWS.COM stopped: it asked for 50 rows of text, which a terminal of 30 rows cannot "
+            "show (make it taller and start it again).");
+  EXPECT_EQ(s.restoreProblems(), "");
+}
+
 // A program that hooks INT 09h reads each key's press and then its release from port 60h.
 TEST(Keyboard, Int9HookSeesPressAndRelease) {
   tf::e2e::TemporaryDrive drive;
