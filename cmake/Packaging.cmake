@@ -29,6 +29,11 @@ install(FILES ${TF_PACKAGED_DIR}/tallyforge-dos.7.gz DESTINATION share/man/man7)
 install(FILES packaging/copyright DESTINATION share/doc/tallyforge)
 install(FILES ${TF_PACKAGED_DIR}/changelog.gz DESTINATION share/doc/tallyforge)
 
+# `cpack` runs the build's preinstall target, which would otherwise build everything first: in
+# the middle of a test run that is a second build racing the tests. Build, then package, as
+# `./setup package` does; `cmake --install` never builds either way.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tallyforge)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

@@ -14,8 +14,8 @@ struct NumberKey {
   uint8_t scan;
 };
 
-// CSI and SS3 sequences ending in a letter (ESC [ A, ESC O A, and with modifiers ESC [ 1 ; 5 A,
-// which give the plain key: the DOS programs here know no Ctrl-arrows).
+// CSI and SS3 sequences ending in a letter (ESC [ A, ESC O A; with a modifier, ESC [ 1 ; 5 A, see
+// kCtrlKeys).
 constexpr LetterKey kLetterKeys[] = {
     {'A', scan::kUp},   {'B', scan::kDown}, {'C', scan::kRight}, {'D', scan::kLeft},
     {'H', scan::kHome}, {'F', scan::kEnd},  {'P', scan::kF1},    {'Q', scan::kF2},
@@ -29,6 +29,19 @@ constexpr NumberKey kTildeKeys[] = {
     {6, scan::kPgDn}, {7, scan::kHome}, {8, scan::kEnd},  {11, scan::kF1}, {12, scan::kF2},
     {13, scan::kF3},  {14, scan::kF4},  {15, scan::kF5},  {17, scan::kF6}, {18, scan::kF7},
     {19, scan::kF8},  {20, scan::kF9},  {21, scan::kF10},
+};
+
+// With Ctrl held (xterm's modifier parameter 5, or any with Ctrl in it) the cursor keys have PC
+// extended codes of their own, which editors use to move by words and pages; with Shift or Alt
+// alone they stay the plain key, as the PC gave them.
+struct CtrlKey {
+  uint8_t plain;
+  uint8_t ctrl;
+};
+constexpr CtrlKey kCtrlKeys[] = {
+    {scan::kLeft, scan::kCtrlLeft}, {scan::kRight, scan::kCtrlRight}, {scan::kUp, scan::kCtrlUp},
+    {scan::kDown, scan::kCtrlDown}, {scan::kHome, scan::kCtrlHome},   {scan::kEnd, scan::kCtrlEnd},
+    {scan::kPgUp, scan::kCtrlPgUp}, {scan::kPgDn, scan::kCtrlPgDn},
 };
 
 // The Linux console's F1-F5: ESC [ [ A to ESC [ [ E.
@@ -71,17 +84,33 @@ int firstNumber(std::string_view params) {
   return n;
 }
 
+// xterm's modifier parameter (the number after ';'): 1 plus Shift 1, Alt 2, Ctrl 4.
+bool ctrlHeld(std::string_view params) {
+  size_t semicolon = params.find(';');
+  if (semicolon == std::string_view::npos) return false;
+  int modifier = firstNumber(params.substr(semicolon + 1));
+  return modifier >= 2 && ((modifier - 1) & 4) != 0;
+}
+
+std::optional<Key> withModifier(std::optional<Key> key, std::string_view params) {
+  if (!key || !ctrlHeld(params)) return key;
+  for (const CtrlKey& entry : kCtrlKeys) {
+    if (entry.plain == key->code) return Key::scan(entry.ctrl);
+  }
+  return key;
+}
+
 std::optional<Key> csiKey(std::string_view params, bool intermediates, char final) {
   // Private markers (<, =, >, ?) start mouse reports and terminal answers, never keys.
   if (intermediates || (!params.empty() && params[0] >= '<')) return std::nullopt;
   if (final == '~') {
     int number = firstNumber(params);
     for (const auto& entry : kTildeKeys) {
-      if (entry.number == number) return Key::scan(entry.scan);
+      if (entry.number == number) return withModifier(Key::scan(entry.scan), params);
     }
     return std::nullopt;
   }
-  return findScan(kLetterKeys, final);
+  return withModifier(findScan(kLetterKeys, final), params);
 }
 
 // ESC [ ... : parameters, intermediates, one final byte.

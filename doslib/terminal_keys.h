@@ -28,6 +28,8 @@ constexpr uint8_t kF1 = 59, kF2 = 60, kF3 = 61, kF4 = 62, kF5 = 63, kF6 = 64, kF
                   kF9 = 67, kF10 = 68;
 constexpr uint8_t kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77, kEnd = 79, kDown = 80,
                   kPgDn = 81, kIns = 82, kDel = 83;
+constexpr uint8_t kCtrlLeft = 0x73, kCtrlRight = 0x74, kCtrlEnd = 0x75, kCtrlPgDn = 0x76,
+                  kCtrlHome = 0x77, kCtrlPgUp = 0x84, kCtrlUp = 0x8d, kCtrlDown = 0x91;
 }  // namespace scan
 
 namespace ascii {
@@ -58,7 +60,8 @@ struct Decoded {
 inline constexpr int kEscapeTimeMs = 30;
 
 // Decodes the keystroke at the start of `bytes` (not empty). Alt with a letter (ESC x)
-// is the PC's extended key of that combination (Alt-X: scan code 2Dh). Escape sequences that are
+// is the PC's extended key of that combination (Alt-X: scan code 2Dh), and so are the cursor
+// keys with Ctrl (ESC [ 1 ; 5 C, Ctrl-Right: 74h). Escape sequences that are
 // broken or unknown and invalid UTF-8 come back complete with no key, so they are swallowed whole
 // and never leak out as characters; a character CP437 lacks comes back as kUnspellableKey.
 Decoded decodeKey(std::string_view bytes);

@@ -59,6 +59,16 @@ bool CommandLineEditor::press(dos::Key key) {
           put(model[cursor_]);
         }
         break;
+      case dos::scan::kCtrlLeft:
+        // DOSKEY's word moves: to the start of this word or the one before.
+        while (cursor_ > 0 && text_[cursor_ - 1] == ' ') --cursor_;
+        while (cursor_ > 0 && text_[cursor_ - 1] != ' ') --cursor_;
+        break;
+      case dos::scan::kCtrlRight:
+        // To the start of the next word (or the end).
+        while (cursor_ < text_.size() && text_[cursor_] != ' ') ++cursor_;
+        while (cursor_ < text_.size() && text_[cursor_] == ' ') ++cursor_;
+        break;
       case dos::scan::kHome:
         cursor_ = 0;
         break;

@@ -72,6 +72,7 @@ bool Bios::interrupt(uint8_t vector, Registers& regs) {
 
 Bios::Bios(Kernel& kernel, Ports& ports) : kernel_(kernel), ports_(ports) {
   kernel_.console.setMouseHandler([this](const screen::MouseEvent& e) { mouseEvent(e); });
+  kernel_.keyboard = this;
 }
 
 bool Bios::pushKey(uint16_t key) {
@@ -135,6 +136,31 @@ bool Bios::fetchKeys(bool wait) {
     if (r == Console::Read::kEnd) break;
   }
   return any;
+}
+
+bool Bios::keyWaiting() {
+  uint16_t key = 0;
+  if (peekKey(key)) return true;
+  fetchKeys(false);
+  return peekKey(key);
+}
+
+Console::Read Bios::takeKey(uint16_t& word) {
+  if (peekKey(word)) {
+    popKey();
+    empty_polls_ = 0;
+    return Console::Read::kChar;
+  }
+  uint8_t c = 0;
+  Console::Read r = kernel_.console.readChar(c);
+  if (r == Console::Read::kChar) word = keyWord(kernel_.console, c);
+  return r;
+}
+
+void Bios::flush() {
+  fetchKeys(false);
+  Memory& m = kernel_.memory;
+  m.setWord(biosData(bda::kKeyboardHead), m.word(biosData(bda::kKeyboardTail)));
 }
 
 bool Bios::nextScanCode(uint8_t& scan) {

@@ -13,9 +13,14 @@
 
 namespace machine {
 
-class Bios {
+class Bios : public KeyboardBuffer {
  public:
   Bios(Kernel& kernel, Ports& ports);
+
+  // The keyboard buffer as DOS's console device reads it.
+  bool keyWaiting() override;
+  Console::Read takeKey(uint16_t& word) override;
+  void flush() override;
 
   // True when the vector is one of the BIOS's; the call is then served.
   bool interrupt(uint8_t vector, Registers& regs);

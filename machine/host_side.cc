@@ -66,7 +66,10 @@ int HostPrograms::run(const std::string& host_path, bool ours, std::string_view 
       child.env[host_name] = dos::dosNameToHost(value);
     }
   }
-  (void)ours;  // our programs and the host's both take the tail's words as typed
+  // Our programs also get the tail as typed, as COMMAND.COM hands it to them: FIND tells a quoted
+  // text from a word by it. What the machine itself was handed is no child's.
+  child.env.erase(dos::kCommandTailVariable);
+  if (ours) child.env[dos::kCommandTailVariable] = dos::dosNameToHost(tail_cp437);
   child.hand_back = &system_;
   child.ignore_interrupts = true;
   dos::ChildResult r = dos::runChild(child);

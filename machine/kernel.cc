@@ -510,7 +510,7 @@ bool Kernel::criticalError(Registers& regs, int error, bool writing, std::string
   for (;;) {
     writeStdout("Abort, Retry, Fail?");
     uint8_t c = 0;
-    if (console.readChar(c) != Console::Read::kChar) c = 'F';
+    if (readKey(c) != Console::Read::kChar) c = 'F';
     c = static_cast<uint8_t>(std::toupper(c));
     if (c == 'A' || c == 'R' || c == 'F') {
       writeStdout(std::string(1, static_cast<char>(c)) + "\r\n");

@@ -39,6 +39,20 @@ class HostLauncher {
                   const DosEnvironment& env, int& error) = 0;
 };
 
+// The BIOS's keyboard buffer at 0040:001E, where DOS's console device takes its keys at a terminal
+// (so that a key a program pushed with INT 16h 05h is read by DOS too).
+class KeyboardBuffer {
+ public:
+  virtual ~KeyboardBuffer() = default;
+  // True when a key waits in the buffer, after taking in what the terminal typed.
+  virtual bool keyWaiting() = 0;
+  // The next key as a BIOS word (scan code << 8 | character), waiting for one; kInterrupted when
+  // Ctrl-C (SIGINT) came first, kEnd when the terminal went away.
+  virtual Console::Read takeKey(uint16_t& word) = 0;
+  // Drops every key waiting (DOS's 0Ch).
+  virtual void flush() = 0;
+};
+
 class Kernel {
  public:
   Kernel(Memory& memory, Cpu& cpu, Console& console, dos::System& system, HostLauncher& host);
@@ -66,7 +80,8 @@ class Kernel {
   Console& console;
   dos::System& system;
   HostLauncher& host;
-  class Video* video = nullptr;  // set by the machine: the screen, once a program draws it
+  class Video* video = nullptr;        // set by the machine: the screen, once a program draws it
+  KeyboardBuffer* keyboard = nullptr;  // set by the machine
   FileTable files;
   MemoryBlocks blocks;
 
@@ -105,6 +120,14 @@ class Kernel {
   long writeHandle(uint16_t handle, std::string_view bytes, int& error);
   long readHandle(uint16_t handle, size_t count, std::string& out, int& error);
 
+  // One character of the console device as DOS's character functions read it: at a terminal
+  // from the BIOS's keyboard buffer (an extended key as 0, then its scan code at the next read),
+  // else from the redirected input.
+  Console::Read readKey(uint8_t& c);
+  // True when readKey() would not wait.
+  bool keyReady();
+  // Drops the keys typed ahead.
+  void flushKeys();
   // Console steps of the character functions: one character read (with Ctrl-C checking), and
   // the output of characters to standard output (handle 1, as DOS does).
   bool readConsoleChar(Registers& regs, uint8_t& c, bool check_break);
@@ -161,6 +184,7 @@ class Kernel {
   Registers call_;  // the caller's registers of the INT 21h being served
   bool in_critical_ = false;
   int empty_polls_ = 0;
+  uint8_t pending_scan_ = 0;  // the scan code after an extended key's 0
   uint32_t last_search_ = 0;
   std::map<uint32_t, Search> searches_;  // what a handle read of the console left of the typed line
 };

@@ -132,6 +132,44 @@ long Kernel::readHandle(uint16_t handle, size_t count, std::string& out, int& er
   return -1;
 }
 
+Console::Read Kernel::readKey(uint8_t& c) {
+  if (pending_scan_ != 0) {
+    c = pending_scan_;
+    pending_scan_ = 0;
+    return Console::Read::kChar;
+  }
+  if (!keyboard || !console.inputIsTerminal()) return console.readChar(c);
+  uint16_t word = 0;
+  Console::Read r = keyboard->takeKey(word);
+  if (r != Console::Read::kChar) return r;
+  c = static_cast<uint8_t>(word);
+  // An extended key (a character 0, or E0h of the enhanced keys) reads as 0 and its scan code.
+  if ((c == 0 || c == 0xe0) && (word >> 8) != 0) {
+    c = 0;
+    pending_scan_ = static_cast<uint8_t>(word >> 8);
+  }
+  return Console::Read::kChar;
+}
+
+bool Kernel::keyReady() {
+  if (pending_scan_ != 0) return true;
+  if (!keyboard || !console.inputIsTerminal()) return console.charReady();
+  return keyboard->keyWaiting();
+}
+
+void Kernel::flushKeys() {
+  pending_scan_ = 0;
+  if (!console.inputIsTerminal()) return;
+  if (keyboard) {
+    keyboard->flush();
+    return;
+  }
+  while (console.charReady()) {
+    uint8_t c = 0;
+    if (console.readChar(c) != Console::Read::kChar) break;
+  }
+}
+
 void Kernel::idlePoll() {
   if (++empty_polls_ < 20) return;
   console.waitForInput(10);
@@ -152,7 +190,7 @@ bool Kernel::readConsoleChar(Registers& regs, uint8_t& c, bool check_break) {
     c = readHandle(0, 1, got, error) == 1 ? static_cast<uint8_t>(got[0]) : 0x1a;
     return true;
   }
-  Console::Read r = console.readChar(c);
+  Console::Read r = readKey(c);
   if (r == Console::Read::kEnd) {
     c = 0x1a;
     return true;

@@ -56,12 +56,13 @@ void Machine::onInterruptSignal() {
   Console::interrupted = 1;
 }
 
-Machine::Machine(dos::System& system, Console& console, HostLauncher& host)
+Machine::Machine(dos::System& system, Console& console, HostLauncher& host, sound::Speaker& speaker)
     : cpu_(memory_, *this),
       kernel_(memory_, cpu_, console, system, host),
       video_(memory_, console),
       ports_(memory_),
-      bios_(kernel_, ports_) {
+      bios_(kernel_, ports_),
+      tones_(speaker) {
   kernel_.video = &video_;
   console.setBeforeInput([this] {
     if (cpu_.takeVideoWrites()) video_.touched();
@@ -100,6 +101,9 @@ uint32_t Machine::portIn(uint16_t port, int size) {
 
 void Machine::portOut(uint16_t port, uint32_t value, int) {
   ports_.out(port, static_cast<uint8_t>(value));
+  // The speaker's gate and the timer's channel 2 (its rate, its mode).
+  if (port == 0x61 || port == 0x42 || port == 0x43)
+    tones_.set(ports_.speakerHz(), SpeakerTones::Clock::now());
 }
 
 void Machine::deliverTimer() {
@@ -184,12 +188,14 @@ RunResult Machine::run() {
       break;
     }
     updateTicks(memory_, kernel_.system);
+    tones_.advance(SpeakerTones::Clock::now());
     deliverTimer();
     deliverKeys();
     if (cpu_.takeVideoWrites() || ports_.takeCursorChange()) video_.touched();
     video_.refresh();
     kernel_.console.flush();
   }
+  tones_.finish(SpeakerTones::Clock::now());
   video_.finish();
   kernel_.console.flush();
   result.instructions = cpu_.instructionCount();

@@ -13,6 +13,7 @@
 #include "machine/kernel.h"
 #include "machine/memory.h"
 #include "machine/ports.h"
+#include "machine/speaker_tones.h"
 #include "machine/video.h"
 
 namespace machine {
@@ -25,7 +26,8 @@ struct RunResult {
 
 class Machine : private CpuHost {
  public:
-  Machine(dos::System& system, Console& console, HostLauncher& host);
+  // `speaker` plays what the program sounds on the PC speaker.
+  Machine(dos::System& system, Console& console, HostLauncher& host, sound::Speaker& speaker);
 
   // Loads the program; 0 or the DOS error (2 not found, 8 too little memory, 11 bad format).
   int load(const std::string& host_path, const std::string& dos_path, std::string_view tail,
@@ -58,6 +60,7 @@ class Machine : private CpuHost {
   Video video_;
   Ports ports_;
   Bios bios_;
+  SpeakerTones tones_;
   std::string program_;
   uint64_t ticks_delivered_ = 0;
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "doslib/cp437.h"
@@ -19,6 +20,7 @@
 #include "doslib/write_all.h"
 #include "machine/host_side.h"
 #include "machine/machine.h"
+#include "sound/host_speaker.h"
 
 extern char** environ;
 
@@ -74,7 +76,10 @@ int main(int argc, char** argv) {
   {
     machine::Console console(STDIN_FILENO, STDOUT_FILENO);
     machine::HostPrograms host(system, environ);
-    machine::Machine m(system, console, host);
+    // The console speaker or the sound card, as the shell plays its tones; TALLYFORGE_SOUND=off
+    // silences them.
+    std::unique_ptr<sound::QueuedSpeaker> speaker = sound::makeHostSpeaker();
+    machine::Machine m(system, console, host, *speaker);
     int error = m.load(host_path, dos::upperCase(dos_path), tail,
                        machine::dosEnvironment(environ, system, dos_programs));
     if (error != 0) {
@@ -107,6 +112,7 @@ int main(int argc, char** argv) {
     }
     console.flush();
     console.restoreTerminal();
+    speaker->waitUntilIdle();  // the last piece of a tone the program ended with
     if (!r.message.empty()) say(r.message);
     exit_code = r.exit_code;
   }

@@ -1,5 +1,7 @@
 #include "machine/ports.h"
 
+#include <cmath>
+
 #include "machine/layout.h"
 
 namespace machine {
@@ -24,7 +26,7 @@ uint16_t Ports::count(int channel) const {
 int Ports::speakerHz() const {
   if ((port61_ & 3) != 3) return 0;
   uint32_t reload = counters_[2].reload ? counters_[2].reload : 65536;
-  return static_cast<int>(kPitHz / reload);
+  return static_cast<int>(std::lround(kPitHz / reload));
 }
 
 uint32_t Ports::in(uint16_t port) {
@@ -105,10 +107,11 @@ void Ports::out(uint16_t port, uint8_t value) {
       } else if (c.access == 2) {
         c.reload = static_cast<uint16_t>((c.reload & 0x00ff) | (value << 8));
       } else if (!c.writing_high) {
-        c.reload = static_cast<uint16_t>((c.reload & 0xff00) | value);
+        // Low byte then high: the counter takes the new count once both are written.
+        c.low_written = value;
         c.writing_high = true;
       } else {
-        c.reload = static_cast<uint16_t>((c.reload & 0x00ff) | (value << 8));
+        c.reload = static_cast<uint16_t>(c.low_written | (value << 8));
         c.writing_high = false;
       }
       return;

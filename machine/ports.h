@@ -45,6 +45,7 @@ class Ports {
     bool is_latched = false;
     bool high_next = false;  // the read/write flip-flop: low byte first
     bool writing_high = false;
+    uint8_t low_written = 0;
     uint8_t access = 3;  // 1 low only, 2 high only, 3 low then high
   };
   uint16_t count(int channel) const;

@@ -15,7 +15,7 @@ bool Kernel::readConsoleLine(size_t max, std::string& out, bool with_line_feed) 
   size_t limit = with_line_feed ? 126 : max;
   for (;;) {
     uint8_t c = 0;
-    Console::Read r = console.readChar(c);
+    Console::Read r = readKey(c);
     if (r == Console::Read::kInterrupted || (r == Console::Read::kChar && c == 3)) {
       Console::interrupted = 1;
       return false;
@@ -24,7 +24,7 @@ bool Kernel::readConsoleLine(size_t max, std::string& out, bool with_line_feed) 
     if (c == 0) {
       // An extended key: its scan code follows; the editing keys of DOS's template are left
       // out, the rest ignored.
-      console.readChar(c);
+      readKey(c);
       continue;
     }
     if (c == '\r') break;
@@ -83,7 +83,7 @@ void directConsole(Kernel& k, Registers& regs) {  // 06h
     regs.setAl(regs.dl());
     return;
   }
-  if (!k.console.charReady()) {
+  if (!k.keyReady()) {
     regs.setAl(0);
     regs.setZero(true);
     k.idlePoll();
@@ -149,7 +149,7 @@ void readLine(Kernel& k, Registers& regs) {  // 0Ah
 }
 
 void inputStatus(Kernel& k, Registers& regs) {  // 0Bh
-  bool ready = k.console.charReady();
+  bool ready = k.keyReady();
   regs.setAl(ready ? 0xff : 0);
   if (ready) {
     k.inputCame();
@@ -159,10 +159,7 @@ void inputStatus(Kernel& k, Registers& regs) {  // 0Bh
 }
 
 void flushAndRead(Kernel& k, Registers& regs) {  // 0Ch
-  while (k.console.inputIsTerminal() && k.console.charReady()) {
-    uint8_t c = 0;
-    if (k.console.readChar(c) != Console::Read::kChar) break;
-  }
+  k.flushKeys();
   uint8_t function = regs.al();
   if (function != 0x01 && function != 0x06 && function != 0x07 && function != 0x08 &&
       function != 0x0a) {

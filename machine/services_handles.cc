@@ -246,7 +246,7 @@ void ioctl(Kernel& k, Registers& regs) {  // 44h
         } else if (f->kind == OpenFile::kNull) {
           ready = false;
         } else {
-          ready = k.console.charReady();
+          ready = k.keyReady();
         }
         regs.setAl(ready ? 0xff : 0);
         return k.succeed(regs);

@@ -81,7 +81,7 @@ TEST_F(TerminalKeyboardTest, OnlyTheBytesOfTheKeyTakenAreRead) {
   TerminalKeyboard& kb = keyboard();
   type("\xc3\xa9\x1b[1;5B\r\ndir\r");
   EXPECT_EQ(kb.waitKey(), Key::character(0x82));
-  EXPECT_EQ(kb.waitKey(), Key::scan(80));
+  EXPECT_EQ(kb.waitKey(), Key::scan(dos::scan::kCtrlDown));
   EXPECT_EQ(kb.waitKey(), Key::character(13));
   char rest[16] = {};
   ASSERT_EQ(::read(keys_[0], rest, sizeof rest), 5);

@@ -22,7 +22,6 @@
 #include "menu_commands.h"
 #include "platform/host_dos_services.h"
 #include "platform/host_machine_probes.h"
-#include "platform/host_speaker.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
 #include "platform/terminal_display.h"
@@ -30,6 +29,7 @@
 #include "screen/terminal_keyboard.h"
 #include "settings/config_file.h"
 #include "settings/options.h"
+#include "sound/host_speaker.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ int runShell(tf::Terminal& terminal) {
   tf::HostDosServices dos(system);
   tf::InterpreterRunner runner(system, display, dos_programs);
   // BEL between two frames: it moves nothing on the screen.
-  std::unique_ptr<tf::Speaker> speaker = tf::makeHostSpeaker([&] { terminal.write("\a"); });
+  std::unique_ptr<sound::Speaker> speaker = sound::makeHostSpeaker([&] { terminal.write("\a"); });
   tf::HostMachineProbes machine;
   tf::Context ctx{
       screen, keyboard, *speaker,

@@ -44,7 +44,7 @@ struct NoKeyboard : tf::Keyboard {
   tf::Key waitKey() override { return tf::Key::character(13); }
   bool waitForKeyFor(std::chrono::milliseconds) override { return true; }
 };
-struct NoSpeaker : tf::Speaker {
+struct NoSpeaker : sound::Speaker {
   void tone(int, double) override {}
   void bell() override {}
 };

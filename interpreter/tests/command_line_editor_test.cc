@@ -40,7 +40,8 @@ TEST(CommandLineEditorTest, KeysEditTheLineAsDosAndDoskeyDid) {
   };
   const Key left = sc(dos::scan::kLeft), right = sc(dos::scan::kRight), home = sc(dos::scan::kHome),
             ins = sc(dos::scan::kIns), up = sc(dos::scan::kUp), down = sc(dos::scan::kDown),
-            f1 = sc(dos::scan::kF1), f3 = sc(dos::scan::kF3);
+            f1 = sc(dos::scan::kF1), f3 = sc(dos::scan::kF3), word_left = sc(dos::scan::kCtrlLeft),
+            word_right = sc(dos::scan::kCtrlRight);
   const Case cases[] = {
       {"insert in the middle", typed("AC") + std::vector{left} + typed("B"), "ABC", 2},
       {"Ins: overwrite", typed("ABC") + std::vector{home, ins} + typed("xy"), "xyC", 2},
@@ -54,6 +55,14 @@ TEST(CommandLineEditorTest, KeysEditTheLineAsDosAndDoskeyDid) {
        0},
       {"control characters are no text", typed("A\x01\x1b[B\x7f"), "[B", 2},
       {"Left at the start", std::vector{left} + typed("X"), "X", 1},
+      {"Ctrl-Left to the word's start", typed("COPY A  BC") + std::vector{word_left}, "COPY A  BC",
+       8},
+      {"Ctrl-Left over blanks", typed("COPY A  BC") + std::vector{word_left, word_left},
+       "COPY A  BC", 5},
+      {"Ctrl-Left at the start", std::vector{word_left} + typed("X"), "X", 1},
+      {"Ctrl-Right to the next word",
+       typed("COPY A  BC") + std::vector{home, word_right, word_right}, "COPY A  BC", 8},
+      {"Ctrl-Right at the end", typed("AB") + std::vector{word_right}, "AB", 2},
   };
   for (const Case& c : cases) {
     CommandLineEditor editor(history);

@@ -37,5 +37,29 @@ TEST(CommandCom, RunsGenuineProgramsWithRedirectionAndErrorlevel) {
   EXPECT_EQ(folder.read("OUT.TXT"), "MZ program, tail [ x y ]\r\n");
 }
 
+// A genuine program that starts one of our DOS programs hands it the tail as typed, quotes and
+// all, as COMMAND.COM does: FIND tells its quoted text from a bare word, as DOS's FIND did.
+TEST(OurProgramsFromAGenuineOne, GetTheirTailAsTyped) {
+  struct TailCase {
+    const char* tail;
+    const char* output;
+    const char* errors;
+    int exit_code;
+  };
+  const TailCase cases[] = {
+      {" \"a b\" IN.TXT", "\r\n---------- IN.TXT\r\nsay a b here\r\n", "", 0},
+      {" a IN.TXT", "", "FIND: Parameter format not correct\r\n", 2},
+  };
+  for (const TailCase& c : cases) {
+    tf::support::TempFolder folder;
+    fs::copy_file(fixture("RUN.COM"), folder / "RUN.COM");
+    folder.write("IN.TXT", "say a b here\r\nab\r\n");
+    DosRun r = runInMachine(folder / "RUN.COM", std::string(" Z:\\FIND.EXE") + c.tail, folder);
+    EXPECT_EQ(r.output, c.output) << c.tail;
+    EXPECT_EQ(r.errors, c.errors) << c.tail;
+    EXPECT_EQ(r.exit_code, c.exit_code) << c.tail;
+  }
+}
+
 }  // namespace
 }  // namespace machine::testing

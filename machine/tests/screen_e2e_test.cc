@@ -55,10 +55,11 @@ TEST(FullScreen, KeysComeWithTheirScanCodes) {
     const char* word;
   };
   const KeyCase cases[] = {
-      {"a", "1E61"},       {"A", "1E41"},        {"\r", "1C0D"},     {"\x01", "1E01"},
-      {"\x1bOP", "3B00"},  {"\x1b[21~", "4400"}, {"\x1b[A", "4800"}, {"\x1b[D", "4B00"},
-      {"\x1b[6~", "5100"}, {" ", "3920"},        {"1", "0231"},      {"\t", "0F09"},
-      {"\x1bx", "2D00"},   {"\x1b[15~", "3F00"}, {"\x7f", "0E08"},   {"\x1bq", "1000"},
+      {"a", "1E61"},         {"A", "1E41"},         {"\r", "1C0D"},        {"\x01", "1E01"},
+      {"\x1bOP", "3B00"},    {"\x1b[21~", "4400"},  {"\x1b[A", "4800"},    {"\x1b[D", "4B00"},
+      {"\x1b[6~", "5100"},   {" ", "3920"},         {"1", "0231"},         {"\t", "0F09"},
+      {"\x1bx", "2D00"},     {"\x1b[15~", "3F00"},  {"\x7f", "0E08"},      {"\x1bq", "1000"},
+      {"\x1b[1;5C", "7400"}, {"\x1b[1;5D", "7300"}, {"\x1b[5;5~", "8400"}, {"\x1b[1;5F", "7500"},
   };
   tf::e2e::TemporaryDrive drive;
   tf::e2e::Session s = startScreen(drive);
@@ -84,6 +85,24 @@ tf::e2e::Session startProgram(const tf::e2e::TemporaryDrive& drive, const std::s
   options.args = {(drive.path() / name).string()};
   options.alternate_screen = false;
   return tf::e2e::Session::start(MACHINE_PROGRAM, options);
+}
+
+// Keys a program pushes into the BIOS's buffer (INT 16h 05h) are what DOS's console functions read
+// at a terminal, extended keys as 0 and their scan code.
+TEST(Keyboard, PushedKeysReachDosConsoleReads) {
+  tf::e2e::TemporaryDrive drive;
+  tf::e2e::Session s = startProgram(drive, "PUSHKEYS.COM");
+  ASSERT_TRUE(s.waitForText("done")) << s.screen().dump();
+  const char* rows[] = {
+      "status -00FF", "x read 01 -0078",   "read 08 -0079",     "extended -0000", "then -003B",
+      "ab",           "line length -0002", "after flush -0000", "direct -0071",   "done",
+  };
+  for (int i = 0; i < static_cast<int>(std::size(rows)); ++i) {
+    EXPECT_EQ(s.screen().rowText(i + 1).substr(0, std::string(rows[i]).size()), rows[i])
+        << s.screen().dump();
+  }
+  ASSERT_TRUE(s.waitForExit());
+  EXPECT_EQ(s.restoreProblems(), "");
 }
 
 // A program that hooks INT 09h reads each key's press and then its release from port 60h.

@@ -11,7 +11,7 @@
 #include "platform/keyboard.h"
 #include "platform/machine_probes.h"
 #include "platform/screen.h"
-#include "platform/speaker.h"
+#include "sound/speaker.h"
 
 namespace tf {
 
@@ -20,7 +20,7 @@ class ArchiveMembers;
 struct Context {
   Screen& screen;
   Keyboard& keyboard;
-  Speaker& speaker;
+  sound::Speaker& speaker;
   DosServices& dos;
   CommandRunner& runner;
   MachineProbes& machine;

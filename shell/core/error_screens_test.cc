@@ -16,7 +16,7 @@ using testing::matchesGolden;
 using testing::StepEnd;
 using testing::TestShell;
 using testing::textAt;
-using testing::Tone;
+using Tone = sound::testing::RecordedTone;
 using testing::videoIs;
 
 struct ScreenCase {

@@ -13,7 +13,7 @@
 
 #include "doslib/key_mode.h"
 #include "doslib/write_all.h"
-#include "platform/console_tone_sink.h"
+#include "sound/console_tone_sink.h"
 
 // Present only in sanitizer builds: the sanitizers handle SIGSEGV themselves and end the
 // process without raising a signal, so they are asked to restore the terminal on their way out.
@@ -85,7 +85,7 @@ void wake(char why) {
 void onFatalSignal(int sig) {
   if ((sig == SIGINT || sig == SIGQUIT) && g_state.child_running) return;
   // A console-speaker tone sounds until stopped, even after the process has gone.
-  silenceConsoleSpeakerNow();
+  sound::silenceConsoleSpeakerNow();
   giveBack();
   sigaction(sig, &g_state.previous[sig], nullptr);
   raise(sig);
@@ -100,7 +100,7 @@ void onResize(int) {
 void installStopHandler();
 
 void onSanitizerDeath() {
-  silenceConsoleSpeakerNow();
+  sound::silenceConsoleSpeakerNow();
   giveBack();
 }
 
@@ -112,7 +112,7 @@ void onStop(int) {
   int saved = errno;
   bool child = g_state.child_running;
   bool was_taken = g_state.taken && !child;
-  silenceConsoleSpeakerNow();  // a stopped process cannot end the tone it started
+  sound::silenceConsoleSpeakerNow();  // a stopped process cannot end the tone it started
   if (!child) giveBack();
   signal(SIGTSTP, SIG_DFL);
   sigset_t set;

@@ -19,9 +19,9 @@
 #include "fake_command_runner.h"
 #include "fake_keyboard.h"
 #include "fake_machine_probes.h"
-#include "fake_speaker.h"
 #include "memory_dos.h"
 #include "platform/screen.h"
+#include "sound/recording_speaker.h"
 
 namespace tf::testing {
 
@@ -46,7 +46,7 @@ struct TestShell {
 
   Screen screen;
   FakeKeyboard keyboard;
-  FakeSpeaker speaker;
+  sound::testing::RecordingSpeaker speaker;
   MemoryDos dos;
   FakeCommandRunner runner;
   FakeMachineProbes machine;

@@ -18,7 +18,7 @@ TEST(TerminalE2eTest, KeysArriveAsPcKeysAndCtrlCIsAKey) {
   const std::pair<const char*, const char*> cases[] = {
       {"\x1b[A", "Key 1: scan 72"},
       {"\x1bOB", "Key 2: scan 80"},
-      {"\x1b[1;5C", "Key 3: scan 77"},
+      {"\x1b[1;5C", "Key 3: scan 116"},
       {"\x1b[3~", "Key 4: scan 83"},
       {"\x03", "Key 5: char 3"},
       {"\xc3\xa9", "Key 6: char 130"},

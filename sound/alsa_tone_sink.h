@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/tone_queue.h"
+#include "sound/tone_queue.h"
 
-namespace tf {
+namespace sound {
 
 // A sink on the default ALSA playback device; nullptr when libasound cannot be loaded. The
 // device is opened at the first tone; when that fails the sink stays silent.
@@ -19,4 +19,4 @@ std::unique_ptr<ToneSink> makeAlsaToneSink();
 // so that tones join without a click.
 void fillSquareWave(int16_t* out, size_t frames, int hertz, unsigned rate, double& phase);
 
-}  // namespace tf
+}  // namespace sound

@@ -1,4 +1,4 @@
-#include "platform/host_speaker.h"
+#include "sound/host_speaker.h"
 
 #include <strings.h>
 #include <unistd.h>
@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/alsa_tone_sink.h"
-#include "platform/console_tone_sink.h"
+#include "sound/alsa_tone_sink.h"
+#include "sound/console_tone_sink.h"
 
-namespace tf {
+namespace sound {
 namespace {
 
 constexpr int kLowestHertz = 37;
@@ -61,11 +61,11 @@ SoundChoice chooseSoundOutput(const char* sound_setting, int console_fd) {
   return choice;
 }
 
-std::unique_ptr<Speaker> makeHostSpeaker(std::function<void()> ring_bell) {
+std::unique_ptr<QueuedSpeaker> makeHostSpeaker(std::function<void()> ring_bell) {
   int console_fd = isatty(STDOUT_FILENO) ? STDOUT_FILENO : STDIN_FILENO;
   SoundChoice choice = chooseSoundOutput(std::getenv(kSoundVariable), console_fd);
   if (!ring_bell) ring_bell = ringBellOnStdout;
   return std::make_unique<QueuedSpeaker>(std::move(choice.sink), std::move(ring_bell));
 }
 
-}  // namespace tf
+}  // namespace sound

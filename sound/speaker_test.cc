@@ -5,11 +5,11 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/alsa_tone_sink.h"
-#include "platform/console_tone_sink.h"
-#include "platform/host_speaker.h"
+#include "sound/alsa_tone_sink.h"
+#include "sound/console_tone_sink.h"
+#include "sound/host_speaker.h"
 
-namespace tf {
+namespace sound {
 namespace {
 
 using std::chrono::microseconds;
@@ -136,4 +136,4 @@ TEST(SpeakerTest, SquareWaveHasTheRightPeriodAcrossCalls) {
 }
 
 }  // namespace
-}  // namespace tf
+}  // namespace sound

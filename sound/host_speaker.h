@@ -6,10 +6,10 @@
 #include <functional>
 #include <memory>
 
-#include "platform/speaker.h"
-#include "platform/tone_queue.h"
+#include "sound/speaker.h"
+#include "sound/tone_queue.h"
 
-namespace tf {
+namespace sound {
 
 // The environment variable that silences the tones ("off"); the bell still rings.
 inline constexpr const char* kSoundVariable = "TALLYFORGE_SOUND";
@@ -32,7 +32,7 @@ class QueuedSpeaker : public Speaker {
 // The host speaker for the program. `ring_bell` writes BEL to the terminal; without one, BEL
 // goes to standard output when that is a terminal (between two frames of the renderer, where a
 // BEL moves nothing).
-std::unique_ptr<Speaker> makeHostSpeaker(std::function<void()> ring_bell = nullptr);
+std::unique_ptr<QueuedSpeaker> makeHostSpeaker(std::function<void()> ring_bell = nullptr);
 
 // Which sink makeHostSpeaker would choose, for the start-up report and tests.
 enum class SoundOutput { kConsoleSpeaker, kSoundCard, kSilent };
@@ -43,4 +43,4 @@ struct SoundChoice {
 // `sound_setting` is the value of kSoundVariable (nullptr when unset); `console_fd` the terminal.
 SoundChoice chooseSoundOutput(const char* sound_setting, int console_fd);
 
-}  // namespace tf
+}  // namespace sound

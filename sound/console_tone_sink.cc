@@ -1,4 +1,4 @@
-#include "platform/console_tone_sink.h"
+#include "sound/console_tone_sink.h"
 
 #include <linux/kd.h>
 #include <sys/ioctl.h>
@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <mutex>
 
-namespace tf {
+namespace sound {
 namespace {
 
 constexpr unsigned long kPitClockHz = 1193182;
@@ -75,4 +75,4 @@ std::unique_ptr<ToneSink> makeConsoleToneSink(int fd) {
   return std::make_unique<ConsoleToneSink>(fd);
 }
 
-}  // namespace tf
+}  // namespace sound

@@ -1,12 +1,12 @@
-#include "platform/tone_queue.h"
+#include "sound/tone_queue.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-#include "platform/speaker.h"
+#include "sound/speaker.h"
 
-namespace tf {
+namespace sound {
 
 ToneQueue::ToneQueue(std::unique_ptr<ToneSink> sink)
     : sink_(std::move(sink)), worker_([this] { run(); }) {}
@@ -69,4 +69,4 @@ std::chrono::microseconds ticksToDuration(double ticks) {
   return std::chrono::microseconds{static_cast<int64_t>(std::llround(micros))};
 }
 
-}  // namespace tf
+}  // namespace sound

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <thread>
 
-namespace tf {
+namespace sound {
 
 // Where the tones end up: the console speaker, the sound card, or nothing.
 class ToneSink {
@@ -62,4 +62,4 @@ class ToneQueue {
 // Clock ticks of the PC timer (18.2 a second) as a duration.
 std::chrono::microseconds ticksToDuration(double ticks);
 
-}  // namespace tf
+}  // namespace sound

@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "platform/tone_queue.h"
+#include "sound/tone_queue.h"
 
-namespace tf {
+namespace sound {
 
 // A sink on the console `fd` when it is a virtual console whose speaker we may drive (the
 // console's owner, or a process allowed to configure ttys); nullptr otherwise. The fd stays the
@@ -21,4 +21,4 @@ void silenceConsoleSpeakerNow();
 // The divisor the PC timer (1,193,182 Hz) takes for a tone, as KIOCSOUND expects it.
 unsigned long timerDivisor(int hertz);
 
-}  // namespace tf
+}  // namespace sound

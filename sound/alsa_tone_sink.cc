@@ -1,11 +1,11 @@
-#include "platform/alsa_tone_sink.h"
+#include "sound/alsa_tone_sink.h"
 
 #include <dlfcn.h>
 
 #include <cerrno>
 #include <vector>
 
-namespace tf {
+namespace sound {
 namespace {
 
 // The few libasound entry points a tone needs, with their C signatures; the opaque PCM handle
@@ -143,4 +143,4 @@ std::unique_ptr<ToneSink> makeAlsaToneSink() {
   return std::make_unique<AlsaToneSink>(alsa);
 }
 
-}  // namespace tf
+}  // namespace sound

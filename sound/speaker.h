@@ -1,7 +1,7 @@
 // The PC speaker: tones that queue and play one after another while the program goes on.
 #pragma once
 
-namespace tf {
+namespace sound {
 
 class Speaker {
  public:
@@ -13,4 +13,4 @@ class Speaker {
   virtual void bell() = 0;
 };
 
-}  // namespace tf
+}  // namespace sound
