@@ -41,7 +41,9 @@ class KeepInterruptHandler {
 
 // Called first on a worker thread: the signals the guard handles go to the program's main thread
 // only, where HoldInterrupts can hold them back (a signal taken on a worker in between creating a
-// file and guarding it would leave the file behind).
+// file and guarding it would leave the file behind). A thread begins with its creator's signal
+// mask, so workers are started under a HoldInterrupts as well: until it runs this, a new worker
+// could take a signal meant for the main thread.
 void leaveInterruptsToMainThread();
 
 // Holds the signals back while it lives, so that creating a file and guarding it (or renaming it

@@ -7,6 +7,7 @@
 namespace util {
 
 WorkerPool::WorkerPool(size_t threads) {
+  const dos::HoldInterrupts hold;  // the workers start with the signals held
   for (size_t i = 0; i < std::max<size_t>(threads, 1); ++i) {
     workers_.emplace_back([this] {
       dos::leaveInterruptsToMainThread();

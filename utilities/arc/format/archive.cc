@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <future>
 
+#include "doslib/interrupt_cleanup.h"
 #include "utilities/arc/format/lzw_dynamic.h"
 #include "utilities/arc/format/method.h"
 #include "utilities/common/crc16_arc.h"
@@ -179,6 +180,7 @@ void EntryEncoder::put(util::ByteView data) {
   crc_ = util::crc16Arc(crc_, data.data(), data.size());
   std::future<void> squashing;
   if (squash_ && parallel_) {
+    const dos::HoldInterrupts hold;  // the worker starts with the signals held
     squashing = std::async(std::launch::async, [this, data] { squash_->put(data); });
   } else if (squash_) {
     squash_->put(data);

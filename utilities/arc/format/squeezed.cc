@@ -3,6 +3,7 @@
 // symbol -(child+1), and symbol 256 ends the data. Bits are taken from the low end of each byte.
 #include "utilities/arc/format/method.h"
 #include "utilities/arc/format/rle90.h"
+#include "utilities/common/bit_reader.h"
 #include "utilities/common/little_endian.h"
 
 namespace arc {
@@ -33,19 +34,19 @@ std::string decodeSqueezed(util::ByteReader& packed, util::BoundedOutput& out) {
   }
 
   Rle90Expander expander(out);
+  util::LowFirstBitReader bits(packed);
   int node = 0;
-  for (int byte; !out.stopped() && (byte = packed.next()) >= 0;) {
-    for (int bit = 0; bit < 8; ++bit) {
-      node = child[node][(byte >> bit) & 1];
-      if (node >= 0) continue;
-      const int symbol = -(node + 1);
-      // arc 5.21 does not always write the end symbol: the bits that fill its last byte then
-      // decode as more data, which arc and nomarch drop once the file is complete. So do we;
-      // the CRC still checks every byte kept.
-      if (symbol == kEndOfData || out.full()) return "";
-      expander.put(static_cast<uint8_t>(symbol));
-      node = 0;
-    }
+  while (!out.stopped()) {
+    node = child[node][bits.get(1)];
+    if (bits.overrun()) break;
+    if (node >= 0) continue;
+    const int symbol = -(node + 1);
+    // arc 5.21 does not always write the end symbol: the bits that fill its last byte then
+    // decode as more data, which arc and nomarch drop once the file is complete. So do we;
+    // the CRC still checks every byte kept.
+    if (symbol == kEndOfData || out.full()) return "";
+    expander.put(static_cast<uint8_t>(symbol));
+    node = 0;
   }
   // Data that ends without the end symbol is judged by its length and CRC.
   return "";

@@ -100,8 +100,11 @@ StreamResult deflateParallel(const std::string& host_path, int level, int thread
     }
     bool last = next->empty();
     out.size += current->size();
-    pieces.push_back(
-        {current, std::async(std::launch::async, deflateBlock, current, dictionary, level, last)});
+    {
+      const dos::HoldInterrupts hold;  // the worker starts with the signals held
+      pieces.push_back({current, std::async(std::launch::async, deflateBlock, current, dictionary,
+                                            level, last)});
+    }
     dictionary = current->substr(current->size() - std::min(current->size(), kDictionary));
     while (pieces.size() > static_cast<size_t>(threads) || (last && !pieces.empty())) {
       if (!emit()) {

@@ -38,6 +38,7 @@ WholeEntries::WholeEntries(const Archive& archive, const std::vector<size_t>& ch
   if (fitting == 0) return;
   auto threads = static_cast<size_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
   threads = std::min(threads, fitting);
+  const dos::HoldInterrupts hold;  // the workers start with the signals held
   for (size_t i = 0; i < threads; ++i) {
     workers_.emplace_back([this] {
       dos::leaveInterruptsToMainThread();

@@ -113,6 +113,7 @@ class Compressor {
         level_(level),
         results_(entries.size()),
         window_(static_cast<size_t>(threads) * 2) {
+    const dos::HoldInterrupts hold;  // the workers start with the signals held
     for (int i = 0; i < threads; ++i) {
       workers_.emplace_back([this] {
         dos::leaveInterruptsToMainThread();
